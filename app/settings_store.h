@@ -1,0 +1,47 @@
+// SettingsStore: the per-user settings of the application TALVENA, shared
+// with the host: section BASE (written by the host), METASEARCH (this tool's
+// history, options and installed version) and TOOLS (the host's tool bar).
+// Values are texts addressed by section and key; nothing is ever deleted.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace sorvane {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The value, or `default_value` when the key is absent.
+  virtual QString Read(const QString& section, const QString& key,
+                       const QString& default_value = QString()) const = 0;
+  virtual bool Contains(const QString& section, const QString& key) const = 0;
+  // Creates the section and key as needed.
+  virtual void Write(const QString& section, const QString& key, const QString& value) = 0;
+  // Makes every write so far durable (before the program ends).
+  virtual void Flush() = 0;
+};
+
+// The store as an INI file (QSettings' IniFormat) at `path`.
+class IniSettingsStore : public SettingsStore {
+ public:
+  explicit IniSettingsStore(const QString& path);
+  ~IniSettingsStore() override;
+  QString Read(const QString& section, const QString& key,
+               const QString& default_value = QString()) const override;
+  bool Contains(const QString& section, const QString& key) const override;
+  void Write(const QString& section, const QString& key, const QString& value) override;
+  void Flush() override;
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+// Where the host and this tool keep the store of TALVENA: on Linux the file
+// TALVENA.ini directly in the user's configuration folder ($XDG_CONFIG_HOME,
+// by default ~/.config).
+QString TalvenaSettingsPath();
+
+}  // namespace sorvane

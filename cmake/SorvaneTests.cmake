@@ -1,0 +1,23 @@
+# Every tests/<folder>/*_test.cc becomes one GoogleTest executable, linked
+# with the libraries the folder names, and registered with ctest.
+include(GoogleTest)
+
+function(sorvane_add_tests folder)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cc)
+  foreach(source ${test_sources})
+    get_filename_component(name ${source} NAME_WE)
+    set(target ${folder}_${name})
+    add_executable(${target} ${source} ${support_sources})
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+      SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+      SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    gtest_discover_tests(${target}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

@@ -1,0 +1,41 @@
+// RunControl: the search's stop flag (SearchRunning) and its yield to the
+// window. One instance lives as long as the program; the run and the
+// handlers that re-enter it during a yield share it and nothing else.
+//
+// Every long loop of a search calls YieldAndCheck() once per key or record
+// and abandons its work when it returns false.
+#pragma once
+
+#include <functional>
+
+namespace sorvane {
+
+class RunControl {
+ public:
+  // Called at each yield; the window processes its pending events there.
+  using YieldHook = std::function<void()>;
+
+  RunControl() = default;
+  RunControl(const RunControl&) = delete;
+  RunControl& operator=(const RunControl&) = delete;
+
+  // SearchRunning: true while a search is in progress; clearing it asks the
+  // run to stop at its next check.
+  bool running() const { return running_; }
+  void set_running(bool running) { running_ = running; }
+
+  // The hook runs inside YieldAndCheck(); an empty hook yields to nothing.
+  void set_yield_hook(YieldHook hook) { hook_ = std::move(hook); }
+
+  // Lets the window process its events, then returns running().
+  bool YieldAndCheck() {
+    if (hook_) hook_();
+    return running_;
+  }
+
+ private:
+  bool running_ = false;
+  YieldHook hook_;
+};
+
+}  // namespace sorvane

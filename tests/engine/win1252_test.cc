@@ -1,0 +1,34 @@
+#include "engine/win1252.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvane {
+namespace {
+
+TEST(Win1252, EveryByteRoundTripsThroughOneCharacter) {
+  QByteArray all(256, Qt::Uninitialized);
+  for (int b = 0; b < 256; ++b) all[b] = char(b);
+  const QString text = DecodeWin1252(all);
+  ASSERT_EQ(text.size(), 256);
+  EXPECT_EQ(EncodeWin1252(text), all);
+}
+
+TEST(Win1252, MapsTheHighBytesAndTheUndefinedOnes) {
+  struct Case { int byte; char16_t character; } cases[] = {
+      {0, 0x0000}, {65, 'A'}, {128, 0x20AC}, {156, 0x0153}, {129, 0x0081},
+      {141, 0x008D}, {143, 0x008F}, {144, 0x0090}, {157, 0x009D}, {159, 0x0178},
+      {160, 0x00A0}, {233, 0x00E9}, {255, 0x00FF}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Win1252Char(uchar(c.byte)).unicode(), c.character) << c.byte;
+    EXPECT_EQ(Win1252Byte(QChar(c.character)), c.byte) << c.byte;
+  }
+}
+
+TEST(Win1252, CharactersItCannotHoldBecomeQuestionMarks) {
+  EXPECT_EQ(Win1252Byte(QChar(0x0080)), -1);
+  EXPECT_EQ(Win1252Byte(QChar(0x4E2D)), -1);
+  EXPECT_EQ(EncodeWin1252(QString::fromUtf8("é中€")), QByteArray("\xE9?\x80"));
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Starts the program for `make run`.
+set -euo pipefail
+build=${1:-build}
+echo "Nothing to run yet: the search window is not built."
