@@ -175,6 +175,14 @@ constexpr int kMaxFontNumber = 4096;
 // Control words longer than this are cut (the format allows 32 letters).
 constexpr int kMaxWordLength = 32;
 
+// The ASCII units that end a run of text: control characters, '\\', '{', '}'.
+constexpr std::array<bool, 128> kEndsText = [] {
+  std::array<bool, 128> ends{};
+  for (int c = 0; c < 0x20; ++c) ends[c] = true;
+  ends['\\'] = ends['{'] = ends['}'] = true;
+  return ends;
+}();
+
 bool IsLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 int HexValue(char16_t c) {
@@ -335,21 +343,29 @@ class Reader {
       if (c == '\t') EmitCharacter(u'\t');
       return;  // raw line ends and other control characters show nothing
     }
-    if (fallback_left_ == 0 && !state_.hidden && c < 0x80) {
-      // The common case: a run of plain ASCII text.
-      FlushPending();
-      const qsizetype start = pos_ - 1;
-      while (pos_ < size_) {
-        const Unit d = data_[pos_];
-        if (d < 0x20 || d >= 0x80 || d == '\\' || d == '{' || d == '}') break;
-        ++pos_;
+    if (fallback_left_ == 0 && !state_.hidden) {
+      // The common case: a run of text. Characters that stand for
+      // Windows-1252 bytes in a Windows-1252 document are their own text.
+      const bool wide_text = sizeof(Unit) == 2 && CurrentCodePage() == kWindows1252;
+      if (c < 0x80 || wide_text) {
+        FlushPending();
+        const qsizetype start = pos_ - 1;
+        const Unit* const data = data_;
+        const qsizetype size = size_;
+        qsizetype p = pos_;
+        while (p < size) {
+          const Unit d = data[p];
+          if (d < 0x80 ? kEndsText[d] : !wide_text) break;
+          ++p;
+        }
+        pos_ = p;
+        if constexpr (sizeof(Unit) == 1) {
+          out_.append(QLatin1StringView(reinterpret_cast<const char*>(data + start), p - start));
+        } else {
+          out_.append(QStringView(data + start, p - start));
+        }
+        return;
       }
-      if constexpr (sizeof(Unit) == 1) {
-        out_.append(QLatin1StringView(reinterpret_cast<const char*>(data_ + start), pos_ - start));
-      } else {
-        out_.append(QStringView(data_ + start, pos_ - start));
-      }
-      return;
     }
     TextUnit(c);
   }
