@@ -144,6 +144,12 @@ TEST(CollectAllArticles, WalksThePressedCategoriesThroughTheIndex) {
   }
 }
 
+TEST(CollectAllArticles, ReadsEachButtonWhenItsWalkComes) {
+  Collect collect{Articles(), "AC", "AC"};
+  collect.run.set_yield_hook([&] { collect.window.set_pressed_categories("AB"); });
+  EXPECT_EQ(Names(*collect.Run()), "A1 A2 B1");
+}
+
 TEST(CollectAllArticles, StopHidesTheBar) {
   for (const QString chosen : {"ABCDEFGHIJK", "AC"}) {
     Collect collect{Articles(), chosen, chosen};
