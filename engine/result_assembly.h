@@ -16,11 +16,11 @@
 
 namespace sorvane {
 
-// Orders slots[low..high] by length, shortest first, so that intersections
+// Orders lists[low..high] by length, shortest first, so that intersections
 // start from the smallest list. Lists of equal length keep their order, so
 // the answers of a line are the same from run to run. low > high is a no-op.
-// REQUIRES: 0 <= low and high < slots.size() when low <= high.
-void SortListsByLength(std::vector<PostingList>& slots, int low, int high);
+// REQUIRES: 0 <= low and high < lists.size() when low <= high.
+void SortListsByLength(std::vector<PostingList>& lists, int low, int high);
 
 // The stored article count of category `code` from nbarticles of the
 // current (first) record of paramètres: the six digits of group k for the

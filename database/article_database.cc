@@ -1,0 +1,72 @@
+#include "database/article_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/sqlite_library.h"
+#include "database/store_library.h"
+#include "database/working_store.h"
+
+namespace sorvane {
+namespace {
+
+// Feeds rows held in memory; a missing liste arrives as the empty text.
+Status FeedRows(const LibraryRows& rows, LibrarySink& sink) {
+  if (rows.donnees) {
+    for (const ArticleRow& row : *rows.donnees) {
+      Status s = sink.AddArticle(row.reference, row.numart, row.contenu);
+      if (!s.ok()) return s;
+    }
+  }
+  if (rows.dico) {
+    for (const WordRow& row : *rows.dico) {
+      Status s = sink.AddWord(row.mot, row.liste.value_or(QString()));
+      if (!s.ok()) return s;
+    }
+  }
+  if (rows.parametres) {
+    for (const QString& nbarticles : *rows.parametres) {
+      Status s = sink.AddParameter(nbarticles);
+      if (!s.ok()) return s;
+    }
+  }
+  return Status::Ok();
+}
+
+StatusOr<std::shared_ptr<SqliteDb>> BuildInMemory(
+    const std::function<Status(LibrarySink&)>& fill) {
+  auto db = std::make_shared<SqliteDb>();
+  Status s = db->Open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (s.ok()) s = BuildWorkingStore(*db, fill, {});
+  if (!s.ok()) return s;
+  return db;
+}
+
+}  // namespace
+
+std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
+  StatusOr<std::shared_ptr<SqliteDb>> db =
+      BuildInMemory([&rows](LibrarySink& sink) { return FeedRows(rows, sink); });
+  if (!db.ok()) return nullptr;
+  return std::make_unique<StoreLibrary>(db.value());
+}
+
+StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& path,
+                                                              const OpenOptions& options) {
+  (void)options;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
+  }
+  const QByteArray head = file.read(100);
+  file.close();
+  if (!LooksLikeSqlite(head)) {
+    return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
+  }
+  StatusOr<std::shared_ptr<SqliteDb>> db =
+      BuildInMemory([&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); });
+  if (!db.ok()) return db.status();
+  return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+}
+
+}  // namespace sorvane
