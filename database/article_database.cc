@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "database/access_library.h"
 #include "database/sqlite_library.h"
 #include "database/store_library.h"
 #include "database/working_store.h"
@@ -60,11 +61,15 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
   }
   const QByteArray head = file.read(100);
   file.close();
-  if (!LooksLikeSqlite(head)) {
+  std::function<Status(LibrarySink&)> read;
+  if (LooksLikeSqlite(head)) {
+    read = [&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); };
+  } else if (LooksLikeAccess(head)) {
+    read = [&path](LibrarySink& sink) { return ReadAccessLibrary(path, sink); };
+  } else {
     return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
   }
-  StatusOr<std::shared_ptr<SqliteDb>> db =
-      BuildInMemory([&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); });
+  StatusOr<std::shared_ptr<SqliteDb>> db = BuildInMemory(read);
   if (!db.ok()) return db.status();
   return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
 }
