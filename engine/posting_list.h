@@ -11,6 +11,8 @@
 // walk one list and call run.YieldAndCheck() once per key walked; when it
 // returns false they return the result built so far (the caller abandons).
 // Presence tests are whole-key lookups, so every operation is linear.
+// Each operation reads its lists through WholeKeys: a trailing piece of one
+// to three characters is neither walked, nor a key, nor part of the result.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,34 @@
+// Text normalisation for word comparisons: the characters that cut a term
+// into words, upper-casing of search terms, and the accent folding that lets
+// a word typed with or without French accents meet its dictionary entry.
+//   FoldAccents(u"élève") == u"ELEVE"    FoldAccents(u"über") == u"üBER"
+//   UpperCase(u"façade") == u"FAÇADE"
+// Used by the query-line parser (word cutting) and the dictionary lookup.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace sorvane {
+
+// The 34 word-separating characters, in the order they are assembled: CR,
+// LF, " ,.[]/»«“", '"', tab, "()'{}:!;?-+=<>_°%…|", then ÿ and the no-break
+// space. Not members: '*', the typographic apostrophe U+2019, U+201D, '&',
+// '#', '\', '~' and the digits. Built on first use, never changes.
+const QString& WordSeparators();
+
+// True when `c` is one of WordSeparators().
+bool IsWordSeparator(QChar c);
+
+// Simple one-to-one upper-casing of each code unit; accents stay
+// (é -> É, ç -> Ç). The result has the length of `text`.
+QString UpperCase(QStringView text);
+
+// One character for each of `text`: a..z become A..Z, the 32 accented
+// letters é è ê ë ã à â ä î ï ô õ û ù ñ ç and their capitals become their
+// plain capital letter, every other character stays as it is (ü, œ, á,
+// ÿ and '{' included: above 'z' nothing is upper-cased).
+QString FoldAccents(QStringView text);
+
+}  // namespace sorvane
