@@ -53,20 +53,22 @@ std::optional<PostingList> CollectWholeTable(Table& donnees, SearchWindow& windo
   return answers;
 }
 
-// Walks each category whose button is pressed now through primarykey.
+// Walks each category whose button is pressed through primarykey. Each
+// button is read when the walk reaches it, so a button changed during the
+// walk of an earlier category counts.
 std::optional<PostingList> CollectByCategory(ArticleLibrary& library, SearchWindow& window,
                                              RunControl& run) {
-  std::vector<int> pressed;
   long long maximum = 0;
   for (int k = 1; k <= kCategoryCount; ++k) {
-    if (!window.CategoryPressed(k)) continue;
-    pressed.push_back(k);
-    maximum += CategoryArticleCount(library.parametres(), CategoryCode(k));
+    if (window.CategoryPressed(k)) {
+      maximum += CategoryArticleCount(library.parametres(), CategoryCode(k));
+    }
   }
   PostingList answers;
   ProgressShown progress(window, ClampToInt(maximum));
   Table& donnees = library.donnees();
-  for (const int k : pressed) {
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (!window.CategoryPressed(k)) continue;
     const QString code = CategoryCode(k);
     if (!donnees.SelectIndex(u"primarykey")) break;  // a table that did not open
     donnees.Seek(SeekComparison::kGreaterOrEqual, code);

@@ -31,9 +31,10 @@ int CategoryArticleCount(Table& parametres, QStringView code);
 // Every article of the chosen categories, with the progress bar shown during
 // the walk and hidden after it (also when stopped). With all eleven letters
 // the whole of données is walked in its current order; otherwise the
-// buttons pressed at this moment are read again and each category is
-// walked through the index primarykey (which stays selected), in button
-// order. Records whose key cannot be made (référence none of the eleven
+// tool-bar buttons are read again (each one when the walk reaches it) and
+// each pressed category is walked through the index primarykey, which stays
+// selected, in button order; the bar's maximum is the sum of their stored
+// counts. Records whose key cannot be made (référence none of the eleven
 // codes, numart not a number up to 16777215) are counted but give no key.
 // Yields once per record; nothing when the run was stopped.
 std::optional<PostingList> CollectAllArticles(const QString& chosen_categories,

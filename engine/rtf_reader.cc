@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/code_page.h"
 #include "engine/win1252.h"
 
@@ -175,6 +179,67 @@ constexpr int kMaxFontNumber = 4096;
 // Control words longer than this are cut (the format allows 32 letters).
 constexpr int kMaxWordLength = 32;
 
+// The ASCII units that end a run of text: control characters, '\\', '{', '}'.
+constexpr std::array<bool, 128> kEndsText = [] {
+  std::array<bool, 128> ends{};
+  for (int c = 0; c < 0x20; ++c) ends[c] = true;
+  ends['\\'] = ends['{'] = ends['}'] = true;
+  return ends;
+}();
+
+// The position of the first unit from `p` on that ends a run of text:
+// kEndsText, or any unit from 0x80 on unless `wide_text`.
+inline qsizetype TextRunEnd(const char16_t* data, qsizetype p, qsizetype size, bool wide_text) {
+#if defined(__SSE2__)
+  const __m128i control = _mm_set1_epi16(short(0xFFE0));
+  const __m128i high = _mm_set1_epi16(short(wide_text ? 0 : 0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i backslash = _mm_set1_epi16('\\');
+  const __m128i open = _mm_set1_epi16('{');
+  const __m128i close = _mm_set1_epi16('}');
+  for (; p + 8 <= size; p += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    __m128i ends = _mm_cmpeq_epi16(_mm_and_si128(v, control), zero);
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, backslash));
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, open));
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, close));
+    ends = _mm_or_si128(
+        ends, _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero), _mm_set1_epi16(-1)));
+    const int mask = _mm_movemask_epi8(ends);
+    if (mask != 0) return p + __builtin_ctz(unsigned(mask)) / 2;
+  }
+#endif
+  for (; p < size; ++p) {
+    const char16_t d = data[p];
+    if (d < 0x80 ? kEndsText[d] : !wide_text) break;
+  }
+  return p;
+}
+
+inline qsizetype TextRunEnd(const uchar* data, qsizetype p, qsizetype size, bool) {
+#if defined(__SSE2__)
+  const __m128i control = _mm_set1_epi8(char(0xE0));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  for (; p + 16 <= size; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    __m128i ends = _mm_cmpeq_epi8(_mm_and_si128(v, control), zero);
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, backslash));
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, open));
+    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, close));
+    const int mask = _mm_movemask_epi8(ends) | _mm_movemask_epi8(v);  // sign bit: from 0x80 on
+    if (mask != 0) return p + __builtin_ctz(unsigned(mask));
+  }
+#endif
+  for (; p < size; ++p) {
+    const uchar d = data[p];
+    if (d >= 0x80 || kEndsText[d]) break;
+  }
+  return p;
+}
+
 bool IsLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 int HexValue(char16_t c) {
@@ -335,21 +400,23 @@ class Reader {
       if (c == '\t') EmitCharacter(u'\t');
       return;  // raw line ends and other control characters show nothing
     }
-    if (fallback_left_ == 0 && !state_.hidden && c < 0x80) {
-      // The common case: a run of plain ASCII text.
-      FlushPending();
-      const qsizetype start = pos_ - 1;
-      while (pos_ < size_) {
-        const Unit d = data_[pos_];
-        if (d < 0x20 || d >= 0x80 || d == '\\' || d == '{' || d == '}') break;
-        ++pos_;
+    if (fallback_left_ == 0 && !state_.hidden) {
+      // The common case: a run of text. Characters that stand for
+      // Windows-1252 bytes in a Windows-1252 document are their own text.
+      const bool wide_text = sizeof(Unit) == 2 && CurrentCodePage() == kWindows1252;
+      if (c < 0x80 || wide_text) {
+        FlushPending();
+        const qsizetype start = pos_ - 1;
+        const Unit* const data = data_;
+        const qsizetype p = TextRunEnd(data, pos_, size_, wide_text);
+        pos_ = p;
+        if constexpr (sizeof(Unit) == 1) {
+          out_.append(QLatin1StringView(reinterpret_cast<const char*>(data + start), p - start));
+        } else {
+          out_.append(QStringView(data + start, p - start));
+        }
+        return;
       }
-      if constexpr (sizeof(Unit) == 1) {
-        out_.append(QLatin1StringView(reinterpret_cast<const char*>(data_ + start), pos_ - start));
-      } else {
-        out_.append(QStringView(data_ + start, pos_ - start));
-      }
-      return;
     }
     TextUnit(c);
   }

@@ -45,7 +45,18 @@ TEST(PhraseMatch, CaseAsideAccentsKept) {
 
 TEST(PhraseMatch, FoldingKeepsTheLength) {
   EXPECT_EQ(FoldCase(u"ÉCOLE Œuvre ẞ K"), u"école œuvre ß k");  // K is the Kelvin sign
-  const char16_t odd[] = {u'a', 0xD801, u'B', 0xDC00};          // lone surrogates
+  // Folding goes by blocks of ASCII: a character that is not ASCII, or a
+  // surrogate pair, at any offset of a block.
+  const std::pair<const char16_t*, const char16_t*> others[] = {
+      {u"É", u"é"}, {u"𐐀", u"𐐨"}, {u"ẞ", u"ß"}};
+  for (const auto& [other, other_folded] : others) {
+    for (int k = 0; k <= 20; ++k) {
+      EXPECT_EQ(FoldCase(QString(k, u'A') + QString::fromUtf16(other) + QString(20 - k, u'Z')),
+                QString(k, u'a') + QString::fromUtf16(other_folded) + QString(20 - k, u'z'))
+          << k;
+    }
+  }
+  const char16_t odd[] = {u'a', 0xD801, u'B', 0xDC00};  // lone surrogates
   const char16_t folded[] = {u'a', 0xD801, u'b', 0xDC00};
   EXPECT_EQ(FoldCase(QStringView(odd, 4)), QStringView(folded, 4));
 }

@@ -90,6 +90,25 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfItsFonts) {
   ExpectDisplayed(cases, std::size(cases));
 }
 
+// Long runs of text are scanned in blocks: whatever ends a run must be seen
+// at every offset of a block.
+TEST(RtfReader, RunsOfTextEndWhereverTheyEnd) {
+  const std::pair<const char*, const char*> enders[] = {
+      {"\\'e9", "é"}, {"\xe9", "é"}, {"{x}", "x"},  {"\\tab ", "\t"},
+      {"\x01", ""},   {"\n", ""},    {"\x9c", "œ"}, {"\\{", "{"}};
+  for (const auto& [ender, shown] : enders) {
+    for (int k = 0; k <= 40; ++k) {
+      const QByteArray before(k, 'a'), after(40 - k, 'b');
+      const QByteArray source = "{\\rtf1 " + before + ender + after + "}";
+      const QString expected =
+          QString::fromLatin1(before) + QString::fromUtf8(shown) + QString::fromLatin1(after);
+      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
+      EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected)
+          << source.constData();
+    }
+  }
+}
+
 TEST(RtfReader, TextThatIsNotRtfIsPlainText) {
   EXPECT_EQ(RtfDisplayedText(QStringView(u"Texte simple\r\nligne 2\rfin\nici")),
             u"Texte simple\nligne 2\nfin\nici");
