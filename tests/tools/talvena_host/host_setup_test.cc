@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tools/talvena_host/profile_ini.h"
 #include "tools/talvena_host/tool_slots.h"
 
 namespace sorvane {
@@ -19,7 +18,7 @@ TEST(PrepareHostFolder, ShipsAMasterIniWithTwoSlotsTaken) {
   EXPECT_TRUE(QDir(host + "/outils").exists());
 
   IniSettingsStore store(dir.filePath("TALVENA.ini"));
-  const auto found = ReadToolSlots(store, ProfileIni::Load(host + "/master.ini"));
+  const auto found = ReadToolSlots(store, HostIniFile(host + "/master.ini"));
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].slot, 1);
   EXPECT_EQ(found[1].slot, 2);
