@@ -1,8 +1,8 @@
 #include "database/store_table.h"
 
 #include "database/sort_key.h"
+#include "database/stored_text.h"
 #include "engine/run_time_error.h"
-#include "engine/win1252.h"
 
 namespace sorvane {
 
@@ -80,7 +80,7 @@ void StoreTable::RequireOpen() const {
 
 void StoreTable::RequireRecord() const {
   RequireOpen();
-  if (!on_record_) throw RunTimeError(QStringLiteral("Aucun enregistrement en cours"));
+  if (!on_record_) throw RunTimeError(QStringLiteral("Pas d'enregistrement courant dans la table %1").arg(spec_.display_name));
 }
 
 void StoreTable::StartCursor(SqliteStatement& statement) {
@@ -123,7 +123,7 @@ QString StoreTable::CurrentIndex() const {
 void StoreTable::Seek(SeekComparison comparison, const QString& key1,
                       const std::optional<QString>& key2) {
   RequireOpen();
-  if (!indexed_) throw RunTimeError(QStringLiteral("Opération non prise en charge sans index"));
+  if (!indexed_) throw RunTimeError(QStringLiteral("Recherche sans index dans la table %1").arg(spec_.display_name));
   const bool dico = kind_ == StoreTableKind::kDico;
   // dico's index has one key, the word: its two columns are the primary
   // form and the word itself. données' index has référence and numart.
@@ -231,7 +231,7 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
       return known.field;
     }
   }
-  throw RunTimeError(QStringLiteral("Élément non trouvé dans cette collection : %1").arg(name));
+  throw RunTimeError(QStringLiteral("Champ inconnu dans la table %1 : %2").arg(spec_.display_name, name));
 }
 
 QString StoreTable::Text(QStringView field) const {
@@ -248,17 +248,16 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kNbarticles:
       return BlobText(*cursor_, kParametresNbarticles);
     case Field::kListe:
-      if (cursor_->Int(kDicoListeWide) != 0) return BlobText(*cursor_, kDicoListe);
-      return DecodeWin1252(cursor_->BlobView(kDicoListe));
+      return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
       // contenu is read apart so that walks never load article texts.
-      SqliteStatement& read = Statement("SELECT contenu FROM donnees WHERE id = ?1");
+      SqliteStatement& read = Statement("SELECT contenu_wide, contenu FROM donnees WHERE id = ?1");
       read.BindInt(1, cursor_->Int(0));
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
         throw RunTimeError(db_->ErrorMessage());
       }
-      QString text = BlobText(read, 0);
+      QString text = DecodeStoredText(read.Int(0) != 0, read.BlobView(1));
       read.Reset();
       return text;
     }
