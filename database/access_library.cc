@@ -45,10 +45,10 @@ class AccessReader {
   }
 
   Status ReadTable(int t, LibrarySink& sink, bool* present) {
-    const SourceTable& spec = kTables[t];
+    const SourceTable& wanted = kTables[t];
     *present = false;
     MdbTableDef* table =
-        mdb_read_table_by_name(mdb_, const_cast<gchar*>(spec.name), MDB_TABLE);
+        mdb_read_table_by_name(mdb_, const_cast<gchar*>(wanted.name), MDB_TABLE);
     if (!table) return Status::Ok();
     *present = true;
     Status s = ReadRows(table, t, sink);
@@ -62,11 +62,11 @@ class AccessReader {
   }
 
   Status ReadRows(MdbTableDef* table, int t, LibrarySink& sink) {
-    const SourceTable& spec = kTables[t];
-    if (!mdb_read_columns(table)) return Fail(QStringLiteral("colonnes de %1").arg(spec.name));
+    const SourceTable& wanted = kTables[t];
+    if (!mdb_read_columns(table)) return Fail(QStringLiteral("colonnes de %1").arg(wanted.name));
     std::array<MdbColumn*, 3> columns{};
     int field_count = 0;
-    for (const char* field : spec.fields) {
+    for (const char* field : wanted.fields) {
       if (!field) break;
       MdbColumn* found = nullptr;
       for (guint i = 0; i < table->columns->len; ++i) {
@@ -77,7 +77,7 @@ class AccessReader {
       }
       if (!found) {
         return Fail(QStringLiteral("champ %1 absent de la table %2")
-                        .arg(QString::fromUtf8(field), QString::fromUtf8(spec.name)));
+                        .arg(QString::fromUtf8(field), QString::fromUtf8(wanted.name)));
       }
       if (found->col_type != MDB_TEXT && found->col_type != MDB_MEMO &&
           found->col_type != MDB_OLE) {
@@ -92,7 +92,7 @@ class AccessReader {
       ++fetched;
       for (int c = 0; c < field_count; ++c) {
         if (!ReadValue(columns[c], &values[c])) {
-          return Fail(QStringLiteral("valeur de %1 endommagée").arg(QString::fromUtf8(spec.fields[c])));
+          return Fail(QStringLiteral("valeur de %1 endommagée").arg(QString::fromUtf8(wanted.fields[c])));
         }
       }
       Status s = t == 0   ? sink.AddArticle(values[0], values[1], values[2])
@@ -104,7 +104,7 @@ class AccessReader {
     // that could not be read (a truncated or damaged file).
     if (fetched != table->num_rows) {
       return Fail(QStringLiteral("table %1 incomplète (%2 lignes sur %3)")
-                      .arg(QString::fromUtf8(spec.name))
+                      .arg(QString::fromUtf8(wanted.name))
                       .arg(fetched)
                       .arg(table->num_rows));
     }

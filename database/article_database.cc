@@ -63,7 +63,11 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
   }
   StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
   if (!db.ok()) return db.status();
-  return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+  try {
+    return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+  } catch (const RunTimeError& error) {  // a store that cannot be read
+    return Status::Error(error.message());
+  }
 }
 
 }  // namespace sorvane

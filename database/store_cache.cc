@@ -1,5 +1,6 @@
 #include "database/store_cache.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
 
 #include "database/working_store.h"
@@ -41,6 +43,20 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
   }
   if (ReadStoreStamp(*db) != stamp) return nullptr;
   return db;
+}
+
+// Removes the temporary files of `store` left by builds whose process is
+// gone (killed or crashed mid-build); the builds of live processes stay.
+void RemoveAbandonedBuilds(const QString& store) {
+  const QFileInfo info(store);
+  QDir folder = info.dir();
+  for (const QString& name :
+       folder.entryList({info.fileName() + QStringLiteral(".*.part")}, QDir::Files)) {
+    const QString middle = name.mid(info.fileName().size() + 1);
+    bool ok = false;
+    const pid_t pid = pid_t(middle.section(u'-', 0, 0).toLongLong(&ok));
+    if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) folder.remove(name);
+  }
 }
 
 }  // namespace
@@ -77,6 +93,7 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
   if (auto db = OpenCurrent(store, stamp)) return db;
 
   if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
+  RemoveAbandonedBuilds(store);
   const QString temporary = store + QStringLiteral(".%1-%2.part")
                                         .arg(::getpid())
                                         .arg(QRandomGenerator::global()->generate(), 8, 16,

@@ -3,6 +3,8 @@
 // change, in memory when the cache folder cannot be written.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QDir>
@@ -97,6 +99,28 @@ TEST_F(StoreCacheTest, AStoreOfAnotherFormatOrDamagedIsRebuilt) {
   SetMtime(Source(), 1'000'000);
   EXPECT_EQ(FirstWord(Source()), "DDDD");
   EXPECT_EQ(CacheFiles(), QStringList({QFileInfo(store).fileName()}));
+}
+
+TEST_F(StoreCacheTest, BuildsOfProcessesThatAreGoneAreCleanedUp) {
+  WriteWord(Source(), "AAAA");
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  const QString store = QDir(cache()).filePath(CacheFiles().value(0));
+  const pid_t gone = [] {  // a process id that no longer runs
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+  }();
+  const QString abandoned = store + QStringLiteral(".%1-0badcafe.part").arg(gone);
+  const QString running = store + QStringLiteral(".%1-0badcafe.part").arg(getpid());
+  for (const QString& path : {abandoned, running}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  SetMtime(Source(), 1'000'000);  // stale: the next open builds
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_FALSE(QFile::exists(abandoned));
+  EXPECT_TRUE(QFile::exists(running));
 }
 
 TEST_F(StoreCacheTest, UnwritableCacheFolderBuildsInMemory) {
