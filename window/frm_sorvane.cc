@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "engine/run_time_error.h"
 #include "window/category_bar.h"
@@ -106,7 +107,11 @@ void FrmSorvane::ShowCount(const QString& text) {
 
 void FrmSorvane::SetProgressVisible(bool visible) { progress_->setVisible(visible); }
 
-void FrmSorvane::SetProgressMaximum(int maximum) { progress_->setMaximum(maximum); }
+void FrmSorvane::SetProgressMaximum(int maximum) {
+  // A bar from 0 to 0 would turn into a busy indicator; it stays empty.
+  progress_->setRange(0, std::max(maximum, 1));
+  if (maximum <= 0) progress_->setValue(0);
+}
 
 void FrmSorvane::SetProgressValue(int value) { progress_->setValue(value); }
 

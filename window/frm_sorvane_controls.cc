@@ -113,7 +113,8 @@ void FrmSorvane::BuildCriteriaTab() {
   progress_ = new QProgressBar(page);
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setTextVisible(false);
-  progress_->setRange(0, 0);
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
   progress_->setVisible(false);
   tabs_->Place(progress_, twips.Rect(120, 1800, 7515, 255));
 
