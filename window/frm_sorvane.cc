@@ -134,16 +134,17 @@ void FrmSorvane::OnSearch() {
   try {
     command_.Run();
   } catch (const RunTimeError& error) {
-    SetBusyPointer(false);
-    error_report_->ShowRunTimeError(error.message());
-    settings_.Flush();
-    end_.End(1);
+    EndWithError(error.message());
   } catch (const std::exception& error) {
-    SetBusyPointer(false);
-    error_report_->ShowRunTimeError(QString::fromLocal8Bit(error.what()));
-    settings_.Flush();
-    end_.End(1);
+    EndWithError(QString::fromLocal8Bit(error.what()));
   }
+}
+
+void FrmSorvane::EndWithError(const QString& message) {
+  SetBusyPointer(false);  // the message box gets the usual pointer
+  error_report_->ShowRunTimeError(message);
+  settings_.Flush();
+  end_.End(1);
 }
 
 void FrmSorvane::OnCancel() {
