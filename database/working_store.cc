@@ -73,22 +73,32 @@ class StoreWriter : public LibrarySink {
     return Run(parameter_);
   }
 
+  // True once writing a row into the store failed.
+  bool failed() const { return failed_; }
+
  private:
   Status Run(SqliteStatement& statement) {
     const int rc = statement.Step();
     statement.Reset();
-    if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+    if (rc != SQLITE_DONE) {
+      failed_ = true;
+      return Status::Error(db_.ErrorMessage());
+    }
     return Status::Ok();
   }
 
   SqliteDb& db_;
   SqliteStatement article_, word_, parameter_;
+  bool failed_ = false;
 };
 
 }  // namespace
 
 Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
-                         const StoreStamp& stamp) {
+                         const StoreStamp& stamp, bool* store_at_fault) {
+  bool ignored;
+  bool& at_fault = store_at_fault ? *store_at_fault : ignored;
+  at_fault = true;
   Status s = db.Exec(kSchema);
   if (!s.ok()) return s;
   {
@@ -96,8 +106,12 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
     s = writer.Prepare();
     if (!s.ok()) return s;
     s = fill(writer);
-    if (!s.ok()) return s;
+    if (!s.ok()) {
+      at_fault = writer.failed();
+      return s;
+    }
   }
+  at_fault = true;
   s = db.Exec(kIndexes);
   if (!s.ok()) return s;
   SqliteStatement info;

@@ -30,9 +30,11 @@ using StoreStamp = std::map<QString, QString>;
 
 // Builds the store into the freshly opened, empty `db`: `fill` feeds the
 // rows, then the indexes and `stamp` are written in one transaction. On
-// failure the store is left incomplete and must be thrown away.
+// failure the store is left incomplete and must be thrown away;
+// `store_at_fault` (when given) then tells whether writing the store failed,
+// as opposed to `fill` itself.
 Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
-                         const StoreStamp& stamp);
+                         const StoreStamp& stamp, bool* store_at_fault = nullptr);
 
 // The stamp a store holds; empty when it has none or cannot be read.
 StoreStamp ReadStoreStamp(SqliteDb& db);

@@ -23,7 +23,6 @@
 #include "engine/article_key.h"
 #include "engine/result_file.h"
 #include "tools/talvena_host/article_browser.h"
-#include "tools/talvena_host/profile_ini.h"
 
 namespace sorvane {
 namespace {
@@ -126,8 +125,7 @@ HostWindow::~HostWindow() {
 void HostWindow::BuildToolBar() {
   tools_->clear();
   store_.Flush();  // picks up what a tool wrote to the store meanwhile
-  const ProfileIni master_ini =
-      ProfileIni::Load(QDir(folders_.host).filePath(u"master.ini"_qs));
+  const HostIniFile master_ini(QDir(folders_.host).filePath(u"master.ini"_qs));
   for (const ToolSlot& slot : ReadToolSlots(store_, master_ini)) {
     const QString tip = slot.tool_tip.isEmpty() ? slot.command : slot.tool_tip;
     QAction* action = tools_->addAction(tip);
