@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -166,6 +167,22 @@ TEST_F(WindowLook, NoTextIsCutOff) {
     EXPECT_LE(button->fontMetrics().horizontalAdvance(text), room)
         << button->objectName().toStdString();
   }
+}
+
+TEST_F(WindowLook, ProgressBarOnlyWhenTheRunShowsIt) {
+  window_.show();
+  auto* progress = Child<QProgressBar>("Progress");
+  EXPECT_FALSE(progress->isVisible());
+  window_.SetProgressVisible(true);
+  window_.SetProgressMaximum(0);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_GT(progress->maximum(), progress->minimum()) << "an empty bar, not a busy indicator";
+  EXPECT_EQ(progress->value(), 0);
+  window_.SetProgressMaximum(12);
+  window_.SetProgressValue(6);
+  EXPECT_EQ(progress->value(), 6);
+  window_.SetProgressVisible(false);
+  EXPECT_FALSE(progress->isVisible());
 }
 
 TEST(TwipsTest, FifteenTwipsAPixelAt96Dpi) {
