@@ -217,7 +217,11 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
     item->setData(kNumberRole, answer.number);
     Echo(label);
   }
-  if (result->answers.empty()) new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  if (result->answers.empty()) {
+    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  } else {
+    answers_->setCurrentRow(0);  // the first answer's text, at once
+  }
   statusBar()->showMessage(count + u" réponse(s)"_qs);
 }
 
