@@ -86,8 +86,7 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   auto* splitter = new QSplitter;
   splitter->addWidget(tabs_);
   splitter->addWidget(article_page);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({430, 550});
   setCentralWidget(splitter);
 
   connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
