@@ -86,8 +86,7 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   auto* splitter = new QSplitter;
   splitter->addWidget(tabs_);
   splitter->addWidget(article_page);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({430, 550});
   setCentralWidget(splitter);
 
   connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
@@ -217,7 +216,11 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
     item->setData(kNumberRole, answer.number);
     Echo(label);
   }
-  if (result->answers.empty()) new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  if (result->answers.empty()) {
+    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  } else {
+    answers_->setCurrentRow(0);  // the first answer's text, at once
+  }
   statusBar()->showMessage(count + u" réponse(s)"_qs);
 }
 
