@@ -17,6 +17,10 @@
 
 namespace sorvane {
 
+// AnswerLimit for the selected index of nombre: 50, 100, 200, 500,
+// 10000000 ("illimité") for 0..4, and 0 when no entry is selected.
+int AnswerLimitForIndex(int index);
+
 class SearchCommand {
  public:
   // All four must outlive the command. `result_path` is TempFolder() +
@@ -27,6 +31,11 @@ class SearchCommand {
   void Run();
 
  private:
+  // Steps from the parsing to the result file; returns early when stopped.
+  void Search(const QString& line, const QString& chosen_categories, int answer_limit);
+  // Pointer, history, caption; then, unless stopped, closes and ends.
+  void EndStep();
+
   ArticleLibrary& library_;
   SearchWindow& window_;
   RunControl& run_;

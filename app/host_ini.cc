@@ -1,0 +1,50 @@
+#include "app/host_ini.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+// The longest value the profile functions hand back through a buffer of
+// 1000 characters (the last one holds the terminating zero).
+constexpr qsizetype kMaxValueLength = 999;
+
+QString Unquoted(const QString& value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == u'"' || value.front() == u'\'')) {
+    return value.mid(1, value.size() - 2);
+  }
+  return value;
+}
+
+}  // namespace
+
+QString HostIniFile::Read(const QString& section, const QString& key,
+                          const QString& default_value) const {
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) return default_value;
+  const QString text = DecodeWin1252(file.readAll());
+
+  bool in_section = false;
+  for (QString line : text.split(u'\n')) {
+    line = line.trimmed();
+    if (line.startsWith(u'[')) {
+      const qsizetype close = line.indexOf(u']');
+      const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+      in_section = name.compare(section, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    if (!in_section) continue;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) continue;
+    if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+    const QString value = Unquoted(line.mid(equals + 1).trimmed()).left(kMaxValueLength);
+    return value.isEmpty() ? default_value : value;
+  }
+  return default_value;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,44 @@
+// The program a user starts, from the host's tool bar or directly. It reads
+// no command line: the parameter the host passes changes nothing.
+#include <QApplication>
+#include <QDir>
+
+#include "app/frm_sorvane_startup_window.h"
+#include "app/install_copy.h"
+#include "app/message_box.h"
+#include "app/process_end.h"
+#include "app/program_start.h"
+#include "app/settings_store.h"
+#include "database/article_database.h"
+#include "engine/result_file.h"
+#include "engine/run_control.h"
+
+int main(int /*argc*/, char** argv) {
+  using namespace sorvane;
+  // Only the program's name reaches the toolkit, which would otherwise take
+  // options of its own from the arguments.
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {argv[0], nullptr};
+  QApplication application(toolkit_argc, toolkit_argv);
+
+  IniSettingsStore settings(TalvenaSettingsPath());
+  ProcessEnd end(settings);
+  ReplacingFileCopier copier;
+  WidgetMessageBoxes messages;
+  RunControl run;
+  Program program({
+      .settings = settings,
+      .copier = copier,
+      .messages = messages,
+      .end = end,
+      .program_folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
+      .open_library = [](const QString& path) { return OpenArticleDatabase(path); },
+      .make_window = [&](ArticleLibrary& library) -> std::unique_ptr<StartupWindow> {
+        return std::make_unique<FrmSorvaneStartupWindow>(library, settings, run, end,
+                                                         ResultFilePath());
+      },
+  });
+  program.Main();
+  // Closing the window ends the program here, without saving the history.
+  return application.exec();
+}

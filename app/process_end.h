@@ -1,0 +1,21 @@
+// ProcessEnd: the real end of the program. It makes the settings durable,
+// then ends the process at once with the status: no destructor, handler or
+// event of the program runs after it, even inside a running search's yield.
+#pragma once
+
+#include "app/settings_store.h"
+#include "window/program_end.h"
+
+namespace sorvane {
+
+class ProcessEnd : public ProgramEnd {
+ public:
+  // `settings` must outlive this object.
+  explicit ProcessEnd(SettingsStore& settings) : settings_(settings) {}
+  [[noreturn]] void End(int status) override;
+
+ private:
+  SettingsStore& settings_;
+};
+
+}  // namespace sorvane

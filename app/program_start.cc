@@ -1,0 +1,85 @@
+#include "app/program_start.h"
+
+#include <optional>
+
+#include "app/folder_paths.h"
+#include "app/host_ini.h"
+#include "app/install_into_host.h"
+#include "engine/article_key.h"
+#include "engine/text_normalisation.h"
+
+namespace sorvane {
+namespace {
+
+const QString kBase = QStringLiteral("BASE");
+const QString kMetasearch = QStringLiteral("METASEARCH");
+constexpr int kHistoryKeyCount = 10;
+// Between a history line and its category letters.
+constexpr QChar kHistorySeparator(0xFF);
+
+// A setting read as a decimal integer; nothing when it is not one.
+std::optional<int> IntegerSetting(const SettingsStore& settings, const QString& key,
+                                  int default_value) {
+  const QString text = settings.Read(kMetasearch, key, QString::number(default_value));
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void Program::Main() {
+  host_folder_ = ApplySeparatorRule(
+      services_.settings.Read(kBase, QStringLiteral("APPLICATION"), services_.program_folder));
+  host_ini_path_ = host_folder_ + QString::fromUtf16(kHostIniFileName);
+
+  const HostIniFile host_ini(host_ini_path_);
+  InstallIntoHost({.settings = services_.settings,
+                   .host_ini = host_ini,
+                   .copier = services_.copier,
+                   .messages = services_.messages,
+                   .end = services_.end,
+                   .program_folder = services_.program_folder});
+  Initialise();
+  window_->Show();
+}
+
+void Program::Initialise() {
+  const QString data_folder = ApplySeparatorRule(
+      services_.settings.Read(kBase, QStringLiteral("CHEMIN"), services_.program_folder));
+  WordSeparators();  // built once, here, before any search
+
+  // The library is opened read-only and shared: the program never writes it.
+  StatusOr<std::unique_ptr<ArticleLibrary>> opened =
+      services_.open_library(data_folder + QString::fromUtf16(kDatabaseFileName));
+  if (!opened.ok()) services_.end.End(1);
+  library_ = std::move(opened.value());
+
+  window_ = services_.make_window(*library_);
+  RestoreHistoryAndOptions();
+}
+
+void Program::RestoreHistoryAndOptions() {
+  window_->ClearHistory();
+  for (int d = 0; d < kHistoryKeyCount; ++d) {
+    const QString value = services_.settings.Read(kMetasearch, QStringLiteral("LIGNE%1").arg(d));
+    if (value.isEmpty()) continue;
+    const qsizetype at = value.indexOf(kHistorySeparator);
+    if (at < 0) {
+      window_->AppendHistoryEntry(value, AllCategoryLetters());
+    } else {
+      window_->AppendHistoryEntry(value.left(at), value.mid(at + 1));
+    }
+  }
+  // A value that is not a number, or that the control refuses, leaves the
+  // control in its design-time state.
+  if (const std::optional<int> index = IntegerSetting(services_.settings, "NOMBRE", 0)) {
+    window_->SetAnswerLimitIndex(*index);
+  }
+  if (const std::optional<int> state = IntegerSetting(services_.settings, "PLURIELS", 1)) {
+    window_->SetPluralsState(*state);
+  }
+}
+
+}  // namespace sorvane

@@ -1,0 +1,88 @@
+// Program: start-up of the tool, in this order:
+//   Main:       host folder (BASE/APPLICATION, default the program's own
+//               folder) and master.ini's path, then InstallIntoHost (may end
+//               the program), then Initialise, then the window is shown,
+//               not modal, and Main returns; the window's handlers take over.
+//   Initialise: data folder (BASE/CHEMIN, default the program's own folder),
+//               the word separators, the library talvena.dat (one that
+//               cannot be opened ends the program at once with status 1, no
+//               window, no message), the window, then the history
+//               (METASEARCH/LIGNE0..LIGNE9) and the options NOMBRE and
+//               PLURIELS restored into it.
+// No command line is read. Every platform service is given in
+// StartupServices, so that tests replace it.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "app/install_copy.h"
+#include "app/message_box.h"
+#include "app/settings_store.h"
+#include "engine/article_library.h"
+#include "engine/status.h"
+#include "window/program_end.h"
+
+namespace sorvane {
+
+// The window as start-up sees it.
+class StartupWindow {
+ public:
+  virtual ~StartupWindow() = default;
+  // Empties both history lists (Combo1 and Combo2).
+  virtual void ClearHistory() = 0;
+  virtual void AppendHistoryEntry(const QString& line, const QString& categories) = 0;
+  // False, the control keeping its state, when the value is refused.
+  virtual bool SetAnswerLimitIndex(int index) = 0;
+  virtual bool SetPluralsState(int state) = 0;
+  // Shows the window, not modal, and returns at once.
+  virtual void Show() = 0;
+};
+
+using LibraryOpener =
+    std::function<StatusOr<std::unique_ptr<ArticleLibrary>>(const QString& path)>;
+// Creates the window on the open library (which outlives it).
+using WindowFactory = std::function<std::unique_ptr<StartupWindow>(ArticleLibrary& library)>;
+
+struct StartupServices {
+  SettingsStore& settings;
+  FileCopier& copier;
+  MessageBoxes& messages;
+  ProgramEnd& end;
+  // The folder of the running program file as the platform reports it.
+  QString program_folder;
+  LibraryOpener open_library;
+  WindowFactory make_window;
+};
+
+class Program {
+ public:
+  explicit Program(StartupServices services) : services_(std::move(services)) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Ends the program through services.end, or returns with the window shown.
+  void Main();
+
+  // HostFolder (after the separator rule) and HostIniPath, set by Main.
+  const QString& host_folder() const { return host_folder_; }
+  const QString& host_ini_path() const { return host_ini_path_; }
+  // Set by Initialise; null before.
+  ArticleLibrary* library() const { return library_.get(); }
+  StartupWindow* window() const { return window_.get(); }
+
+ private:
+  void Initialise();
+  void RestoreHistoryAndOptions();
+
+  StartupServices services_;
+  QString host_folder_;
+  QString host_ini_path_;
+  // Declared before the window, which refers to it: destroyed after it.
+  std::unique_ptr<ArticleLibrary> library_;
+  std::unique_ptr<StartupWindow> window_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,186 @@
+#include "database/sqlite_library.h"
+
+#include <QFile>
+#include <QStringList>
+#include <array>
+#include <cstdio>
+
+#include "database/sqlite_util.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+struct SourceTable {
+  const char16_t* name;
+  std::array<const char16_t*, 3> fields;  // nullptr ends the list
+  const char* select;
+};
+
+const SourceTable kTables[] = {
+    {u"données", {u"référence", u"numart", u"contenu"},
+     R"(SELECT "référence", "numart", "contenu" FROM "données" ORDER BY rowid)"},
+    {u"dico", {u"mot", u"liste", nullptr}, R"(SELECT "mot", "liste" FROM "dico" ORDER BY rowid)"},
+    {u"paramètres", {u"nbarticles", nullptr, nullptr},
+     R"(SELECT "nbarticles" FROM "paramètres" ORDER BY rowid)"},
+};
+
+// A column's value as characters: a BLOB byte for character through
+// Windows-1252, any other value as SQLite's text of it; nothing for NULL.
+std::optional<QString> ColumnText(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+      return std::nullopt;
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(statement, column);
+      const int size = sqlite3_column_bytes(statement, column);
+      return DecodeWin1252(QByteArrayView(static_cast<const char*>(data), size));
+    }
+    default: {
+      const void* data = sqlite3_column_text16(statement, column);
+      const int size = sqlite3_column_bytes16(statement, column);
+      if (!data) return QString();
+      return QString::fromUtf16(static_cast<const char16_t*>(data), size / 2);
+    }
+  }
+}
+
+// The column names of `table`, empty when it does not exist.
+StatusOr<QStringList> ColumnsOf(SqliteDb& db, const QString& table) {
+  SqliteStatement info;
+  Status s = info.Prepare(db.get(), "SELECT name FROM pragma_table_info(?1)");
+  if (!s.ok()) return s;
+  info.BindText(1, table);
+  QStringList names;
+  int rc;
+  while ((rc = info.Step()) == SQLITE_ROW) names << ColumnText(info.get(), 0).value_or(QString());
+  if (rc != SQLITE_DONE) return Status::Error(db.ErrorMessage());
+  return names;
+}
+
+}  // namespace
+
+bool LooksLikeSqlite(const QByteArray& head) {
+  return head.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
+Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
+  SqliteDb db;
+  Status s = db.Open(SqliteFileUri(path, QStringLiteral("mode=ro")), SQLITE_OPEN_READONLY);
+  if (!s.ok()) return Status::Error(QStringLiteral("Base SQLite illisible : %1").arg(s.message()));
+  auto fail = [&](const QString& why) {
+    return Status::Error(QStringLiteral("Base SQLite illisible (%1) : %2").arg(path, why));
+  };
+  int present = 0;
+  for (int t = 0; t < 3; ++t) {
+    const SourceTable& table = kTables[t];
+    StatusOr<QStringList> columns = ColumnsOf(db, QString::fromUtf16(table.name));
+    if (!columns.ok()) return fail(columns.status().message());
+    if (columns.value().isEmpty()) continue;
+    ++present;
+    int field_count = 0;
+    for (const char16_t* field : table.fields) {
+      if (!field) break;
+      ++field_count;
+      if (!columns.value().contains(QString::fromUtf16(field), Qt::CaseInsensitive)) {
+        return fail(QStringLiteral("champ %1 absent de la table %2")
+                        .arg(QString::fromUtf16(field), QString::fromUtf16(table.name)));
+      }
+    }
+    SqliteStatement select;
+    s = select.Prepare(db.get(), table.select);
+    if (!s.ok()) return fail(s.message());
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
+      std::array<QString, 3> values;
+      for (int c = 0; c < field_count; ++c) {
+        values[c] = ColumnText(select.get(), c).value_or(QString());
+      }
+      if (t == 0) {
+        s = sink.AddArticle(values[0], values[1], values[2]);
+      } else if (t == 1) {
+        s = sink.AddWord(values[0], values[1]);
+      } else {
+        s = sink.AddParameter(values[0]);
+      }
+      if (!s.ok()) return s;
+    }
+    if (rc != SQLITE_DONE) return fail(db.ErrorMessage());
+  }
+  if (present == 0) return fail(QStringLiteral("aucune des tables données, dico, paramètres"));
+  return Status::Ok();
+}
+
+Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
+  const QString temporary = path + QStringLiteral(".part");
+  QFile::remove(temporary);
+  Status s = Status::Ok();
+  {
+    SqliteDb db;
+    s = db.Open(SqliteFileUri(temporary, QString()),
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!s.ok()) return s;
+    s = db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;");
+    auto run = [&](SqliteStatement& statement) {
+      const int rc = statement.Step();
+      statement.Reset();
+      return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db.ErrorMessage());
+    };
+    SqliteStatement insert;
+    if (s.ok() && rows.donnees) {
+      s = db.Exec(R"(CREATE TABLE "données" ("référence" TEXT, "numart" TEXT, "contenu" TEXT))");
+      if (s.ok()) s = insert.Prepare(db.get(), R"(INSERT INTO "données" VALUES (?1, ?2, ?3))");
+      for (const ArticleRow& row : *rows.donnees) {
+        if (!s.ok()) break;
+        insert.BindText(1, row.reference);
+        insert.BindText(2, row.numart);
+        insert.BindText(3, row.contenu);
+        s = run(insert);
+      }
+    }
+    if (s.ok() && rows.dico) {
+      s = db.Exec(R"(CREATE TABLE "dico" ("mot" TEXT, "liste" BLOB))");
+      if (s.ok()) s = insert.Prepare(db.get(), R"(INSERT INTO "dico" VALUES (?1, ?2))");
+      for (const WordRow& row : *rows.dico) {
+        if (!s.ok()) break;
+        insert.BindText(1, row.mot);
+        if (!row.liste) {
+          insert.BindNull(2);
+        } else {
+          // Key bytes as a BLOB; a list with a character that has no
+          // Windows-1252 byte can only be kept as text.
+          bool narrow = true;
+          for (QChar c : *row.liste) narrow = narrow && Win1252Byte(c) >= 0;
+          if (narrow) {
+            insert.BindBlob(2, EncodeWin1252(*row.liste));
+          } else {
+            insert.BindText(2, *row.liste);
+          }
+        }
+        s = run(insert);
+      }
+    }
+    if (s.ok() && rows.parametres) {
+      s = db.Exec(R"(CREATE TABLE "paramètres" ("nbarticles" TEXT))");
+      if (s.ok()) s = insert.Prepare(db.get(), R"(INSERT INTO "paramètres" VALUES (?1))");
+      for (const QString& nbarticles : *rows.parametres) {
+        if (!s.ok()) break;
+        insert.BindText(1, nbarticles);
+        s = run(insert);
+      }
+    }
+    insert.Finalize();
+    if (s.ok()) s = db.Exec("COMMIT;");
+  }
+  if (!s.ok()) {
+    QFile::remove(temporary);
+    return s;
+  }
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(temporary);
+    return Status::Error(QStringLiteral("Impossible d'écrire %1").arg(path));
+  }
+  return Status::Ok();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,101 @@
+#include "database/sqlite_util.h"
+
+#include <QUrl>
+
+namespace sorvane {
+
+SqliteDb::~SqliteDb() { Close(); }
+
+Status SqliteDb::Open(const QString& uri_or_path, int flags) {
+  Close();
+  const QByteArray name = uri_or_path.toUtf8();
+  const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db_ ? ErrorMessage() : QString::fromUtf8(sqlite3_errstr(rc));
+    Close();
+    return Status::Error(message);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  return Status::Ok();
+}
+
+void SqliteDb::Close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+Status SqliteDb::Exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(error ? error : "SQLite error");
+    sqlite3_free(error);
+    return Status::Error(message);
+  }
+  return Status::Ok();
+}
+
+QString SqliteDb::ErrorMessage() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+SqliteStatement::~SqliteStatement() { Finalize(); }
+
+Status SqliteStatement::Prepare(sqlite3* db, const char* sql) {
+  Finalize();
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    Finalize();
+    return Status::Error(message);
+  }
+  return Status::Ok();
+}
+
+void SqliteStatement::Finalize() {
+  if (stmt_) sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+void SqliteStatement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+void SqliteStatement::BindBlob(int index, const QByteArray& bytes) {
+  // SQLite binds NULL for a null pointer; an empty value stays an empty BLOB.
+  static const char kEmpty = 0;
+  sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
+                    int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::BindInt(int index, std::int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+}
+
+void SqliteStatement::BindText(int index, QStringView text) {
+  static const char16_t kEmpty = 0;
+  sqlite3_bind_text16(stmt_, index, text.isEmpty() ? &kEmpty : text.utf16(),
+                      int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::BindNull(int index) { sqlite3_bind_null(stmt_, index); }
+
+int SqliteStatement::Step() { return sqlite3_step(stmt_); }
+
+bool SqliteStatement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+QByteArray SqliteStatement::BlobView(int column) const {
+  const void* data = sqlite3_column_blob(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  if (!data) return QByteArray("", 0);
+  return QByteArray::fromRawData(static_cast<const char*>(data), size);
+}
+
+QString SqliteFileUri(const QString& path, const QString& parameters) {
+  QString uri = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+  if (!parameters.isEmpty()) uri += u'?' + parameters;
+  return uri;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,30 @@
+// StoreLibrary: the ArticleLibrary over an open working store, with its
+// three table handles (dico on primarykey, the others in stored order, each
+// on its first record).
+#pragma once
+
+#include <memory>
+
+#include "database/sqlite_util.h"
+#include "database/store_table.h"
+#include "engine/article_library.h"
+
+namespace sorvane {
+
+class StoreLibrary : public ArticleLibrary {
+ public:
+  explicit StoreLibrary(std::shared_ptr<SqliteDb> db);
+
+  Table& donnees() override { return donnees_; }
+  Table& dico() override { return dico_; }
+  Table& parametres() override { return parametres_; }
+  void Close() override;
+
+ private:
+  std::shared_ptr<SqliteDb> db_;
+  StoreTable donnees_;
+  StoreTable dico_;
+  StoreTable parametres_;
+};
+
+}  // namespace sorvane

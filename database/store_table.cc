@@ -1,0 +1,281 @@
+#include "database/store_table.h"
+
+#include "database/sort_key.h"
+#include "database/stored_text.h"
+#include "engine/run_time_error.h"
+
+namespace sorvane {
+
+// What differs between the three tables: their SQL names, the columns a walk
+// reads, and the two key columns of primarykey (none for parametres).
+struct StoreTable::Layout {
+  const char* table;
+  const char* display_name;
+  const char* walk_columns;  // id first
+  const char* key1;          // nullptr: the table has no index
+  const char* key2;
+};
+
+namespace {
+
+const char kPrimaryKey[] = "primarykey";
+
+// Columns of the walk statement, after id (column 0).
+constexpr int kDonneesReference = 1, kDonneesNumart = 2;
+constexpr int kDicoMot = 1, kDicoListeWide = 2, kDicoListe = 3;
+constexpr int kParametresNbarticles = 1;
+
+QString BlobText(const SqliteStatement& statement, int column) {
+  const QByteArray bytes = statement.BlobView(column);
+  return FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
+}
+
+}  // namespace
+
+const StoreTable::Layout& StoreTable::LayoutOf(StoreTableKind kind) {
+  static const Layout kLayouts[] = {
+      {"donnees", "données", "id, reference, numart", "reference", "numart"},
+      {"dico", "dico", "id, mot, liste_wide, liste", "pkey", "mot"},
+      {"parametres", "paramètres", "id, nbarticles", nullptr, nullptr},
+  };
+  return kLayouts[int(kind)];
+}
+
+StoreTable::StoreTable(std::shared_ptr<SqliteDb> db, StoreTableKind kind)
+    : db_(std::move(db)), kind_(kind), layout_(LayoutOf(kind)) {
+  MoveFirst();
+}
+
+StoreTable::~StoreTable() = default;
+
+std::string StoreTable::WalkSql(const std::string& where) const {
+  std::string sql = std::string("SELECT ") + layout_.walk_columns + " FROM " + layout_.table;
+  if (!where.empty()) sql += " WHERE " + where;
+  if (indexed_) {
+    sql += std::string(" ORDER BY ") + layout_.key1 + ", " + layout_.key2 + ", id";
+  } else {
+    sql += " ORDER BY id";
+  }
+  return sql;
+}
+
+SqliteStatement& StoreTable::Statement(const std::string& sql) const {
+  auto& slot = statements_[sql];
+  if (!slot) {
+    slot = std::make_unique<SqliteStatement>();
+    const Status s = slot->Prepare(db_->get(), sql.c_str());
+    if (!s.ok()) {
+      statements_.erase(sql);
+      throw RunTimeError(s.message());
+    }
+  } else {
+    slot->Reset();
+  }
+  return *slot;
+}
+
+void StoreTable::RequireOpen() const {
+  if (closed_) throw RunTimeError(QStringLiteral("Table fermée : %1").arg(layout_.display_name));
+}
+
+void StoreTable::RequireRecord() const {
+  RequireOpen();
+  if (!on_record_) throw RunTimeError(QStringLiteral("Pas d'enregistrement courant dans la table %1").arg(layout_.display_name));
+}
+
+void StoreTable::StartCursor(SqliteStatement& statement) {
+  if (cursor_ && cursor_ != &statement) cursor_->Reset();
+  cursor_ = &statement;
+  Step();
+}
+
+void StoreTable::Step() {
+  const int rc = cursor_->Step();
+  if (rc == SQLITE_ROW) {
+    on_record_ = true;
+  } else if (rc == SQLITE_DONE) {
+    on_record_ = false;
+  } else {
+    on_record_ = false;
+    throw RunTimeError(db_->ErrorMessage());
+  }
+}
+
+bool StoreTable::SelectIndex(QStringView index) {
+  RequireOpen();
+  bool indexed;
+  if (index.isEmpty()) {
+    indexed = false;
+  } else if (layout_.key1 && index.compare(QLatin1String(kPrimaryKey), Qt::CaseInsensitive) == 0) {
+    indexed = true;
+  } else {
+    return false;
+  }
+  indexed_ = indexed;
+  MoveFirst();
+  return true;
+}
+
+QString StoreTable::CurrentIndex() const {
+  return indexed_ ? QString::fromLatin1(kPrimaryKey) : QString();
+}
+
+void StoreTable::Seek(SeekComparison comparison, const QString& key1,
+                      const std::optional<QString>& key2) {
+  RequireOpen();
+  if (!indexed_) throw RunTimeError(QStringLiteral("Recherche sans index dans la table %1").arg(layout_.display_name));
+  const bool dico = kind_ == StoreTableKind::kDico;
+  // dico's index has one key, the word: its two columns are the primary
+  // form and the word itself. données' index has référence and numart.
+  const QByteArray first = dico ? Utf16BigEndian(PrimaryForm(key1)) : Utf16BigEndian(key1);
+  std::optional<QByteArray> second;
+  if (dico) {
+    second = Utf16BigEndian(key1);
+  } else if (key2) {
+    second = Utf16BigEndian(*key2);
+  }
+  SqliteStatement& statement =
+      Statement(WalkSql(second ? std::string("(") + layout_.key1 + ", " + layout_.key2 + ") >= (?1, ?2)"
+                               : std::string(layout_.key1) + " >= ?1"));
+  statement.BindBlob(1, first);
+  if (second) statement.BindBlob(2, *second);
+  StartCursor(statement);
+  if (on_record_ && comparison == SeekComparison::kEqual) {
+    // The first record at or past the key either is equal to it or is not.
+    bool equal;
+    if (dico) {
+      equal = cursor_->BlobView(kDicoMot) == *second;
+    } else {
+      equal = cursor_->BlobView(kDonneesReference) == first &&
+              (!second || cursor_->BlobView(kDonneesNumart) == *second);
+    }
+    if (!equal) {
+      cursor_->Reset();
+      on_record_ = false;
+    }
+  }
+  no_match_ = !on_record_;
+}
+
+void StoreTable::MoveFirst() {
+  RequireOpen();
+  StartCursor(Statement(WalkSql("")));
+}
+
+void StoreTable::MoveNext() {
+  RequireRecord();
+  Step();
+}
+
+std::int64_t StoreTable::RecordCount() const {
+  RequireOpen();
+  if (record_count_ < 0) {
+    SqliteStatement& count = Statement(std::string("SELECT count(*) FROM ") + layout_.table);
+    if (count.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
+    record_count_ = count.Int(0);
+    count.Reset();
+  }
+  return record_count_;
+}
+
+Table::Bookmark StoreTable::GetBookmark() const {
+  RequireRecord();
+  return cursor_->Int(0);
+}
+
+void StoreTable::GoToBookmark(Bookmark bookmark) {
+  RequireOpen();
+  if (!indexed_) {
+    SqliteStatement& statement = Statement(WalkSql("id >= ?1"));
+    statement.BindInt(1, bookmark);
+    StartCursor(statement);
+  } else {
+    SqliteStatement& keys = Statement(std::string("SELECT ") + layout_.key1 + ", " + layout_.key2 +
+                                      " FROM " + layout_.table + " WHERE id = ?1");
+    keys.BindInt(1, bookmark);
+    const int rc = keys.Step();
+    if (rc != SQLITE_ROW) {
+      keys.Reset();
+      if (rc == SQLITE_DONE) throw RunTimeError(QStringLiteral("Signet non valide"));
+      throw RunTimeError(db_->ErrorMessage());
+    }
+    SqliteStatement& statement = Statement(WalkSql(std::string("(") + layout_.key1 + ", " +
+                                                   layout_.key2 + ", id) >= (?1, ?2, ?3)"));
+    statement.BindBlob(1, keys.BlobView(0));
+    statement.BindBlob(2, keys.BlobView(1));
+    statement.BindInt(3, bookmark);
+    keys.Reset();
+    StartCursor(statement);
+  }
+  if (!on_record_ || cursor_->Int(0) != bookmark) {
+    on_record_ = false;
+    throw RunTimeError(QStringLiteral("Signet non valide"));
+  }
+}
+
+StoreTable::Field StoreTable::FieldOf(QStringView name) const {
+  struct Known {
+    StoreTableKind table;
+    const char16_t* name;
+    Field field;
+  };
+  using K = StoreTableKind;
+  static const Known kFields[] = {
+      {K::kDonnees, u"référence", Field::kReference}, {K::kDonnees, u"numart", Field::kNumart},
+      {K::kDonnees, u"contenu", Field::kContenu},     {K::kDico, u"mot", Field::kMot},
+      {K::kDico, u"liste", Field::kListe},            {K::kParametres, u"nbarticles", Field::kNbarticles},
+  };
+  for (const Known& known : kFields) {
+    if (kind_ == known.table &&
+        name.compare(QStringView(known.name), Qt::CaseInsensitive) == 0) {
+      return known.field;
+    }
+  }
+  throw RunTimeError(QStringLiteral("Champ inconnu dans la table %1 : %2").arg(layout_.display_name, name));
+}
+
+QString StoreTable::Text(QStringView field) const {
+  RequireOpen();
+  const Field which = FieldOf(field);
+  RequireRecord();
+  switch (which) {
+    case Field::kReference:
+      return BlobText(*cursor_, kDonneesReference);
+    case Field::kNumart:
+      return BlobText(*cursor_, kDonneesNumart);
+    case Field::kMot:
+      return BlobText(*cursor_, kDicoMot);
+    case Field::kNbarticles:
+      return BlobText(*cursor_, kParametresNbarticles);
+    case Field::kListe:
+      return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
+    case Field::kContenu: {
+      // contenu is read apart so that walks never load article texts.
+      SqliteStatement& read = Statement("SELECT contenu_wide, contenu FROM donnees WHERE id = ?1");
+      read.BindInt(1, cursor_->Int(0));
+      if (read.Step() != SQLITE_ROW) {
+        read.Reset();
+        throw RunTimeError(db_->ErrorMessage());
+      }
+      QString text = DecodeStoredText(read.Int(0) != 0, read.BlobView(1));
+      read.Reset();
+      return text;
+    }
+  }
+  return QString();
+}
+
+PostingList StoreTable::List(QStringView field) const {
+  QString text = Text(field);
+  text.truncate(text.size() - text.size() % kKeyLength);
+  return text;
+}
+
+void StoreTable::Close() {
+  cursor_ = nullptr;
+  statements_.clear();
+  on_record_ = false;
+  closed_ = true;
+}
+
+}  // namespace sorvane

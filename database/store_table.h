@@ -1,0 +1,71 @@
+// StoreTable: a Table handle on one table of the working store.
+//
+// The handle walks with one live SQLite statement ordered like its current
+// order (stored order = id; primarykey = the index keys, then id), so
+// MoveNext is one step of that statement. Seek, MoveFirst and GoToBookmark
+// restart the statement at the right place. A bookmark is the record's id.
+// Each handle prepares its own statements: two handles never share a
+// position. The store is never written while handles are open.
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "database/sqlite_util.h"
+#include "engine/table.h"
+
+namespace sorvane {
+
+enum class StoreTableKind { kDonnees, kDico, kParametres };
+
+class StoreTable : public Table {
+ public:
+  // The handle starts on the first record in stored order; the caller then
+  // selects an index if it wants one.
+  StoreTable(std::shared_ptr<SqliteDb> db, StoreTableKind kind);
+  ~StoreTable() override;
+
+  bool SelectIndex(QStringView index) override;
+  QString CurrentIndex() const override;
+  void Seek(SeekComparison comparison, const QString& key1,
+            const std::optional<QString>& key2 = std::nullopt) override;
+  bool NoMatch() const override { return no_match_; }
+  void MoveFirst() override;
+  void MoveNext() override;
+  bool Eof() const override { return !on_record_; }
+  std::int64_t RecordCount() const override;
+  Bookmark GetBookmark() const override;
+  void GoToBookmark(Bookmark bookmark) override;
+  QString Text(QStringView field) const override;
+  PostingList List(QStringView field) const override;
+  void Close() override;
+
+ private:
+  struct Layout;
+  static const Layout& LayoutOf(StoreTableKind kind);
+  enum class Field { kReference, kNumart, kContenu, kMot, kListe, kNbarticles };
+
+  SqliteStatement& Statement(const std::string& sql) const;
+  // Makes `statement` (already bound) the cursor and steps it once.
+  void StartCursor(SqliteStatement& statement);
+  void Step();
+  Field FieldOf(QStringView name) const;
+  void RequireOpen() const;
+  void RequireRecord() const;
+  std::string WalkSql(const std::string& where) const;
+
+  std::shared_ptr<SqliteDb> db_;
+  const StoreTableKind kind_;
+  const Layout& layout_;
+  bool indexed_ = false;
+  bool no_match_ = false;
+  bool on_record_ = false;
+  bool closed_ = false;
+  SqliteStatement* cursor_ = nullptr;
+  mutable std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  mutable std::int64_t record_count_ = -1;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,138 @@
+#include "database/working_store.h"
+
+
+#include "database/sort_key.h"
+#include "database/stored_text.h"
+
+namespace sorvane {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+PRAGMA journal_mode=OFF;
+PRAGMA synchronous=OFF;
+PRAGMA temp_store=FILE;
+CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
+                     contenu_wide INTEGER NOT NULL, contenu BLOB NOT NULL);
+CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
+                  liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
+CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
+BEGIN;
+)sql";
+
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX donnees_primarykey ON donnees(reference, numart);
+CREATE INDEX dico_primarykey ON dico(pkey, mot);
+)sql";
+
+class StoreWriter : public LibrarySink {
+ public:
+  explicit StoreWriter(SqliteDb& db) : db_(db) {}
+
+  Status Prepare() {
+    Status s = article_.Prepare(db_.get(),
+                                "INSERT INTO donnees(reference, numart, contenu_wide, contenu) VALUES(?1, ?2, ?3, ?4)");
+    if (!s.ok()) return s;
+    s = word_.Prepare(db_.get(),
+                      "INSERT INTO dico(pkey, mot, liste_wide, liste) VALUES(?1, ?2, ?3, ?4)");
+    if (!s.ok()) return s;
+    return parameter_.Prepare(db_.get(), "INSERT INTO parametres(nbarticles) VALUES(?1)");
+  }
+
+  Status AddArticle(const QString& reference, const QString& numart,
+                    const QString& contenu) override {
+    article_.BindBlob(1, Utf16BigEndian(reference));
+    article_.BindBlob(2, Utf16BigEndian(numart));
+    const StoredText text = EncodeStoredText(contenu);
+    article_.BindInt(3, text.wide);
+    article_.BindBlob(4, text.bytes);
+    return Run(article_);
+  }
+
+  Status AddWord(const QString& mot, const QString& liste) override {
+    word_.BindBlob(1, Utf16BigEndian(PrimaryForm(mot)));
+    word_.BindBlob(2, Utf16BigEndian(mot));
+    const StoredText list = EncodeStoredText(liste);
+    word_.BindInt(3, list.wide);
+    word_.BindBlob(4, list.bytes);
+    return Run(word_);
+  }
+
+  Status AddParameter(const QString& nbarticles) override {
+    parameter_.BindBlob(1, Utf16BigEndian(nbarticles));
+    return Run(parameter_);
+  }
+
+  // True once writing a row into the store failed.
+  bool failed() const { return failed_; }
+
+ private:
+  Status Run(SqliteStatement& statement) {
+    const int rc = statement.Step();
+    statement.Reset();
+    if (rc != SQLITE_DONE) {
+      failed_ = true;
+      return Status::Error(db_.ErrorMessage());
+    }
+    return Status::Ok();
+  }
+
+  SqliteDb& db_;
+  SqliteStatement article_, word_, parameter_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
+                         const StoreStamp& stamp, bool* store_at_fault) {
+  bool ignored;
+  bool& at_fault = store_at_fault ? *store_at_fault : ignored;
+  at_fault = true;
+  Status s = db.Exec(kSchema);
+  if (!s.ok()) return s;
+  {
+    StoreWriter writer(db);
+    s = writer.Prepare();
+    if (!s.ok()) return s;
+    s = fill(writer);
+    if (!s.ok()) {
+      at_fault = writer.failed();
+      return s;
+    }
+  }
+  at_fault = true;
+  s = db.Exec(kIndexes);
+  if (!s.ok()) return s;
+  SqliteStatement info;
+  s = info.Prepare(db.get(), "INSERT INTO store_info(name, value) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
+  for (const auto& [name, value] : stamp) {
+    info.BindText(1, name);
+    info.BindText(2, value);
+    const int rc = info.Step();
+    info.Reset();
+    if (rc != SQLITE_DONE) return Status::Error(db.ErrorMessage());
+  }
+  info.Finalize();
+  s = db.Exec("COMMIT; PRAGMA optimize;");
+  return s;
+}
+
+StoreStamp ReadStoreStamp(SqliteDb& db) {
+  StoreStamp stamp;
+  SqliteStatement read;
+  if (!read.Prepare(db.get(), "SELECT name, value FROM store_info").ok()) return {};
+  int rc;
+  while ((rc = read.Step()) == SQLITE_ROW) {
+    const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
+    const int name_size = sqlite3_column_bytes16(read.get(), 0);
+    const auto* value = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 1));
+    const int value_size = sqlite3_column_bytes16(read.get(), 1);
+    stamp[QString::fromUtf16(name, name_size / 2)] = QString::fromUtf16(value, value_size / 2);
+  }
+  if (rc != SQLITE_DONE) return {};
+  return stamp;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,44 @@
+// The working store: the SQLite database the table handles run on, built
+// once from a source. Texts are held as UTF-16 big-endian BLOBs (exact for
+// every code unit, U+0000 included, and ordered bytewise); dico carries the
+// primary form of each word as its first index key.
+//
+//   donnees(id, reference, numart, contenu_wide, contenu)
+//                                              index (reference, numart)
+//   dico(id, pkey, mot, liste_wide, liste)     index (pkey, mot)
+//   parametres(id, nbarticles)
+//   store_info(name, value)                    the stamp of the build
+// id is the stored order of the source. contenu and liste are stored texts
+// (stored_text.h), the long values kept last in their rows so that reading
+// the keys never loads them.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "database/library_sink.h"
+#include "database/sqlite_util.h"
+#include "engine/status.h"
+
+namespace sorvane {
+
+// Raised whenever the layout of the store or the order of its keys changes;
+// a store of another version is rebuilt.
+inline constexpr int kWorkingStoreFormat = 2;
+
+// What a store was built from: name -> value, compared whole on reopening.
+using StoreStamp = std::map<QString, QString>;
+
+// Builds the store into the freshly opened, empty `db`: `fill` feeds the
+// rows, then the indexes and `stamp` are written in one transaction. On
+// failure the store is left incomplete and must be thrown away;
+// `store_at_fault` (when given) then tells whether writing the store failed,
+// as opposed to `fill` itself.
+Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
+                         const StoreStamp& stamp, bool* store_at_fault = nullptr);
+
+// The stamp a store holds; empty when it has none or cannot be read.
+StoreStamp ReadStoreStamp(SqliteDb& db);
+
+}  // namespace sorvane

@@ -1,0 +1,146 @@
+#include "engine/dictionary_lookup.h"
+
+#include "engine/text_normalisation.h"
+
+namespace sorvane {
+namespace {
+
+enum class Pass { kAsTyped, kFolded };
+
+// The lookup of one entry of a word list into its slot.
+class EntryLookup {
+ public:
+  EntryLookup(QString term, bool beginning, WordListKind kind, const LookupScope& scope)
+      : scope_(scope),
+        term_(std::move(term)),
+        folded_term_(FoldAccents(term_)),
+        beginning_(beginning),
+        kind_(kind) {}
+
+  // False when the run was stopped.
+  bool Run() {
+    if (!RunPass(Pass::kAsTyped, term_)) return false;
+    return RunPass(Pass::kFolded, folded_term_);
+  }
+
+  PostingList& slot() { return slot_; }
+
+ private:
+  bool RunPass(Pass pass, const QString& key) {
+    Table& dico = scope_.dico;
+    dico.Seek(SeekComparison::kGreaterOrEqual, key);
+    if (dico.NoMatch() || dico.Eof()) return true;
+    const QString landing = dico.Text(u"mot");
+    if (pass == Pass::kFolded) {
+      // Landing where the first pass landed would only repeat it.
+      if (landing == first_word_) return true;
+    } else {
+      first_word_ = landing;
+    }
+    if (FoldAccents(landing.left(term_.size())) != folded_term_) return true;
+
+    while (true) {
+      const Table::Bookmark entry = dico.GetBookmark();
+      bool moved = false;
+      if (!ProcessEntry(landing, moved)) return false;
+      if (moved) dico.GoToBookmark(entry);
+      dico.MoveNext();
+      if (dico.Eof() || !WalkGoesOn(pass, dico.Text(u"mot"))) return true;
+    }
+  }
+
+  // Merges the current entry's list (and its plural forms) into the slot.
+  // `moved` tells whether variant lookups moved the cursor.
+  bool ProcessEntry(const QString& landing, bool& moved) {
+    Table& dico = scope_.dico;
+    if (beginning_) {
+      const PostingList list = dico.List(u"liste");
+      if (list.isEmpty()) return true;
+      if (!Merge(list)) return false;
+      return LookUpPlurals(landing, moved);
+    }
+    if (FoldAccents(dico.Text(u"mot")) == folded_term_) {
+      const PostingList list = dico.List(u"liste");
+      if (!list.isEmpty() && !Merge(list)) return false;
+    }
+    return LookUpPlurals(term_, moved);
+  }
+
+  bool LookUpPlurals(const QString& base, bool& moved) {
+    if (!scope_.window.PluralsTicked()) return true;
+    for (const QString& variant : PluralVariants(base)) {
+      moved = true;
+      if (const std::optional<PostingList> list = LookUpVariant(scope_.dico, variant)) {
+        if (!Merge(*list)) return false;
+      }
+    }
+    return true;
+  }
+
+  // The walk rules after the landing entry; `word` is the next entry's mot.
+  bool WalkGoesOn(Pass pass, const QString& word) const {
+    const QString head = word.left(term_.size());
+    if (!beginning_) return FoldAccents(word) == folded_term_;
+    // A must-occur word beginning compares its first pass with accents kept;
+    // the other walks compare the folded head with the term as it stands,
+    // so they stop at once when the term itself holds a folded letter.
+    if (kind_ == WordListKind::kMustOccur && pass == Pass::kAsTyped) {
+      return UpperCase(head) == term_;
+    }
+    return FoldAccents(head) == term_;
+  }
+
+  bool Merge(const PostingList& list) {
+    const QString& letters = scope_.chosen_categories;
+    const PostingList filtered =
+        letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
+    slot_ = MergeLists(slot_, filtered, scope_.run);
+    return scope_.run.running();
+  }
+
+  const LookupScope& scope_;
+  const QString term_;
+  const QString folded_term_;
+  const bool beginning_;
+  const WordListKind kind_;
+  QString first_word_;
+  PostingList slot_;
+};
+
+}  // namespace
+
+QStringList PluralVariants(const QString& base) {
+  QStringList variants;
+  if (base.isEmpty() || base.endsWith(u'S') || base.endsWith(u'X')) return variants;
+  if (base.endsWith(u"AL")) variants << base.chopped(2) + QStringLiteral("AUX");
+  if (base.endsWith(u"AIL")) variants << base.chopped(3) + QStringLiteral("AUX");
+  if (base.endsWith(u"OU")) variants << base + u'X';
+  variants << base + u'S';
+  return variants;
+}
+
+std::optional<PostingList> LookUpVariant(Table& dico, const QString& variant) {
+  dico.Seek(SeekComparison::kEqual, variant);
+  if (dico.NoMatch() || dico.Eof()) return std::nullopt;
+  PostingList list = dico.List(u"liste");
+  if (list.isEmpty()) return std::nullopt;
+  return list;
+}
+
+std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, WordListKind kind,
+                                                       const LookupScope& scope) {
+  std::vector<PostingList> entry_lists;
+  entry_lists.reserve(list.size());
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    QString term = UpperCase(list[i]);
+    const bool beginning = term.endsWith(u'*');
+    if (beginning) term.chop(1);
+    list[i] = term;
+    EntryLookup lookup(term, beginning, kind, scope);
+    if (!lookup.Run()) return std::nullopt;
+    entry_lists.push_back(std::move(lookup.slot()));
+  }
+  return entry_lists;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,102 @@
+#include "engine/phrase_match.h"
+
+#include <QChar>
+#include <array>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sorvane {
+namespace {
+
+// The simple case folding of every BMP character (surrogates map to
+// themselves: pairs are folded as whole code points).
+const std::array<char16_t, 0x10000>& BmpFolding() {
+  static const std::unique_ptr<std::array<char16_t, 0x10000>> table = [] {
+    auto t = std::make_unique<std::array<char16_t, 0x10000>>();
+    for (char32_t c = 0; c < 0x10000; ++c) {
+      const char32_t folded = QChar::toCaseFolded(c);
+      (*t)[c] = (QChar::isSurrogate(c) || folded > 0xFFFF) ? char16_t(c) : char16_t(folded);
+    }
+    return t;
+  }();
+  return *table;
+}
+
+bool IsLineBreak(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x000B || c == 0x000C || c == 0x0085 || c == 0x2028 ||
+         c == 0x2029;
+}
+
+// Folds the character at p[i] (a surrogate pair as one code point);
+// returns the position after it.
+qsizetype FoldAt(char16_t* p, qsizetype i, qsizetype n,
+                 const std::array<char16_t, 0x10000>& table) {
+  const char16_t c = p[i];
+  if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+    const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, p[i + 1]));
+    if (QChar::requiresSurrogates(folded)) {
+      p[i] = QChar::highSurrogate(folded);
+      p[i + 1] = QChar::lowSurrogate(folded);
+    }
+    return i + 2;
+  }
+  p[i] = table[c];
+  return i + 1;
+}
+
+}  // namespace
+
+void FoldCaseInPlace(QString& text) {
+  const auto& table = BmpFolding();
+  const qsizetype n = text.size();
+  if (n == 0) return;
+  char16_t* p = reinterpret_cast<char16_t*>(text.data());
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight ASCII characters at a time: only A..Z change.
+  const __m128i non_ascii = _mm_set1_epi16(short(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i before_a = _mm_set1_epi16('A' - 1);
+  const __m128i after_z = _mm_set1_epi16('Z' + 1);
+  const __m128i to_lower = _mm_set1_epi16('a' - 'A');
+  while (i + 8 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, non_ascii), zero)) != 0xFFFF) {
+      for (const qsizetype end = i + 8; i < end;) i = FoldAt(p, i, n, table);
+      continue;
+    }
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, before_a), _mm_cmpgt_epi16(after_z, v));
+    v = _mm_add_epi16(v, _mm_and_si128(upper, to_lower));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    i += 8;
+  }
+#endif
+  while (i < n) i = FoldAt(p, i, n, table);
+}
+
+QString FoldCase(QStringView text) {
+  QString folded = text.toString();
+  FoldCaseInPlace(folded);
+  return folded;
+}
+
+PhraseMatcher::PhraseMatcher(QStringView phrase) : folded_(FoldCase(phrase)) {
+  for (QChar c : folded_) {
+    if (IsLineBreak(c.unicode())) spans_line_break_ = true;
+  }
+}
+
+bool PhraseMatcher::FoundIn(QStringView folded_text) const {
+  if (spans_line_break_) return false;
+  if (folded_.isEmpty()) return true;
+  return folded_text.indexOf(folded_, 0, Qt::CaseSensitive) >= 0;
+}
+
+bool ContainsPhrase(QStringView text, QStringView phrase) {
+  return PhraseMatcher(phrase).FoundIn(FoldCase(text));
+}
+
+}  // namespace sorvane

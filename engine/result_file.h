@@ -1,0 +1,43 @@
+// The result file select.tmp: how a completed search hands its answers to
+// the host. Line 1 and line 2 are the first two must-occur terms as typed,
+// then one line per answer, category code and six-digit number:
+//   "garantie*", "vice", "CO000123", "VP000042"
+// Windows-1252 bytes, CR LF after every line, the last one included.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "engine/posting_list.h"
+#include "engine/status.h"
+
+namespace sorvane {
+
+inline constexpr char kResultFileName[] = "select.tmp";
+
+// `folder` with a trailing native separator appended when it has none.
+QString WithTrailingSeparator(const QString& folder);
+
+// The per-user temporary folder (TMPDIR on Unix, TEMP on Windows), in native
+// form and always ending with the separator.
+QString TempFolder();
+
+// TempFolder() followed by "select.tmp".
+QString ResultFilePath();
+
+// The file's bytes: both terms, then the answers in list order, at most
+// max(answer_limit, 1) of them (the count is compared with the limit after
+// each answer, so a limit of 0 still writes one). A key that cannot be
+// decoded is skipped; a character Windows-1252 cannot hold becomes '?'.
+QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term,
+                           const QString& second_term, int answer_limit);
+
+// Replaces the file at `path` with ResultFileBytes(...). The bytes go to a
+// temporary file in the same folder, renamed over `path` once complete, so a
+// reader never sees a partial file. On failure nothing is left at `path`
+// (an earlier file there is removed as well, since the host would read it
+// as this search's answers) and the Status says why.
+Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
+                       const QString& second_term, int answer_limit);
+
+}  // namespace sorvane

@@ -1,0 +1,38 @@
+// The displayed text of an article: what a reader sees of its RTF source
+// (contenu), for the phrase check. Formatting, control words and the groups
+// that are not displayed (font and colour tables, style sheet, document
+// information, pictures, field instructions, ignorable destinations) give
+// nothing; escapes give the characters they stand for.
+//   "{\rtf1 Clause \b abusive\b0\par {\fonttbl{\f0 Arial;}}L\'e9gal}"
+//       == "Clause abusive\nLégal"
+//
+// Line breaks: \par \line \sect \page \row give '\n'. Tabs: \tab \cell give
+// '\t'. \~ gives U+00A0, \_ U+2011 and \- nothing. Hidden text (\v) and the
+// \ucN fallback after \uN give nothing; of a field only its result shows.
+// \'hh and text bytes are read in the code page of the current font
+// (\fcharset) or else of the document (\ansicpg, Windows-1252 by default).
+// Everything after the brace that closes the document is ignored.
+//
+// A source that does not start with "{\rtf" is plain text: it is returned
+// as it stands, with "\r\n" and "\r" turned into '\n'.
+//
+// Damaged sources give what can be read of them: unbalanced braces, a
+// missing end, any depth of nesting (no recursion), \bin or \uc counts
+// beyond the end. The time taken is linear in the size of the source.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace sorvane {
+
+// `rtf` holds the bytes of the source.
+QString RtfDisplayedText(QByteArrayView rtf);
+
+// The characters of `contenu` stand for the Windows-1252 bytes of the
+// source. A character Windows-1252 cannot hold is taken as a displayed
+// character of its own where it appears in text.
+QString RtfDisplayedText(QStringView contenu);
+
+}  // namespace sorvane

@@ -1,0 +1,127 @@
+#include "engine/search_command.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/dictionary_lookup.h"
+#include "engine/phrase_check.h"
+#include "engine/posting_list.h"
+#include "engine/query_parser.h"
+#include "engine/result_assembly.h"
+#include "engine/result_file.h"
+#include "engine/run_time_error.h"
+
+namespace sorvane {
+namespace {
+
+const QString kSearchCaption = QStringLiteral("&Rechercher");
+const QString kStopCaption = QStringLiteral("Interrompre");
+
+// Only space characters are trimmed; tabs and other blanks stay.
+QString TrimSpaces(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text[first] == u' ') ++first;
+  while (last > first && text[last - 1] == u' ') --last;
+  return text.mid(first, last - first);
+}
+
+// Marks a run as being on the stack until it returns, even by an exception.
+class InRun {
+ public:
+  explicit InRun(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InRun() { flag_ = false; }
+  InRun(const InRun&) = delete;
+  InRun& operator=(const InRun&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+int AnswerLimitForIndex(int index) {
+  switch (index) {
+    case 0: return 50;
+    case 1: return 100;
+    case 2: return 200;
+    case 3: return 500;
+    case 4: return 10000000;
+    default: return 0;
+  }
+}
+
+SearchCommand::SearchCommand(ArticleLibrary& library, SearchWindow& window, RunControl& run,
+                             QString result_path)
+    : library_(library), window_(window), run_(run), result_path_(std::move(result_path)) {}
+
+void SearchCommand::Run() {
+  if (run_.running()) {  // the stop request
+    window_.SetSearchCaption(kSearchCaption);
+    run_.set_running(false);
+    return;
+  }
+  // A stopped run that has not returned yet is still below us on the stack:
+  // starting another one inside it is refused.
+  if (in_run_) return;
+
+  const QString typed = window_.CriteriaText();
+  const QString line = TrimSpaces(typed);
+  if (line.isEmpty()) return;
+  QString chosen;
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (window_.CategoryPressed(k)) chosen += QChar(char16_t(u'A' + k - 1));
+  }
+  window_.RecordHistoryLine(typed, chosen);
+  if (chosen.isEmpty()) return;
+
+  InRun in_run(in_run_);
+  window_.SetSearchCaption(kStopCaption);
+  run_.set_running(true);
+  const int answer_limit = AnswerLimitForIndex(window_.AnswerLimitIndex());
+  window_.SetBusyPointer(true);
+  Search(line, chosen, answer_limit);
+  EndStep();
+}
+
+void SearchCommand::Search(const QString& line, const QString& chosen, int answer_limit) {
+  TermLists lists;
+  lists.Clear();
+  ParseQueryLine(line, lists);
+  const QString first_term = lists.motet.value(0);
+  const QString second_term = lists.motet.value(1);
+
+  const LookupScope scope{library_.dico(), chosen, window_, run_};
+  std::optional<std::vector<PostingList>> must_occur =
+      LookUpWordList(lists.motet, WordListKind::kMustOccur, scope);
+  if (!must_occur) return;
+  const std::optional<std::vector<PostingList>> must_not =
+      LookUpWordList(lists.motnon, WordListKind::kMustNot, scope);
+  if (!must_not) return;
+
+  const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
+  std::optional<PostingList> answers =
+      AssembleAnswers(*must_occur, *must_not, has_phrases, chosen, library_, window_, run_);
+  if (!answers) return;
+  if (has_phrases) {
+    answers = CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
+                           library_.donnees(), window_, run_);
+    if (!answers) return;
+  }
+
+  const Status written =
+      WriteResultFile(result_path_, *answers, first_term, second_term, answer_limit);
+  if (!written.ok()) throw RunTimeError(written.message());
+}
+
+void SearchCommand::EndStep() {
+  window_.SetBusyPointer(false);
+  window_.SaveHistory();
+  window_.SetSearchCaption(kSearchCaption);
+  if (!run_.running()) return;  // stopped: the window stays open
+  run_.set_running(false);
+  library_.Close();
+  window_.EndProgram();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,76 @@
+#include "app_test_support.h"
+
+#include <QFileInfo>
+
+#include "engine/table.h"
+
+namespace sorvane {
+
+QString MemorySettingsStore::Read(const QString& section, const QString& key,
+                                  const QString& default_value) const {
+  return values_.value(section + '/' + key, default_value);
+}
+
+bool MemorySettingsStore::Contains(const QString& section, const QString& key) const {
+  return values_.contains(section + '/' + key);
+}
+
+void MemorySettingsStore::Write(const QString& section, const QString& key, const QString& value) {
+  Set(section, key, value);
+  writes_ << section + '/' + key + '=' + value;
+}
+
+namespace {
+
+class EmptyTable : public Table {
+ public:
+  bool SelectIndex(QStringView) override { return false; }
+  QString CurrentIndex() const override { return {}; }
+  void Seek(SeekComparison, const QString&, const std::optional<QString>&) override {}
+  bool NoMatch() const override { return true; }
+  void MoveFirst() override {}
+  void MoveNext() override {}
+  bool Eof() const override { return true; }
+  std::int64_t RecordCount() const override { return 0; }
+  Bookmark GetBookmark() const override { return 0; }
+  void GoToBookmark(Bookmark) override {}
+  QString Text(QStringView) const override { return {}; }
+  PostingList List(QStringView) const override { return {}; }
+  void Close() override {}
+};
+
+class EmptyLibrary : public ArticleLibrary {
+ public:
+  Table& donnees() override { return donnees_; }
+  Table& dico() override { return dico_; }
+  Table& parametres() override { return parametres_; }
+  void Close() override {}
+
+ private:
+  EmptyTable donnees_, dico_, parametres_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArticleLibrary> MakeEmptyLibrary() { return std::make_unique<EmptyLibrary>(); }
+
+StartupServices StartupHarness::Services(const QString& program_folder) {
+  return StartupServices{
+      .settings = settings,
+      .copier = copier,
+      .messages = messages,
+      .end = end,
+      .program_folder = program_folder,
+      .open_library = [this](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
+        opened_paths << path;
+        if (!QFileInfo(path).isFile()) return Status::Error("missing " + path);
+        return MakeEmptyLibrary();
+      },
+      .make_window = [this](ArticleLibrary&) -> std::unique_ptr<StartupWindow> {
+        window_log << "create";
+        return std::make_unique<FakeStartupWindow>(window_log);
+      },
+  };
+}
+
+}  // namespace sorvane

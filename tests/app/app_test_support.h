@@ -1,0 +1,118 @@
+// Stand-ins for the platform services of start-up and installation: a
+// settings store in memory that logs its writes, message boxes that record
+// and answer at once, an end of the program that throws, a window that logs
+// what start-up does to it, and an empty library.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/install_copy.h"
+#include "app/message_box.h"
+#include "app/program_start.h"
+#include "app/settings_store.h"
+#include "engine/article_library.h"
+#include "window/program_end.h"
+
+namespace sorvane {
+
+class MemorySettingsStore : public SettingsStore {
+ public:
+  QString Read(const QString& section, const QString& key,
+               const QString& default_value = QString()) const override;
+  bool Contains(const QString& section, const QString& key) const override;
+  void Write(const QString& section, const QString& key, const QString& value) override;
+  void Flush() override {}
+
+  // Sets a value without logging it.
+  void Set(const QString& section, const QString& key, const QString& value) {
+    values_[section + '/' + key] = value;
+  }
+  // "SECTION/KEY=value" for each Write, in call order.
+  const QStringList& writes() const { return writes_; }
+
+ private:
+  QMap<QString, QString> values_;
+  QStringList writes_;
+};
+
+struct ProgramEnded {
+  int status;
+};
+
+// End() throws ProgramEnded, so a test sees the end and where it came from.
+class ThrowingEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void End(int status) override { throw ProgramEnded{status}; }
+};
+
+class RecordingMessages : public MessageBoxes {
+ public:
+  struct Shown {
+    MessageIcon icon;
+    QString title;
+    QString text;
+  };
+  void Show(MessageIcon icon, const QString& title, const QString& text) override {
+    shown.push_back({icon, title, text});
+  }
+  std::vector<Shown> shown;
+};
+
+// Logs "clear", "entry:<line>|<categories>", "nombre:<i>", "pluriels:<s>"
+// and "show". Accepts nombre 0..4 and pluriels 0..1, as the real controls.
+class FakeStartupWindow : public StartupWindow {
+ public:
+  explicit FakeStartupWindow(QStringList& log) : log_(log) {}
+  void ClearHistory() override { log_ << "clear"; }
+  void AppendHistoryEntry(const QString& line, const QString& categories) override {
+    log_ << "entry:" + line + "|" + categories;
+  }
+  bool SetAnswerLimitIndex(int index) override {
+    if (index < 0 || index > 4) return false;
+    log_ << "nombre:" + QString::number(index);
+    return true;
+  }
+  bool SetPluralsState(int state) override {
+    if (state < 0 || state > 1) return false;
+    log_ << "pluriels:" + QString::number(state);
+    return true;
+  }
+  void Show() override { log_ << "show"; }
+
+ private:
+  QStringList& log_;
+};
+
+// The real copy, logging each destination first.
+class LoggingCopier : public FileCopier {
+ public:
+  Status Copy(const QString& source, const QString& destination) override {
+    destinations << destination;
+    return CopyFileReplacing(source, destination);
+  }
+  QStringList destinations;
+};
+
+// A library whose three tables are empty.
+std::unique_ptr<ArticleLibrary> MakeEmptyLibrary();
+
+// Program services on the stand-ins above, the logging copy, a library opener
+// that succeeds only for an existing file, and the fake window. Opened
+// paths go to opened_paths, the window's log to window_log.
+struct StartupHarness {
+  MemorySettingsStore settings;
+  LoggingCopier copier;
+  RecordingMessages messages;
+  ThrowingEnd end;
+  QStringList opened_paths;
+  QStringList window_log;
+
+  StartupServices Services(const QString& program_folder);
+};
+
+}  // namespace sorvane

@@ -1,0 +1,176 @@
+// The real program, build/bin/sorvane, in a real X display (Xvfb) on a
+// small library, driven with xdotool as a user would: each run has its own
+// configuration, cache and temporary folders.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/settings_store.h"
+#include "database/article_database.h"
+#include "engine/article_key.h"
+
+namespace sorvane {
+namespace {
+
+constexpr int kWaitMs = 60000;  // an upper bound only; every wait ends on an event
+
+// An X server on the first free display, for the whole suite.
+class XDisplay {
+ public:
+  XDisplay() {
+    // -displayfd: the server picks a free display and writes its number
+    // once it accepts connections.
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QByteArray out;
+    while (!out.contains('\n') && server_.waitForReadyRead(kWaitMs)) out += server_.readAllStandardOutput();
+    if (out.trimmed().isEmpty()) return;
+    name_ = ":" + QString::fromLatin1(out.trimmed());
+  }
+  ~XDisplay() {
+    server_.terminate();
+    server_.waitForFinished(kWaitMs);
+  }
+  // Empty when the server did not start.
+  const QString& name() const { return name_; }
+
+ private:
+  QProcess server_;
+  QString name_;
+};
+
+class SorvaneEndToEndTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new XDisplay; }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(display_->name().isEmpty()) << "Xvfb did not start";
+    QDir root(dir_.path());
+    for (const char* folder : {"config", "cache", "tmp", "data", "host/outils"}) {
+      ASSERT_TRUE(root.mkpath(folder));
+    }
+    // Two articles hold both words, a third only one of them.
+    LibraryRows rows;
+    rows.donnees = std::vector<ArticleRow>{
+        {"CO", "000001", "{\\rtf1 garantie du vice}"},
+        {"CO", "000002", "{\\rtf1 garantie}"},
+        {"VP", "000042", "{\\rtf1 vice et garantie}"}};
+    const QString co1 = *MakeArticleKey(u"CO", u"000001");
+    const QString co2 = *MakeArticleKey(u"CO", u"000002");
+    const QString vp42 = *MakeArticleKey(u"VP", u"000042");
+    rows.dico = std::vector<WordRow>{{"GARANTIE", co1 + co2 + vp42}, {"VICE", co1 + vp42}};
+    rows.parametres = std::vector<QString>{"000002" + QString("000000").repeated(8) + "000001000000"};
+    ASSERT_TRUE(WriteSqliteLibrary(root.filePath("data/talvena.dat"), rows).ok());
+
+    settings_path_ = root.filePath("config/TALVENA.ini");
+    IniSettingsStore settings(settings_path_);
+    settings.Write("BASE", "APPLICATION", root.filePath("host"));
+    settings.Write("BASE", "CHEMIN", root.filePath("data"));
+    settings.Write("METASEARCH", "VERSION",
+                   QStringLiteral("%1.%2.%3")
+                       .arg(SORVANE_VERSION_MAJOR)
+                       .arg(SORVANE_VERSION_MINOR)
+                       .arg(SORVANE_VERSION_REVISION));
+    settings.Flush();
+  }
+
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(kWaitMs);
+    }
+  }
+
+  QString PathOf(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_->name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", PathOf("config"));
+    env.insert("XDG_CACHE_HOME", PathOf("cache"));
+    env.insert("TMPDIR", PathOf("tmp"));
+    return env;
+  }
+
+  // Starts the program as the host does, with its parameter, and waits for
+  // its window; gives the window the keyboard focus.
+  void StartProgram() {
+    program_.setProcessEnvironment(Environment());
+    program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
+    ASSERT_TRUE(program_.waitForStarted(kWaitMs));
+    const QString found =
+        XDoTool({"search", "--sync", "--onlyvisible", "--name", QString::fromUtf8("Recherche étendue")});
+    window_ = found.section('\n', 0, 0).trimmed();
+    ASSERT_FALSE(window_.isEmpty()) << "no window";
+    XDoTool({"windowfocus", "--sync", window_});
+  }
+
+  // Runs xdotool on the test's display; its standard output.
+  QString XDoTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(kWaitMs)) {
+      tool.kill();
+      tool.waitForFinished();
+      ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+  }
+
+  // The exit status, or -1 when the program did not end normally.
+  int WaitForEnd() {
+    if (!program_.waitForFinished(kWaitMs) || program_.exitStatus() != QProcess::NormalExit) return -1;
+    return program_.exitCode();
+  }
+
+  static XDisplay* display_;
+  QTemporaryDir dir_;
+  QString settings_path_;
+  QProcess program_;
+  QString window_;
+};
+
+XDisplay* SorvaneEndToEndTest::display_ = nullptr;
+
+TEST_F(SorvaneEndToEndTest, ACompletedSearchLeavesItsAnswersAndEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  XDoTool({"type", "--delay", "20", "garantie vice"});
+  XDoTool({"key", "Return"});
+  EXPECT_EQ(WaitForEnd(), 0);
+
+  QFile result(PathOf("tmp/select.tmp"));
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
+  EXPECT_EQ(IniSettingsStore(settings_path_).Read("METASEARCH", "LIGNE0"),
+            QString("garantie vice") + QChar(0xFF) + "ABCDEFGHIJK");
+}
+
+TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {
+  {
+    QFile old_result(PathOf("tmp/select.tmp"));
+    ASSERT_TRUE(old_result.open(QIODevice::WriteOnly));
+    old_result.write("x\r\ny\r\nCO000009\r\n");
+    // Saved without its letters: the history saved again has them.
+    IniSettingsStore settings(settings_path_);
+    settings.Write("METASEARCH", "LIGNE0", "clause abusive");
+    settings.Flush();
+  }
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  XDoTool({"key", "alt+a"});  // "&Annuler"
+  EXPECT_EQ(WaitForEnd(), 0);
+  EXPECT_FALSE(QFile::exists(PathOf("tmp/select.tmp")));
+  EXPECT_EQ(IniSettingsStore(settings_path_).Read("METASEARCH", "LIGNE0"),
+            QString("clause abusive") + QChar(0xFF) + "ABCDEFGHIJK");
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,77 @@
+#include "app/install_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace sorvane {
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class CopyFileReplacingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("bin"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("host/outils"));
+    source_ = dir_.filePath("bin/sorvane");
+    WriteFile(source_, "new program");
+    QFile::setPermissions(source_, QFile::permissions(source_) | QFile::ExeOwner);
+  }
+  QStringList FilesIn(const QString& folder) const {
+    return QDir(dir_.filePath(folder)).entryList(QDir::Files | QDir::Hidden);
+  }
+
+  QTemporaryDir dir_;
+  QString source_;
+};
+
+TEST_F(CopyFileReplacingTest, ReplacesTheDestinationAndKeepsItRunnable) {
+  const QString destination = dir_.filePath("host/outils/sorvane");
+  WriteFile(destination, "old program, longer than the new one");
+  ASSERT_TRUE(CopyFileReplacing(source_, destination).ok());
+  EXPECT_EQ(FileBytes(destination), "new program");
+  EXPECT_TRUE(QFile::permissions(destination) & QFile::ExeOwner);
+  EXPECT_EQ(FilesIn("host/outils"), QStringList{"sorvane"});  // no temporary left
+}
+
+TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
+  WriteFile(dir_.filePath("host/outils/sorvane"), "installed");
+  ASSERT_TRUE(QFile::link(dir_.filePath("host/outils/sorvane"), dir_.filePath("host/link")));
+  struct Case {
+    const char* name;
+    QString source;
+    QString destination;
+  };
+  const Case cases[] = {
+      {"onto itself", dir_.filePath("host/outils/sorvane"), dir_.filePath("host/outils/sorvane")},
+      {"onto itself, spelt otherwise", dir_.filePath("host/outils/sorvane"),
+       dir_.filePath("host/outils/../outils/./sorvane")},
+      {"onto itself through a link", dir_.filePath("host/link"),
+       dir_.filePath("host/outils/sorvane")},
+      {"no source file", dir_.filePath("bin/missing"), dir_.filePath("host/outils/sorvane")},
+      {"source is a folder", dir_.filePath("bin"), dir_.filePath("host/outils/sorvane")},
+      {"no destination folder", source_, dir_.filePath("host/tools/sorvane")},
+      {"destination is a folder", source_, dir_.filePath("host/outils")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(CopyFileReplacing(c.source, c.destination).ok()) << c.name;
+    EXPECT_EQ(FileBytes(dir_.filePath("host/outils/sorvane")), "installed") << c.name;
+    EXPECT_EQ(FilesIn("host/outils"), QStringList{"sorvane"}) << c.name;
+  }
+  EXPECT_FALSE(QDir(dir_.filePath("host/tools")).exists());
+}
+
+}  // namespace
+}  // namespace sorvane

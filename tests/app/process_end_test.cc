@@ -1,0 +1,25 @@
+#include "app/process_end.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace sorvane {
+namespace {
+
+TEST(ProcessEndDeathTest, FlushesTheSettingsThenEndsWithTheStatus) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("TALVENA.ini");
+  EXPECT_EXIT(
+      {
+        IniSettingsStore settings(path);
+        ProcessEnd end(settings);
+        settings.Write("METASEARCH", "LIGNE0", "kept");
+        end.End(3);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_EQ(IniSettingsStore(path).Read("METASEARCH", "LIGNE0"), "kept");
+}
+
+}  // namespace
+}  // namespace sorvane

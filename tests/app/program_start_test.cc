@@ -1,0 +1,120 @@
+#include "app/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "app_test_support.h"
+
+namespace sorvane {
+namespace {
+
+// A program in <tmp>/bin, installed in this version unless a test says
+// otherwise, with settings in memory.
+class ProgramStartTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.mkpath("bin") && root_.mkpath("data"));
+    harness_.settings.Set("METASEARCH", "VERSION", "1.0.8");
+  }
+  QString PathOf(const QString& name) const { return QDir::cleanPath(root_.filePath(name)); }
+  void CreateLibrary(const QString& folder) {
+    QFile file(PathOf(folder + "/talvena.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  // Runs Main; the status when the program ended.
+  std::optional<int> RunMain() {
+    program_ = std::make_unique<Program>(harness_.Services(PathOf("bin")));
+    try {
+      program_->Main();
+    } catch (const ProgramEnded& end) {
+      return end.status;
+    }
+    return std::nullopt;
+  }
+
+  QTemporaryDir dir_;
+  QDir root_{dir_.path()};
+  StartupHarness harness_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(ProgramStartTest, WithoutSettingsEverythingIsInTheProgramsFolder) {
+  harness_.settings = MemorySettingsStore();
+  CreateLibrary("bin");
+  EXPECT_EQ(RunMain(), std::nullopt);
+  EXPECT_EQ(program_->host_folder(), PathOf("bin") + "/");
+  EXPECT_EQ(program_->host_ini_path(), PathOf("bin") + "/master.ini");
+  EXPECT_EQ(harness_.opened_paths, QStringList{PathOf("bin") + "/talvena.dat"});
+  // The library is open before the window exists; the options get their
+  // defaults; the window is shown last.
+  EXPECT_EQ(harness_.window_log,
+            (QStringList{"create", "clear", "nombre:0", "pluriels:1", "show"}));
+  EXPECT_NE(program_->library(), nullptr);
+}
+
+TEST_F(ProgramStartTest, FolderSettingsGetOneSeparator) {
+  CreateLibrary("data");
+  for (const QString& suffix : {QString(), QString("/")}) {
+    harness_.settings.Set("BASE", "APPLICATION", PathOf("host") + suffix);
+    harness_.settings.Set("BASE", "CHEMIN", PathOf("data") + suffix);
+    harness_.opened_paths.clear();
+    EXPECT_EQ(RunMain(), std::nullopt);
+    EXPECT_EQ(program_->host_ini_path(), PathOf("host") + "/master.ini");
+    EXPECT_EQ(harness_.opened_paths, QStringList{PathOf("data") + "/talvena.dat"});
+  }
+}
+
+TEST_F(ProgramStartTest, MissingLibraryEndsAtOnceWithoutWindowOrMessage) {
+  harness_.settings.Set("BASE", "CHEMIN", PathOf("data"));
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(harness_.window_log, QStringList{});
+  EXPECT_TRUE(harness_.messages.shown.empty());
+}
+
+TEST_F(ProgramStartTest, RestoresTheHistoryInKeyOrderWithoutGaps) {
+  CreateLibrary("bin");
+  const QChar y(0xFF);
+  auto& settings = harness_.settings;
+  settings.Set("METASEARCH", "LIGNE0", QString("code civil") + y + "AC");
+  settings.Set("METASEARCH", "LIGNE1", "abc");            // no separator: all letters
+  settings.Set("METASEARCH", "LIGNE3", y + QString("BK"));  // empty line
+  settings.Set("METASEARCH", "LIGNE4", "");                // skipped
+  settings.Set("METASEARCH", "LIGNE9", QString("a") + y + "B" + y + "C");
+  settings.Set("METASEARCH", "LIGNE10", "not a history key");
+  EXPECT_EQ(RunMain(), std::nullopt);
+  EXPECT_EQ(harness_.window_log,
+            (QStringList{"create", "clear", "entry:code civil|AC", "entry:abc|ABCDEFGHIJK",
+                         "entry:|BK", "entry:a|B" + QString(y) + "C", "nombre:0", "pluriels:1",
+                         "show"}));
+}
+
+TEST_F(ProgramStartTest, OptionsThatAreNoNumberKeepTheControlsState) {
+  CreateLibrary("bin");
+  struct Case {
+    const char* nombre;
+    const char* pluriels;
+    QStringList options;  // what reaches the window
+  };
+  const Case cases[] = {
+      {"4", "0", {"nombre:4", "pluriels:0"}},
+      {" 2 ", "1", {"nombre:2", "pluriels:1"}},
+      {"abc", "", {}},
+      {"2.5", "1x", {}},
+      {"7", "-1", {}},  // refused by the controls
+  };
+  for (const Case& c : cases) {
+    harness_.settings.Set("METASEARCH", "NOMBRE", c.nombre);
+    harness_.settings.Set("METASEARCH", "PLURIELS", c.pluriels);
+    harness_.window_log.clear();
+    EXPECT_EQ(RunMain(), std::nullopt);
+    EXPECT_EQ(harness_.window_log, (QStringList{"create", "clear"} + c.options + QStringList{"show"}))
+        << c.nombre;
+  }
+}
+
+}  // namespace
+}  // namespace sorvane

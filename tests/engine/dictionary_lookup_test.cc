@@ -1,0 +1,175 @@
+#include "engine/dictionary_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/headless_search_window.h"
+#include "tests/engine/small_library.h"
+
+namespace sorvane {
+namespace {
+
+using testing::DicoRows;
+using testing::Keys;
+using testing::SortedNames;
+using testing::Word;
+
+TEST(PluralVariants, FollowTheFrenchEndings) {
+  const struct {
+    const char* base;
+    QStringList variants;
+  } cases[] = {
+      {"CHEVAL", {"CHEVAUX", "CHEVALS"}},
+      {"TRAVAIL", {"TRAVAUX", "TRAVAILS"}},
+      {"BIJOU", {"BIJOUX", "BIJOUS"}},
+      {"MAISON", {"MAISONS"}},
+      {"CHEVAUX", {}},
+      {"PAYS", {}},
+      {"cheval", {"chevalS"}},  // endings are compared in capitals only
+  };
+  for (const auto& c : cases) EXPECT_EQ(PluralVariants(c.base), c.variants) << c.base;
+}
+
+// One lookup of `entries` on a dico built from `words`.
+struct Lookup {
+  Lookup(std::vector<Word> words, QStringList entries, WordListKind kind = WordListKind::kMustOccur,
+         bool plurals = false)
+      : words(std::move(words)), entries(std::move(entries)), kind(kind), plurals(plurals) {}
+
+  std::vector<Word> words;
+  QStringList entries;
+  WordListKind kind;
+  bool plurals;
+  QString categories = AllCategoryLetters();
+
+  std::unique_ptr<ArticleLibrary> library;
+  HeadlessSearchWindow window;
+  RunControl run;
+
+  std::optional<std::vector<PostingList>> Run() {
+    LibraryRows rows;
+    rows.dico = DicoRows(words);
+    library = OpenLibraryFromRows(rows);
+    window.set_plurals_ticked(plurals);
+    run.set_running(true);
+    return LookUpWordList(entries, kind, LookupScope{library->dico(), categories, window, run});
+  }
+};
+
+TEST(LookUpWordList, GathersTheListsOfMatchingWords) {
+  const WordListKind kMust = WordListKind::kMustOccur;
+  const WordListKind kMustNot = WordListKind::kMustNot;
+  const std::vector<Word> chien = {{"CHIEN", "A1"}, {"CHIENNE", "A2"}, {"CHIOT", "A3"}};
+  const std::vector<Word> elephant = {{"ELEPHANT", "A1"}, {"élève", "A2"}, {"ELEVER", "A3"}};
+  const struct {
+    const char* name;
+    std::vector<Word> words;
+    QString entry;
+    WordListKind kind;
+    bool plurals;
+    QString slot;
+  } cases[] = {
+      {"word beginning", chien, "chien*", kMust, false, "A1 A2"},
+      {"exact word", chien, "chien", kMust, false, "A1"},
+      {"plural forms", {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}}, "cheval", kMust,
+       true, "A1 A2 A3"},
+      {"plurals off", {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}}, "cheval", kMust,
+       false, "A1"},
+      // The landing word CHEVAUX does not begin with CHEVAL: nothing at all,
+      // not even the plural form.
+      {"entry test fails", {{"CHEVAUX", "A2"}, {"CHIEN", "A4"}}, "cheval", kMust, true, ""},
+      // CHEVALET passes the entry test but is not the word; its plural forms
+      // are still looked up.
+      {"landing on a longer word", {{"CHEVALET", "A1"}, {"CHEVAUX", "A2"}}, "cheval", kMust, true,
+       "A2"},
+      // The plural forms are those of the landing word CHEVAL, looked up
+      // after each walked entry with a list; the walk goes on after them.
+      {"beginning with plurals",
+       {{"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}, {"CHIEN", "A5"}},
+       "cheval*", kMust, true, "A2 A3 A4"},
+      {"beginning without plurals",
+       {{"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}}, "cheval*",
+       kMust, false, "A2 A4"},
+      {"NULL list", {{"CHIEN", std::nullopt}, {"CHIENS", "A2"}}, "chien", kMust, true, "A2"},
+      // Must-occur beginnings keep accents in their first walk; must-not
+      // beginnings compare folded words.
+      {"must-occur beginning stops at an accent", elephant, "ele*", kMust, false, "A1"},
+      {"must-not beginning folds accents", elephant, "ele*", kMustNot, false, "A1 A2 A3"},
+      {"exact word, accents typed", {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"},
+       {"ETENDU", "A4"}}, "été", kMust, false, "A1 A2 A3"},
+      {"exact word, accents stored", {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"},
+       {"ETENDU", "A4"}}, "ete", kMustNot, false, "A1 A2 A3"},
+      {"after the last word", chien, "zzz", kMust, true, ""},
+  };
+  for (const auto& c : cases) {
+    Lookup lookup{c.words, {c.entry}, c.kind, c.plurals};
+    const auto result = lookup.Run();
+    ASSERT_TRUE(result) << c.name;
+    ASSERT_EQ(result->size(), 1u) << c.name;
+    EXPECT_EQ(SortedNames(result->at(0)), c.slot) << c.name;
+  }
+}
+
+TEST(LookUpWordList, RewritesEntriesAndFillsOneListPerEntry) {
+  Lookup lookup{{{"CHIEN", "A1 B2 C3"}, {"ÉLÉPHANT", "A4"}}, {"zzz", "chien*", "éléphant", "ab**"}};
+  const auto result = lookup.Run();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(lookup.entries, (QStringList{"ZZZ", "CHIEN", "ÉLÉPHANT", "AB*"}));
+  ASSERT_EQ(result->size(), 4u);
+  EXPECT_EQ(SortedNames(result->at(0)), "");
+  EXPECT_EQ(SortedNames(result->at(1)), "A1 B2 C3");
+  EXPECT_EQ(SortedNames(result->at(2)), "A4");
+
+  Lookup empty{{{"CHIEN", "A1"}}, {}};
+  EXPECT_EQ(empty.Run()->size(), 0u);
+}
+
+TEST(LookUpWordList, KeepsOnlyTheChosenCategories) {
+  Lookup lookup{{{"CHIEN", "A1 B2 C3 K4"}, {"CHIENS", "C5 D6"}}, {"chien"}};
+  lookup.plurals = true;
+  lookup.categories = "KC";
+  const auto result = lookup.Run();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(SortedNames(result->at(0)), "C3 C5 K4");
+}
+
+// The check box is read at each plural decision, after the merges before it
+// have yielded to the window.
+TEST(LookUpWordList, ReadsThePluralBoxAtEachDecision) {
+  for (const bool ticked_during_merge : {false, true}) {
+    Lookup lookup{{{"CHEVAL", "A1 B9"}, {"CHEVAUX", "A2"}}, {"cheval"}};
+    lookup.plurals = !ticked_during_merge;
+    lookup.categories = "AB";  // the category filter yields once per key
+    lookup.run.set_yield_hook([&] { lookup.window.set_plurals_ticked(ticked_during_merge); });
+    const auto result = lookup.Run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(SortedNames(result->at(0)), ticked_during_merge ? "A1 A2 B9" : "A1 B9");
+  }
+}
+
+TEST(LookUpWordList, StopRequestDuringAMergeAbandonsTheLookup) {
+  Lookup lookup{{{"CHIEN", "A1 A2 A3 A4 A5 A6"}, {"CHAT", "A7"}}, {"chien", "chat"}};
+  lookup.categories = "A";
+  int yields = 0;
+  lookup.run.set_yield_hook([&] {
+    if (++yields == 3) lookup.run.set_running(false);
+  });
+  EXPECT_FALSE(lookup.Run());
+  EXPECT_EQ(yields, 3);  // the filter returned at the next key
+  EXPECT_EQ(lookup.entries, (QStringList{"CHIEN", "chat"}));  // chat was not looked up
+}
+
+TEST(LookUpVariant, FindsOnlyWordsWithAList) {
+  LibraryRows rows;
+  rows.dico = DicoRows({{"BIJOU", "A1"}, {"BIJOUS", ""}, {"BIJOUX", "A2 A3"}});
+  const auto library = OpenLibraryFromRows(rows);
+  Table& dico = library->dico();
+  const auto found = LookUpVariant(dico, "BIJOUX");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, Keys("A2 A3"));
+  EXPECT_EQ(dico.Text(u"mot"), "BIJOUX");
+  EXPECT_FALSE(LookUpVariant(dico, "BIJOUS"));
+  EXPECT_FALSE(LookUpVariant(dico, "BIJOUXS"));
+}
+
+}  // namespace
+}  // namespace sorvane

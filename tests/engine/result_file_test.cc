@@ -1,0 +1,129 @@
+#include "engine/result_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "engine/article_key.h"
+
+namespace sorvane {
+namespace {
+
+PostingList Keys(std::initializer_list<std::pair<const char*, int>> articles) {
+  PostingList list;
+  for (const auto& [code, number] : articles) {
+    list += *MakeArticleKey(QString::fromLatin1(code), QString::number(number));
+  }
+  return list;
+}
+
+// n articles of category CO numbered 1..n.
+PostingList Articles(int n) {
+  PostingList list;
+  for (int i = 1; i <= n; ++i) list += *MakeArticleKey(u"CO", QString::number(i));
+  return list;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+TEST(ResultFileBytes, WritesTermsThenAnswersWithCrLf) {
+  struct Case {
+    PostingList answers;
+    QString first, second;
+    int limit;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {Keys({{"CO", 123}, {"VP", 42}}), "garantie*", "vice", 50,
+       "garantie*\r\nvice\r\nCO000123\r\nVP000042\r\n"},
+      {PostingList(), "", "", 50, "\r\n\r\n"},                               // no answer
+      {Keys({{"DI", 7}}), "", "", 50, "\r\n\r\nDI000007\r\n"},              // no must-word
+      {Keys({{"VP", 7}}), "chien", "", 50, "chien\r\n\r\nVP000007\r\n"},    // one must-word
+      {Keys({{"JP", 1000}, {"CO", 1}}), "a", "b", 0, "a\r\nb\r\nJP001000\r\n"},  // limit 0: one
+      {Keys({{"CO", 1}, {"EU", 2}}), "a", "b", 1, "a\r\nb\r\nCO000001\r\n"},
+      {Keys({{"CO", 16777215}}), "x", "y", 50, "x\r\ny\r\nCO777215\r\n"},  // last six digits
+      // Terms in Windows-1252; a key whose letter is not A..K cannot be
+      // decoded and gives no line.
+      {QStringLiteral("L\u0000\u0000\u0001") + Keys({{"CO", 5}}), "Éviction", "œuvre", 50,
+       "\xC9viction\r\n\x9Cuvre\r\nCO000005\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultFileBytes(c.answers, c.first, c.second, c.limit), c.bytes) << c.bytes.data();
+  }
+}
+
+TEST(ResultFileBytes, CutsAtTheLimit) {
+  const QByteArray bytes = ResultFileBytes(Articles(600), "a", "b", 500);
+  EXPECT_EQ(bytes.count("\r\n"), 502);
+  EXPECT_TRUE(bytes.endsWith("CO000500\r\n"));
+  EXPECT_EQ(ResultFileBytes(Articles(3), "a", "b", 50).count("\r\n"), 5);
+}
+
+TEST(TempFolder, EndsWithOneSeparator) {
+  EXPECT_EQ(WithTrailingSeparator("/tmp/x"), QDir::toNativeSeparators("/tmp/x/"));
+  EXPECT_EQ(WithTrailingSeparator("/tmp/x/"), QDir::toNativeSeparators("/tmp/x/"));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray saved = qgetenv("TMPDIR");
+  qputenv("TMPDIR", dir.path().toLocal8Bit());
+  const QString folder = TempFolder();
+  const QString path = ResultFilePath();
+  qputenv("TMPDIR", saved);
+  EXPECT_EQ(folder, QDir::toNativeSeparators(dir.path() + "/"));
+  EXPECT_EQ(path, folder + "select.tmp");
+}
+
+class WriteResultFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Path() const { return dir_.filePath("select.tmp"); }
+  QStringList FolderEntries() const { return QDir(dir_.path()).entryList(QDir::Files); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(WriteResultFileTest, ReplacesAnEarlierFileEntirely) {
+  ASSERT_TRUE(WriteResultFile(Path(), Articles(40), "long", "run", 500).ok());
+  ASSERT_TRUE(WriteResultFile(Path(), Keys({{"VP", 7}}), "court", "", 50).ok());
+  EXPECT_EQ(ReadAll(Path()), "court\r\n\r\nVP000007\r\n");
+  EXPECT_EQ(FolderEntries(), QStringList{"select.tmp"});  // no temporary left beside it
+}
+
+TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
+  const QString path = dir_.filePath("missing/select.tmp");
+  const Status status = WriteResultFile(path, Articles(2), "a", "b", 50);
+  EXPECT_FALSE(status.ok());
+  EXPECT_FALSE(status.message().isEmpty());
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+// A write that fails half-way (here: the file-size limit of the process) must
+// not leave a partial file, nor the earlier run's file, for the host to read.
+TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
+  ASSERT_TRUE(WriteResultFile(Path(), Articles(3), "old", "run", 50).ok());
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Status status = WriteResultFile(Path(), Articles(5000), "new", "run", 10000000);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(status.ok());
+  EXPECT_FALSE(QFile::exists(Path()));
+  EXPECT_TRUE(FolderEntries().isEmpty());
+}
+
+}  // namespace
+}  // namespace sorvane

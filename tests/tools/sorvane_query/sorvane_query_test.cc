@@ -1,0 +1,150 @@
+// Runs the built sorvane-query on a small SQLite library.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "database/article_database.h"
+#include "engine/article_key.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+PostingList Keys(std::initializer_list<std::pair<char, int>> keys) {
+  PostingList list;
+  for (const auto& [letter, n] : keys) {
+    list += QChar(letter);
+    list += Win1252Char(uchar(n >> 16));
+    list += Win1252Char(uchar((n >> 8) & 0xFF));
+    list += Win1252Char(uchar(n & 0xFF));
+  }
+  return list;
+}
+
+struct Outcome {
+  int status;
+  QByteArray out;
+  QByteArray err;
+};
+
+class SorvaneQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    LibraryRows rows;
+    rows.donnees = std::vector<ArticleRow>{
+        {"CO", "000001", "{\\rtf1\\ansi Le chien m\\'e9chant mord.\\par}"},
+        {"CO", "000002", "{\\rtf1\\ansi Un chien m\\'e9chant ou non.\\par}"},
+        {"JP", "000003", ""},
+        {"VP", "000042", ""}};
+    rows.dico = std::vector<WordRow>{{"CHAT", Keys({{'A', 2}})},
+                                     {"CHIEN", Keys({{'A', 1}, {'A', 2}, {'C', 3}})},
+                                     {"CHIENS", Keys({{'J', 42}})},
+                                     {QString("MÉCHANT"), Keys({{'A', 1}, {'A', 2}})},
+                                     {QString("ÉVICTION"), Keys({{'C', 3}})}};
+    rows.parametres = std::vector<QString>{"000002000000000001" + QString(48, u'0')};
+    ASSERT_TRUE(WriteSqliteLibrary(Library(), rows).ok());
+  }
+
+  QString Library() const { return dir_.filePath("talvena.dat"); }
+
+  Outcome Query(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    environment.insert("TMPDIR", dir_.path());
+    process.setProcessEnvironment(environment);
+    process.start(SORVANE_BIN_DIR "/sorvane-query", arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
+  const struct {
+    QStringList arguments;
+    QByteArray out;
+  } cases[] = {
+      {{Library(), "Chien"}, "Chien\r\n\r\nCO000001\r\nCO000002\r\nJP000003\r\nVP000042\r\n"},
+      {{"--no-plurals", Library(), "chien"}, "chien\r\n\r\nCO000001\r\nCO000002\r\nJP000003\r\n"},
+      {{"--categories", "JA", Library(), "chien"}, "chien\r\n\r\nCO000001\r\nCO000002\r\nVP000042\r\n"},
+      {{"--limit", "none", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
+      {{"--limit", QString("illimité"), "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--", Library(), "-chat"}, "\r\n\r\nCO000001\r\nJP000003\r\nVP000042\r\n"},
+      {{Library(), QString("éviction")}, "\xE9viction\r\n\r\nJP000003\r\n"},
+      // The phrase is checked against the text of the articles left.
+      {{Library(), "\"Chien méchant\" -\"non\""}, "Chien\r\nm\xE9" "chant\r\nCO000001\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(outcome.err.isEmpty());
+  }
+  EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));  // the tool leaves the host's file alone
+}
+
+TEST_F(SorvaneQueryTest, OutputFileKeepsStandardOutputEmpty) {
+  const QString file = dir_.filePath("answers.txt");
+  const Outcome outcome = Query({"--output", file, Library(), "chat"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.out.isEmpty());
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), "chat\r\n\r\nCO000002\r\n");
+}
+
+TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
+  const QString file = dir_.filePath("answers.txt");
+  {
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  for (const QStringList& arguments :
+       {QStringList{"--output", file, Library(), "   "}, {"--output", file, "--categories", "", Library(), "chien"}}) {
+    const Outcome outcome = Query(arguments);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_TRUE(outcome.out.isEmpty());
+  }
+  QFile earlier(file);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier");
+  EXPECT_EQ(Query({Library(), ""}).status, 3);
+}
+
+TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {
+  const Outcome missing = Query({dir_.filePath("absent.dat"), "chien"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.count('\n'), 1);
+  EXPECT_TRUE(missing.out.isEmpty());
+
+  const QStringList bad[] = {
+      {},
+      {Library()},
+      {Library(), "chien", "chat"},
+      {"--limit", "60", Library(), "chien"},
+      {"--categories", "AZ", Library(), "chien"},
+      {"--colour", Library(), "chien"},
+      {Library(), "-chat"},  // an option without "--" before it
+      {Library(), "chien", "--limit"},
+  };
+  for (const QStringList& arguments : bad) {
+    const Outcome outcome = Query(arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(outcome.err.contains("Usage: sorvane-query"));
+    EXPECT_TRUE(outcome.out.isEmpty());
+  }
+
+  const Outcome help = Query({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.contains("--categories LETTERS"));
+}
+
+}  // namespace
+}  // namespace sorvane

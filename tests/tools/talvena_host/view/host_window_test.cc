@@ -1,0 +1,138 @@
+// The host window driven offscreen, with a shell command standing in for
+// the tool: it writes (or does not write) the result file and ends.
+#include "tools/talvena_host/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "database/article_database.h"
+#include "engine/result_file.h"
+
+namespace sorvane {
+namespace {
+
+class HostWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("TMPDIR", dir_.filePath("tmp").toUtf8());
+    qputenv("XDG_CACHE_HOME", dir_.filePath("cache").toUtf8());
+    QDir(dir_.path()).mkpath("tmp");
+    QDir(dir_.path()).mkpath("host/outils");
+    QDir(dir_.path()).mkpath("library");
+    LibraryRows rows;
+    rows.donnees->push_back({"CO", "000006", "{\\rtf1\\ansi La garantie des vices cach\\'e9s\\par Texte.}"});
+    rows.donnees->push_back({"VP", "000007", "Un colis perdu\nLe vendeur."});
+    ASSERT_TRUE(WriteSqliteLibrary(dir_.filePath("library/talvena.dat"), rows).ok());
+  }
+
+  // A tool in slot `slot` that runs `script` with /bin/sh.
+  void AddShellTool(int slot, const QString& script) {
+    const QString n = QString::number(slot);
+    store_.Write("TOOLS", "COMMANDE" + n, "sh");
+    store_.Write("TOOLS", "CHEMIN" + n, "/bin/");
+    store_.Write("TOOLS", "PARAM" + n, "-c \"" + script + "\"");
+    store_.Write("TOOLS", "INFO-BULLE" + n, "Outil " + n);
+  }
+
+  std::unique_ptr<HostWindow> OpenWindow() {
+    return std::make_unique<HostWindow>(
+        HostFolders{dir_.filePath("host"), dir_.filePath("library")}, store_);
+  }
+
+  // Presses the tool-bar button `index` and waits for the window to show
+  // what the tool left.
+  void RunTool(HostWindow& window, int index) {
+    QSignalSpy ended(&window, &HostWindow::ToolEnded);
+    auto* tools = window.findChild<QToolBar*>("outils");
+    tools->actions().at(index)->trigger();
+    EXPECT_TRUE(window.ToolRunning());
+    ASSERT_TRUE(ended.wait(10000));
+  }
+
+  QTemporaryDir dir_;
+  IniSettingsStore store_{dir_.filePath("TALVENA.ini")};
+};
+
+TEST_F(HostWindowTest, ToolBarFromStoreAndMasterIni) {
+  QFile ini(dir_.filePath("host/master.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[TOOLS]\r\nCOMMANDE1=calcul.exe\r\nINFO-BULLE1=Calcul\r\n");
+  ini.close();
+  AddShellTool(3, "true");
+  auto window = OpenWindow();
+  const auto actions = window->findChild<QToolBar*>("outils")->actions();
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[0]->toolTip(), "Calcul");
+  EXPECT_EQ(actions[1]->toolTip(), "Outil 3");
+}
+
+TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
+  // Windows-1252 bytes for "Vic\xe9", as the tool writes them.
+  AddShellTool(1, "printf 'Vic\\351*\\r\\n\\r\\nCO000006\\r\\nVP000007\\r\\nJP000099\\r\\n' > $TMPDIR/select.tmp");
+  auto window = OpenWindow();
+  RunTool(*window, 0);
+  EXPECT_FALSE(window->ToolRunning());
+  EXPECT_TRUE(window->findChild<QLabel*>("motsrecherches")->text().contains(u"Vicé*"_qs));
+  auto* answers = window->findChild<QListWidget*>("reponses");
+  ASSERT_EQ(answers->count(), 3);
+  EXPECT_EQ(answers->item(0)->text(), u"CO 000006  La garantie des vices cachés"_qs);
+  EXPECT_EQ(answers->item(1)->text(), "VP 000007  Un colis perdu");
+  EXPECT_EQ(answers->item(2)->text(), u"JP 000099  (article absent de la bibliothèque)"_qs);
+
+  answers->setCurrentRow(1);
+  EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(), "Un colis perdu\nLe vendeur.");
+}
+
+TEST_F(HostWindowTest, NoResultFileIsACancelledSearch) {
+  // A result file of an earlier run must not be taken for this run's.
+  QFile old(ResultFilePath());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("ancien\r\n\r\nCO000006\r\n");
+  old.close();
+  AddShellTool(1, "true");
+  auto window = OpenWindow();
+  RunTool(*window, 0);
+  EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(), u"Recherche annulée."_qs);
+  EXPECT_EQ(window->findChild<QListWidget*>("reponses")->count(), 0);
+}
+
+TEST_F(HostWindowTest, ToolThatCannotStart) {
+  store_.Write("TOOLS", "COMMANDE1", "absent.exe");
+  store_.Write("TOOLS", "CHEMIN1", "outils\\");
+  auto window = OpenWindow();
+  RunTool(*window, 0);
+  EXPECT_FALSE(window->ToolRunning());
+  EXPECT_TRUE(window->findChild<QToolBar*>("outils")->actions().at(0)->isEnabled());
+}
+
+TEST_F(HostWindowTest, ContentsListTheArticlesByCategory) {
+  auto window = OpenWindow();
+  auto* contents = window->findChild<QTreeWidget*>("sommaire");
+  ASSERT_EQ(contents->topLevelItemCount(), 2);
+  EXPECT_EQ(contents->topLevelItem(0)->text(0), u"Textes français (1)"_qs);
+  EXPECT_EQ(contents->topLevelItem(1)->text(0), "Vie pratique (1)");
+  contents->setCurrentItem(contents->topLevelItem(0)->child(0));
+  EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(),
+            u"La garantie des vices cachés\nTexte."_qs);
+}
+
+}  // namespace
+}  // namespace sorvane
+
+// The window needs a QApplication, which gtest_main does not make; test
+// discovery runs without a display too.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,29 @@
+// The command line of sorvane-query:
+//   sorvane-query [--categories LETTERS] [--limit 50|100|200|500|illimité|none]
+//                 [--no-plurals] [--output FILE] LIBRARY CRITERIA
+// "--" ends the options, so a criteria line may begin with "-".
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sorvane {
+
+struct QueryOptions {
+  QString library;
+  QString criteria;
+  QString categories = QStringLiteral("ABCDEFGHIJK");  // letters A..K, any order
+  int answer_limit_index = 0;                           // index of nombre; -1: none
+  bool plurals = true;
+  std::optional<QString> output;  // standard output when absent
+  bool help = false;
+};
+
+// `arguments` without the program name. Nothing, with `error` set to a
+// one-line reason, when they do not follow the usage.
+std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QString& error);
+
+QString QueryUsage();
+
+}  // namespace sorvane

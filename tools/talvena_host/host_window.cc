@@ -1,0 +1,242 @@
+#include "tools/talvena_host/host_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "database/article_database.h"
+#include "engine/article_key.h"
+#include "engine/result_file.h"
+#include "tools/talvena_host/article_browser.h"
+
+namespace sorvane {
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kNumberRole = Qt::UserRole + 1;
+
+QString AnswerLabel(const QString& code, int number, const QString& title) {
+  return code + u' ' + ArticleNumberText(number) + QStringLiteral("  ") + title;
+}
+
+// What the window shows also goes to standard output, for whoever started
+// the host from a terminal (and for scripts that check it).
+void Echo(const QString& line) {
+  QTextStream out(stdout);
+  out << line << Qt::endl;
+}
+
+}  // namespace
+
+HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget* parent)
+    : QMainWindow(parent), folders_(folders), store_(store) {
+  setWindowTitle(u"Talvena — bibliothèque de la consommation (poste d'essai)"_qs);
+  resize(980, 640);
+
+  QMenu* file_menu = menuBar()->addMenu(u"&Fichier"_qs);
+  QAction* quit = file_menu->addAction(u"&Quitter"_qs, this, &QWidget::close);
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  tools_ = addToolBar(u"Outils"_qs);
+  tools_->setObjectName(u"outils"_qs);
+  tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools_->setMovable(false);
+
+  terms_ = new QLabel(u"Lancez un outil de la barre d'outils."_qs);
+  terms_->setObjectName(u"motsrecherches"_qs);
+  terms_->setWordWrap(true);
+  answers_ = new QListWidget;
+  answers_->setObjectName(u"reponses"_qs);
+  auto* results_page = new QWidget;
+  auto* results_layout = new QVBoxLayout(results_page);
+  results_layout->addWidget(terms_);
+  results_layout->addWidget(answers_);
+
+  contents_ = new QTreeWidget;
+  contents_->setObjectName(u"sommaire"_qs);
+  contents_->setHeaderHidden(true);
+
+  tabs_ = new QTabWidget;
+  tabs_->addTab(results_page, u"Résultats"_qs);
+  tabs_->addTab(contents_, u"Sommaire"_qs);
+
+  article_heading_ = new QLabel;
+  text_ = new QTextBrowser;
+  text_->setObjectName(u"texte"_qs);
+  auto* article_page = new QWidget;
+  auto* article_layout = new QVBoxLayout(article_page);
+  article_layout->addWidget(article_heading_);
+  article_layout->addWidget(text_);
+
+  auto* splitter = new QSplitter;
+  splitter->addWidget(tabs_);
+  splitter->addWidget(article_page);
+  splitter->setSizes({430, 550});
+  setCentralWidget(splitter);
+
+  connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (item != nullptr && item->data(kCodeRole).isValid()) {
+      ShowArticle(item->data(kCodeRole).toString(), item->data(kNumberRole).toInt());
+    }
+  });
+  connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item != nullptr && item->data(0, kCodeRole).isValid()) {
+      ShowArticle(item->data(0, kCodeRole).toString(), item->data(0, kNumberRole).toInt());
+    }
+  });
+
+  const QString library_path = QDir(folders_.library).filePath(u"talvena.dat"_qs);
+  auto opened = OpenArticleDatabase(library_path);
+  if (opened.ok()) {
+    library_ = std::move(opened.value());
+  } else {
+    library_error_ = opened.status().message();
+  }
+  BuildToolBar();
+  FillContents();
+  statusBar()->showMessage(library_ ? u"Bibliothèque : "_qs + QDir::toNativeSeparators(library_path)
+                                    : u"Bibliothèque illisible : "_qs + library_error_);
+}
+
+HostWindow::~HostWindow() {
+  if (process_ != nullptr) {
+    process_->disconnect(this);
+    process_->kill();
+    process_->waitForFinished(2000);
+  }
+}
+
+void HostWindow::BuildToolBar() {
+  tools_->clear();
+  store_.Flush();  // picks up what a tool wrote to the store meanwhile
+  const HostIniFile master_ini(QDir(folders_.host).filePath(u"master.ini"_qs));
+  for (const ToolSlot& slot : ReadToolSlots(store_, master_ini)) {
+    const QString tip = slot.tool_tip.isEmpty() ? slot.command : slot.tool_tip;
+    QAction* action = tools_->addAction(tip);
+    action->setToolTip(tip);
+    if (slot.slot <= 9) action->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + slot.slot)));
+    action->setEnabled(process_ == nullptr);
+    connect(action, &QAction::triggered, this, [this, slot] { StartTool(slot); });
+  }
+}
+
+void HostWindow::FillContents() {
+  contents_->clear();
+  if (!library_) return;
+  std::map<int, QTreeWidgetItem*> categories;
+  for (const ArticleEntry& entry : ListArticles(*library_)) {
+    const int k = CategoryIndexOfCode(entry.code);
+    QTreeWidgetItem*& category = categories[k];
+    if (category == nullptr) {
+      category = new QTreeWidgetItem(contents_, {k == 0 ? entry.code : CategoryName(entry.code)});
+    }
+    auto* item = new QTreeWidgetItem(category, {ArticleNumberText(entry.number) +
+                                                QStringLiteral("  ") + entry.title});
+    item->setData(0, kCodeRole, entry.code);
+    item->setData(0, kNumberRole, entry.number);
+  }
+  for (auto& [k, category] : categories) {
+    category->setText(0, category->text(0) + QStringLiteral(" (") + QString::number(category->childCount()) +
+                             u')');
+  }
+}
+
+void HostWindow::StartTool(const ToolSlot& slot) {
+  if (process_ != nullptr) return;
+  const ToolLaunch launch = LaunchOf(slot, folders_.host);
+  // An earlier search's answers must not pass for this one's.
+  QFile::remove(ResultFilePath());
+  process_ = new QProcess(this);
+  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+  process_->setWorkingDirectory(folders_.host);
+  connect(process_, &QProcess::finished, this, &HostWindow::OnToolFinished);
+  connect(process_, &QProcess::errorOccurred, this, [this, launch](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    process_->deleteLater();
+    process_ = nullptr;
+    for (QAction* action : tools_->actions()) action->setEnabled(true);
+    const QString message =
+        u"Impossible de lancer "_qs + QDir::toNativeSeparators(launch.program);
+    statusBar()->showMessage(message);
+    Echo(message);
+    emit ToolEnded();
+  });
+  for (QAction* action : tools_->actions()) action->setEnabled(false);
+  statusBar()->showMessage(u"Outil en cours : "_qs + slot.tool_tip);
+  process_->start(launch.program, launch.arguments);
+}
+
+void HostWindow::OnToolFinished() {
+  process_->deleteLater();
+  process_ = nullptr;
+  BuildToolBar();
+  ShowResult(ReadSelectFile(ResultFilePath()));
+  emit ToolEnded();
+}
+
+void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
+  answers_->clear();
+  text_->clear();
+  article_heading_->clear();
+  tabs_->setCurrentIndex(0);
+  if (!result) {
+    terms_->setText(u"Recherche annulée."_qs);
+    statusBar()->showMessage(u"Recherche annulée"_qs);
+    Echo(u"Recherche annulée"_qs);
+    return;
+  }
+  QStringList words;
+  for (const QString& term : {result->first_term, result->second_term}) {
+    if (!term.isEmpty()) words << term;
+  }
+  const QString count = QString::number(result->answers.size());
+  terms_->setText(u"Mots recherchés : "_qs + (words.isEmpty() ? u"(aucun)"_qs : words.join(u", ")) +
+                  u"\n"_qs + count + (result->answers.size() > 1 ? u" réponses"_qs : u" réponse"_qs));
+  Echo(u"Mots recherchés : "_qs + words.join(u", "));
+  Echo(u"Réponses : "_qs + count);
+  for (const SelectAnswer& answer : result->answers) {
+    const QString label = AnswerLabel(answer.code, answer.number, TitleFor(answer.code, answer.number));
+    auto* item = new QListWidgetItem(label, answers_);
+    item->setData(kCodeRole, answer.code);
+    item->setData(kNumberRole, answer.number);
+    Echo(label);
+  }
+  if (result->answers.empty()) {
+    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  } else {
+    answers_->setCurrentRow(0);  // the first answer's text, at once
+  }
+  statusBar()->showMessage(count + u" réponse(s)"_qs);
+}
+
+QString HostWindow::TitleFor(const QString& code, int number) const {
+  if (library_) {
+    if (auto text = ArticleText(*library_, code, number)) return TitleOf(*text);
+  }
+  return u"(article absent de la bibliothèque)"_qs;
+}
+
+void HostWindow::ShowArticle(const QString& code, int number) {
+  article_heading_->setText(CategoryName(code) + u" — "_qs + code + u' ' +
+                            ArticleNumberText(number));
+  std::optional<QString> text;
+  if (library_) text = ArticleText(*library_, code, number);
+  text_->setPlainText(text.value_or(u"(article absent de la bibliothèque)"_qs));
+}
+
+}  // namespace sorvane

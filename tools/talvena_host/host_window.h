@@ -1,0 +1,78 @@
+// HostWindow: the stand-in host's main window. Its tool bar holds one button
+// per tool slot (tool tip INFO-BULLEn); a button starts the slot's program and
+// the window stays live while it runs. When the tool ends, the window reads
+// the result file and shows the search words and the answers; choosing an
+// answer, or an article of the contents tab, shows its displayed text.
+//
+// A slot from 1 to 9 is also Ctrl+slot (the tool of slot 3: Ctrl+3).
+//
+// Object names for tests: "outils" (tool bar), "motsrecherches" (label of
+// the search words), "reponses" (answer list), "sommaire" (articles by
+// category), "texte" (the article shown).
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "app/settings_store.h"
+#include "engine/article_library.h"
+#include "tools/talvena_host/select_file.h"
+#include "tools/talvena_host/tool_slots.h"
+
+class QLabel;
+class QListWidget;
+class QProcess;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+class QTreeWidget;
+
+namespace sorvane {
+
+struct HostFolders {
+  QString host;     // holds master.ini and outils/
+  QString library;  // holds talvena.dat
+};
+
+class HostWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `store` must outlive the window.
+  HostWindow(const HostFolders& folders, SettingsStore& store, QWidget* parent = nullptr);
+  ~HostWindow() override;
+
+  // True while a tool started from the tool bar runs.
+  bool ToolRunning() const { return process_ != nullptr; }
+
+ signals:
+  // After the window has shown what the tool left (answers or cancellation).
+  void ToolEnded();
+
+ private:
+  void BuildToolBar();
+  void FillContents();
+  void StartTool(const ToolSlot& slot);
+  void OnToolFinished();
+  void ShowResult(const std::optional<SelectFile>& result);
+  void ShowArticle(const QString& code, int number);
+  QString TitleFor(const QString& code, int number) const;
+
+  HostFolders folders_;
+  SettingsStore& store_;
+  std::unique_ptr<ArticleLibrary> library_;
+  QString library_error_;
+  QProcess* process_ = nullptr;
+
+  QToolBar* tools_;
+  QTabWidget* tabs_;
+  QLabel* terms_;
+  QListWidget* answers_;
+  QTreeWidget* contents_;
+  QLabel* article_heading_;
+  QTextBrowser* text_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,62 @@
+// window_screenshot: draws the search window as a user first sees it, on
+// each of its two tabs, into PNG files:
+//   window_screenshot OUT_DIR [SUFFIX]
+// writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png.
+// Run it under QT_QPA_PLATFORM=offscreen (or Xvfb); QT_SCALE_FACTOR=2 gives
+// the high-DPI rendering.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "app/settings_store.h"
+#include "database/article_database.h"
+#include "engine/run_control.h"
+#include "window/frm_sorvane.h"
+
+namespace {
+
+class ExitProgramEnd : public sorvane::ProgramEnd {
+ public:
+  [[noreturn]] void End(int status) override { std::exit(status); }
+};
+
+bool Save(QWidget& widget, const QString& path) {
+  if (widget.grab().save(path)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_screenshot OUT_DIR [SUFFIX]\n");
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+  QTemporaryDir config;
+  sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
+  auto library = sorvane::OpenLibraryFromRows({});
+  sorvane::RunControl run;
+  ExitProgramEnd end;
+  sorvane::FrmSorvane window(*library, settings, run, end, config.filePath("select.tmp"));
+  window.AppendHistoryEntry(QStringLiteral("clause pénale"), QStringLiteral("ACD"));
+  window.AppendHistoryEntry(QStringLiteral("\"vente à distance\" -internet"),
+                            QStringLiteral("ABCDEFGHIJK"));
+  window.findChild<QComboBox*>(QStringLiteral("Combo1"))
+      ->setEditText(QStringLiteral("garantie \"vice caché\" -voiture"));
+  window.show();
+
+  auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+  bool ok = Save(window, out.filePath("window-criteria" + suffix + ".png"));
+  tabs->setCurrentIndex(1);
+  ok = Save(window, out.filePath("window-help" + suffix + ".png")) && ok;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+#include "window/error_report.h"
+
+#include <QMessageBox>
+
+namespace sorvane {
+
+void MessageBoxErrorReport::ShowRunTimeError(const QString& message) {
+  QMessageBox::critical(parent_, QStringLiteral("Sorvane"),
+                        QStringLiteral("Erreur d'exécution :\n") + message);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,192 @@
+// The handlers of frmSorvane and its side of the search run.
+#include "window/frm_sorvane.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+#include "engine/run_time_error.h"
+#include "window/category_bar.h"
+#include "window/saved_options.h"
+#include "window/tab_control.h"
+
+namespace sorvane {
+
+FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run,
+                       ProgramEnd& end, QString result_path, QWidget* parent)
+    : QWidget(parent),
+      library_(library),
+      settings_(settings),
+      run_(run),
+      end_(end),
+      result_path_(std::move(result_path)),
+      command_(library_, *this, run_, result_path_),
+      message_box_report_(this),
+      error_report_(&message_box_report_) {
+  BuildControls();
+  run_.set_yield_hook([this] { pump_.Pump(); });
+}
+
+FrmSorvane::~FrmSorvane() {
+  run_.set_yield_hook({});
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+// Start-up.
+
+void FrmSorvane::ClearHistory() {
+  history_.Clear();
+  ChangeHistoryList([this] { criteria_->clear(); });
+}
+
+void FrmSorvane::AppendHistoryEntry(const QString& line, const QString& categories) {
+  history_.Append(line, categories);
+  ChangeHistoryList([&] { criteria_->addItem(line); });
+}
+
+bool FrmSorvane::SetAnswerLimitIndex(int index) {
+  if (index < 0 || index >= limit_->count()) return false;
+  limit_->setCurrentIndex(index);
+  return true;
+}
+
+bool FrmSorvane::SetPluralsState(int state) {
+  if (state != 0 && state != 1) return false;
+  plurals_->setChecked(state == 1);
+  return true;
+}
+
+template <typename Change>
+void FrmSorvane::ChangeHistoryList(Change change) {
+  // A combo box that gains its first item shows it; the typed line must stay.
+  const QString text = criteria_->currentText();
+  const int index = criteria_->currentIndex();
+  const QSignalBlocker blocker(criteria_);
+  change();
+  if (index < 0 || criteria_->currentText() != text) {
+    criteria_->setCurrentIndex(-1);
+    criteria_->setEditText(text);
+  }
+}
+
+// SearchWindow.
+
+QString FrmSorvane::CriteriaText() const { return criteria_->currentText(); }
+
+bool FrmSorvane::CategoryPressed(int button) const { return bar_->Pressed(button); }
+
+int FrmSorvane::AnswerLimitIndex() const { return limit_->currentIndex(); }
+
+bool FrmSorvane::PluralsTicked() const { return plurals_->isChecked(); }
+
+void FrmSorvane::SetSearchCaption(const QString& caption) { search_->setText(caption); }
+
+void FrmSorvane::SetBusyPointer(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pump_.Restart();  // a run begins: its first yield lets the window in
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void FrmSorvane::ShowCount(const QString& text) {
+  count_->setText(text);
+  count_->repaint();
+}
+
+void FrmSorvane::SetProgressVisible(bool visible) { progress_->setVisible(visible); }
+
+void FrmSorvane::SetProgressMaximum(int maximum) {
+  // A bar from 0 to 0 would turn into a busy indicator; it stays empty.
+  progress_->setRange(0, std::max(maximum, 1));
+  if (maximum <= 0) progress_->setValue(0);
+}
+
+void FrmSorvane::SetProgressValue(int value) { progress_->setValue(value); }
+
+void FrmSorvane::RecordHistoryLine(const QString& line, const QString& categories) {
+  if (history_.Record(line, categories)) {
+    ChangeHistoryList([&] { criteria_->insertItem(0, line); });
+  }
+}
+
+void FrmSorvane::SaveHistory() { sorvane::SaveHistory(history_, settings_); }
+
+void FrmSorvane::EndProgram() {
+  settings_.Flush();
+  end_.End(0);
+}
+
+// Handlers.
+
+void FrmSorvane::OnSearch() {
+  try {
+    command_.Run();
+  } catch (const RunTimeError& error) {
+    EndWithError(error.message());
+  } catch (const std::exception& error) {
+    EndWithError(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void FrmSorvane::EndWithError(const QString& message) {
+  SetBusyPointer(false);  // the message box gets the usual pointer
+  error_report_->ShowRunTimeError(message);
+  settings_.Flush();
+  end_.End(1);
+}
+
+void FrmSorvane::OnCancel() {
+  // A result file that cannot be deleted (the host holds it) does not keep
+  // the program from ending.
+  if (QFile::exists(result_path_)) QFile::remove(result_path_);
+  SaveHistory();
+  settings_.Flush();
+  end_.End(0);
+}
+
+void FrmSorvane::OnHistoryChosen(int index) {
+  const auto& entries = history_.entries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) return;
+  bar_->SetStates(PressedButtonsOf(entries[index].categories));
+}
+
+bool FrmSorvane::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    criteria_->setFocus(Qt::ActiveWindowFocusReason);
+    update();
+    bar_->update();
+  }
+  return QWidget::event(event);
+}
+
+bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == criteria_ || watched == criteria_->lineEdit())) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnSearch();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FrmSorvane::closeEvent(QCloseEvent* event) {
+  SaveHistory();
+  settings_.Flush();
+  event->accept();
+}
+
+}  // namespace sorvane
