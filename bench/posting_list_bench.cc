@@ -112,6 +112,13 @@ SORVANE_LIST_BENCH(Merge, walks::MergeLists(a, b, c), MergeLists(a, b, run));
 SORVANE_LIST_BENCH(Intersect, walks::IntersectLists(a, b, c), IntersectLists(a, b, run));
 SORVANE_LIST_BENCH(Subtract, walks::SubtractList(a, b, c), SubtractList(a, b, run));
 
+// A rare word against a common one: one key in a hundred of the long list
+// (per_key still counts the long list's keys).
+PostingList Short(const PostingList& list) { return list.left(list.size() / 100 / 4 * 4); }
+SORVANE_LIST_BENCH(IntersectShortLong, walks::IntersectLists(Short(a), b, c),
+                   IntersectLists(Short(a), b, run));
+SORVANE_LIST_BENCH(MergeShortLong, walks::MergeLists(Short(a), b, c), MergeLists(Short(a), b, run));
+
 }  // namespace
 }  // namespace sorvane
 

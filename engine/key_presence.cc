@@ -1,22 +1,40 @@
 #include "engine/key_presence.h"
 
-#include "engine/key_set.h"
+#include <algorithm>
+
+#include "engine/key_index.h"
 
 namespace sorvane {
 namespace {
 
 // A hash table of more than this many keys is split by hash into
 // partitions of about this many keys, each table small enough to stay in
-// the processor's cache (256 KB). One table of a million keys would not:
-// each probe would miss the cache, and big lists would cost several times
-// more per key than small ones.
-constexpr int kKeysPerPartition = 1 << 14;
+// the processor's cache. One table of a million keys would not: each probe
+// would miss the cache, and big lists would cost several times more per
+// key than small ones.
+constexpr int kKeysPerPartition = 1 << 13;
 
 int PartitionBits(int table_keys) {
   int bits = 0;
   while (bits < 12 && (table_keys >> bits) > kKeysPerPartition) ++bits;
   return bits;
 }
+
+// The keys of a list, read in place as packed integers.
+struct ListKeys {
+  const QChar* data;
+  int count;
+  int size() const { return count; }
+  uint64_t operator[](int j) const { return PackKey(data + kKeyLength * j); }
+};
+
+// A run of packed keys (one partition of a list).
+struct KeyRun {
+  const uint64_t* keys;
+  int count;
+  int size() const { return count; }
+  uint64_t operator[](int j) const { return keys[j]; }
+};
 
 // The keys of a list grouped by partition (the top `bits` bits of their
 // hash), each group in list order, with the position each key had when
@@ -25,55 +43,88 @@ struct Partitions {
   std::vector<int> start;  // group p is [start[p], start[p + 1])
   std::vector<uint64_t> keys;
   std::vector<int> positions;
+  KeyRun Group(int p) const { return {keys.data() + start[p], start[p + 1] - start[p]}; }
 };
 
-Partitions Partition(const PostingList& list, int bits, bool with_positions) {
-  const int count = KeyCount(list);
-  const QChar* data = list.constData();
-  std::vector<uint16_t> groups(count);
+Partitions Partition(const ListKeys& list, int bits, bool with_positions) {
+  std::vector<uint16_t> groups(list.size());
   Partitions parts;
   parts.start.assign((1 << bits) + 1, 0);
-  for (int j = 0; j < count; ++j) {
-    groups[j] = uint16_t(MixKey(PackKey(data + kKeyLength * j)) >> (64 - bits));
+  for (int j = 0; j < list.size(); ++j) {
+    groups[j] = uint16_t(MixKey(list[j]) >> (64 - bits));
     ++parts.start[groups[j] + 1];
   }
   for (size_t p = 1; p < parts.start.size(); ++p) parts.start[p] += parts.start[p - 1];
   std::vector<int> next(parts.start.begin(), parts.start.end() - 1);
-  parts.keys.resize(count);
-  if (with_positions) parts.positions.resize(count);
-  for (int j = 0; j < count; ++j) {
+  parts.keys.resize(list.size());
+  if (with_positions) parts.positions.resize(list.size());
+  for (int j = 0; j < list.size(); ++j) {
     const int at = next[groups[j]]++;
-    parts.keys[at] = PackKey(data + kKeyLength * j);
+    parts.keys[at] = list[j];
     if (with_positions) parts.positions[at] = j;
   }
   return parts;
 }
 
-// Fills the set with `other`, then flags each key of `walked`: with
-// kUnion, whether inserting it added it (so later repeats are not new);
-// otherwise whether the set holds it.
-template <bool kUnion>
-std::vector<uint8_t> Flags(const PostingList& walked, const PostingList& other) {
-  const int walked_count = KeyCount(walked), other_count = KeyCount(other);
-  std::vector<uint8_t> flags(walked_count);
-  const int bits = PartitionBits(other_count + (kUnion ? walked_count : 0));
-  if (bits == 0) {
-    KeySet set(other_count + (kUnion ? walked_count : 0));
-    for (int j = 0; j < other_count; ++j) set.Insert(PackKey(other.constData() + kKeyLength * j));
-    for (int j = 0; j < walked_count; ++j) {
-      const uint64_t key = PackKey(walked.constData() + kKeyLength * j);
-      flags[j] = kUnion ? set.Insert(key) : set.Contains(key);
+// Working memory reused from one partition to the next.
+struct Scratch {
+  KeyIndex index{0};
+  std::vector<int> ids;
+  std::vector<uint8_t> found;
+};
+
+// Flags the keys of `walked` against `other`, calling mark(i, flag) for
+// each key i of walked. The hash table holds the smaller side (always the
+// walked keys for a union) and the other side is streamed past it, so a
+// short list against a long one costs one sequential read of the long one.
+template <bool kUnion, typename Walked, typename Other, typename Mark>
+void FlagKeys(const Walked& walked, const Other& other, Scratch& s, Mark mark) {
+  if (kUnion || walked.size() <= other.size()) {
+    // Number the distinct walked keys; ids[i] < 0 marks a repeat of an
+    // earlier key (-1 - its number).
+    s.index.Reset(walked.size());
+    s.ids.resize(walked.size());
+    for (int i = 0; i < walked.size(); ++i) {
+      const KeyIndex::Entry e = s.index.Insert(walked[i]);
+      s.ids[i] = e.added ? e.id : -1 - e.id;
     }
+    s.found.assign(s.index.size(), 0);
+    for (int k = 0; k < other.size(); ++k) {
+      const int id = s.index.Find(other[k]);
+      if (id >= 0) s.found[id] = 1;
+    }
+    for (int i = 0; i < walked.size(); ++i) {
+      const int id = s.ids[i];
+      if (kUnion) {
+        mark(i, id >= 0 && !s.found[id]);
+      } else {
+        mark(i, s.found[id >= 0 ? id : -1 - id] != 0);
+      }
+    }
+  } else {
+    s.index.Reset(other.size());
+    for (int k = 0; k < other.size(); ++k) s.index.Insert(other[k]);
+    for (int i = 0; i < walked.size(); ++i) mark(i, s.index.Find(walked[i]) >= 0);
+  }
+}
+
+template <bool kUnion>
+std::vector<uint8_t> Flags(const PostingList& walked_list, const PostingList& other_list) {
+  const ListKeys walked{walked_list.constData(), KeyCount(walked_list)};
+  const ListKeys other{other_list.constData(), KeyCount(other_list)};
+  std::vector<uint8_t> flags(walked.size());
+  Scratch scratch;
+  const int bits =
+      PartitionBits(kUnion ? walked.size() : std::min(walked.size(), other.size()));
+  if (bits == 0) {
+    FlagKeys<kUnion>(walked, other, scratch, [&](int i, bool flag) { flags[i] = flag; });
     return flags;
   }
-  const Partitions o = Partition(other, bits, false), w = Partition(walked, bits, true);
-  KeySet set(0);
+  const Partitions w = Partition(walked, bits, true), o = Partition(other, bits, false);
   for (int p = 0; p < (1 << bits); ++p) {
-    const int o_size = o.start[p + 1] - o.start[p], w_size = w.start[p + 1] - w.start[p];
-    set.Reset(o_size + (kUnion ? w_size : 0));
-    for (int i = o.start[p]; i < o.start[p + 1]; ++i) set.Insert(o.keys[i]);
-    for (int i = w.start[p]; i < w.start[p + 1]; ++i)
-      flags[w.positions[i]] = kUnion ? set.Insert(w.keys[i]) : set.Contains(w.keys[i]);
+    const int* positions = w.positions.data() + w.start[p];
+    FlagKeys<kUnion>(w.Group(p), o.Group(p), scratch,
+                     [&](int i, bool flag) { flags[positions[i]] = flag; });
   }
   return flags;
 }

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "engine/key_set.h"
+#include "engine/key_index.h"
 
 namespace sorvane {
 namespace {
@@ -52,11 +52,11 @@ std::vector<uint8_t> ReferenceNewTo(const PostingList& walked, const PostingList
   return flags;
 }
 
-// Small lists use one table; large ones are split into partitions. Both
-// must give the flags of a plain set.
+// Small lists use one table; large ones are split into partitions; the
+// table holds whichever side is smaller. All must give a plain set's flags.
 TEST(KeyPresence, AgreesWithAPlainSetForSmallAndPartitionedLists) {
   const struct { int distinct, walked, other; } sizes[] = {
-      {50, 40, 60}, {3000, 5000, 2000}, {60000, 70000, 50000}, {100000, 10000, 150000}};
+      {50, 40, 60}, {3000, 5000, 2000}, {60000, 70000, 50000}, {100000, 5000, 150000}, {100000, 40000, 150000}};
   for (const auto& s : sizes) {
     KeyPool pool(s.distinct, unsigned(s.walked));
     const PostingList walked = pool.List(s.walked), other = pool.List(s.other);
@@ -71,12 +71,21 @@ TEST(KeyPresence, AKeyMatchesOnlyAtKeyBoundaries) {
   EXPECT_EQ(NewTo(QStringLiteral("BCDEBCDEabcd"), other), (std::vector<uint8_t>{1, 0, 1}));
 }
 
-TEST(KeySet, GrowsPastItsExpectedSize) {
-  KeySet set(1);
-  for (uint64_t k = 0; k < 1000; ++k) EXPECT_TRUE(set.Insert(k * 0x10001)) << k;
-  for (uint64_t k = 0; k < 1000; ++k) EXPECT_FALSE(set.Insert(k * 0x10001)) << k;
-  EXPECT_TRUE(set.Contains(0));
-  EXPECT_FALSE(set.Contains(1));
+TEST(KeyIndex, NumbersKeysInOrderOfFirstInsertionAndKeepsThemWhenGrowing) {
+  KeyIndex index(1);
+  for (uint64_t k = 0; k < 1000; ++k) {
+    const KeyIndex::Entry e = index.Insert(k * 0x10001);
+    EXPECT_TRUE(e.added && e.id == int(k)) << k;
+  }
+  for (uint64_t k = 0; k < 1000; ++k) {
+    const KeyIndex::Entry e = index.Insert(k * 0x10001);
+    EXPECT_TRUE(!e.added && e.id == int(k)) << k;
+    EXPECT_EQ(index.Find(k * 0x10001), int(k));
+  }
+  EXPECT_EQ(index.size(), 1000);
+  EXPECT_EQ(index.Find(1), -1);
+  index.Reset(4);
+  EXPECT_EQ(index.Find(0), -1);
 }
 
 }  // namespace
