@@ -1,6 +1,7 @@
 #include "engine/key_presence.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/key_index.h"
 
@@ -14,8 +15,12 @@ namespace {
 // key than small ones.
 constexpr int kKeysPerPartition = 1 << 13;
 
+// 0 when one table will do; else at least 16 partitions, so that the
+// counters of consecutive keys seldom coincide (an increment of the counter
+// just incremented waits for it).
 int PartitionBits(int table_keys) {
-  int bits = 0;
+  if (table_keys <= kKeysPerPartition) return 0;
+  int bits = 4;
   while (bits < 12 && (table_keys >> bits) > kKeysPerPartition) ++bits;
   return bits;
 }
@@ -41,13 +46,13 @@ struct KeyRun {
 // asked for.
 struct Partitions {
   std::vector<int> start;  // group p is [start[p], start[p + 1])
-  std::vector<uint64_t> keys;
-  std::vector<int> positions;
-  KeyRun Group(int p) const { return {keys.data() + start[p], start[p + 1] - start[p]}; }
+  std::unique_ptr<uint64_t[]> keys;  // left uninitialised: every slot is written
+  std::unique_ptr<int[]> positions;
+  KeyRun Group(int p) const { return {keys.get() + start[p], start[p + 1] - start[p]}; }
 };
 
 Partitions Partition(const ListKeys& list, int bits, bool with_positions) {
-  std::vector<uint16_t> groups(list.size());
+  const std::unique_ptr<uint16_t[]> groups(new uint16_t[list.size()]);
   Partitions parts;
   parts.start.assign((1 << bits) + 1, 0);
   for (int j = 0; j < list.size(); ++j) {
@@ -56,8 +61,8 @@ Partitions Partition(const ListKeys& list, int bits, bool with_positions) {
   }
   for (size_t p = 1; p < parts.start.size(); ++p) parts.start[p] += parts.start[p - 1];
   std::vector<int> next(parts.start.begin(), parts.start.end() - 1);
-  parts.keys.resize(list.size());
-  if (with_positions) parts.positions.resize(list.size());
+  parts.keys.reset(new uint64_t[list.size()]);
+  if (with_positions) parts.positions.reset(new int[list.size()]);
   for (int j = 0; j < list.size(); ++j) {
     const int at = next[groups[j]]++;
     parts.keys[at] = list[j];
@@ -122,7 +127,7 @@ std::vector<uint8_t> Flags(const PostingList& walked_list, const PostingList& ot
   }
   const Partitions w = Partition(walked, bits, true), o = Partition(other, bits, false);
   for (int p = 0; p < (1 << bits); ++p) {
-    const int* positions = w.positions.data() + w.start[p];
+    const int* positions = w.positions.get() + w.start[p];
     FlagKeys<kUnion>(w.Group(p), o.Group(p), scratch,
                      [&](int i, bool flag) { flags[positions[i]] = flag; });
   }
