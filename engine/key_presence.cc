@@ -8,18 +8,21 @@
 namespace sorvane {
 namespace {
 
-// A hash table of more than this many keys is split by hash into
-// partitions of about this many keys, each table small enough to stay in
-// the processor's cache. One table of a million keys would not: each probe
-// would miss the cache, and big lists would cost several times more per
-// key than small ones.
+// A hash table of more than kOneTableKeys keys is split by hash into
+// partitions of at most about kKeysPerPartition keys, each table small
+// enough to stay in the processor's cache. One table of a million keys
+// would not: each probe would miss the cache, and big lists would cost
+// several times more per key than small ones. Up to kOneTableKeys, one
+// table that spills a little out of that cache still costs less than the
+// partitioning.
 constexpr int kKeysPerPartition = 1 << 13;
+constexpr int kOneTableKeys = 1 << 14;
 
-// 0 when one table will do; else at least 16 partitions, so that the
-// counters of consecutive keys seldom coincide (an increment of the counter
-// just incremented waits for it).
+// 0 for one table; else at least 16 partitions, so that the counters of
+// consecutive keys seldom coincide (an increment of the counter just
+// incremented waits for it).
 int PartitionBits(int table_keys) {
-  if (table_keys <= kKeysPerPartition) return 0;
+  if (table_keys <= kOneTableKeys) return 0;
   int bits = 4;
   while (bits < 12 && (table_keys >> bits) > kKeysPerPartition) ++bits;
   return bits;
