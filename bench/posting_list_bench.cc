@@ -1,7 +1,12 @@
-// The four list operations on random lists of 10,000 to 1,000,000 keys,
+// The four list operations on random lists of n = 10,000 to 1,000,000 keys,
 // each three ways: bare (no check between keys), with a run that has no
 // yield hook, and with a no-op hook (the cost of the window's callback
-// without the window). "per_key" is the time per walked key.
+// without the window). "per_key" is the time divided by n: both lists have
+// n keys, except in the *ShortLong cases, where one has n / 100.
+// Steadiest figures on a shared machine:
+//   posting_list_bench --benchmark_repetitions=10
+//     --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
