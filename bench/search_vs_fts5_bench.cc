@@ -24,6 +24,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
+#include "engine/phrase_match.h"
 #include "engine/rtf_reader.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
@@ -33,6 +34,7 @@ namespace sorvane {
 namespace {
 
 constexpr int kArticleCount = 50000;
+constexpr int kSampleSize = 1000;
 
 // ---------------------------------------------------------------------------
 // The synthetic library.
@@ -56,6 +58,7 @@ struct Corpus {
   std::unique_ptr<ArticleLibrary> library;
   std::vector<QString> displayed;  // what RtfDisplayedText gives of each contenu
   std::vector<QString> codes, numarts;
+  std::vector<QString> sample;  // contenu of the first kSampleSize articles
   qint64 rtf_characters = 0;
 };
 
@@ -136,7 +139,8 @@ Corpus BuildCorpus() {
     for (int i = 0; i < n; ++i) {
       std::vector<int> words = {draw(random)};
       if (i == phrase_at) words = {clause, abusive};
-      for (int w : words) {
+      for (size_t j = 0; j < words.size(); ++j) {
+        const int w = words[j];
         if (last_article[w] != a) {
           last_article[w] = a;
           lists[w] += key;
@@ -148,7 +152,12 @@ Corpus BuildCorpus() {
         if (bold) contenu += QStringLiteral("{\\b ");
         AppendRtf(contenu, word);
         if (bold) contenu += u'}';
-        if (--next_break == 0 || (i == n - 1 && w == words.back())) {
+        if (j + 1 < words.size()) {  // inside the phrase: a plain space
+          text += u' ';
+          contenu += u' ';
+          continue;
+        }
+        if (--next_break == 0 || i == n - 1) {
           text += u".\n";
           contenu += u'.' + kRtfParagraph;
           next_break = paragraph(random);
@@ -167,6 +176,7 @@ Corpus BuildCorpus() {
     if (RtfDisplayedText(QStringView(contenu)) != text) std::abort();
     corpus.rtf_characters += contenu.size();
     corpus.displayed.push_back(text);
+    if (a < kSampleSize) corpus.sample.push_back(contenu);
     corpus.codes.push_back(code);
     corpus.numarts.push_back(numart);
     rows.donnees->push_back({code, numart, contenu});
@@ -388,6 +398,36 @@ void Fts5Search(benchmark::State& state, const QueryClass& query) {
   state.counters["peak_added_KiB"] = double(StatusKiB("VmHWM") - base);
 }
 
+// The two costs of each article the phrase check reads, apart: its seek and
+// the fetch of contenu from the store, then the reading of the RTF, its case
+// folding and the search for one phrase. Times are per kSampleSize articles.
+void PartSeekAndText(benchmark::State& state) {
+  Table& donnees = TheCorpus().library->donnees();
+  donnees.SelectIndex(u"primarykey");
+  qint64 characters = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kSampleSize; ++i) {
+      donnees.Seek(SeekComparison::kEqual, TheCorpus().codes[i], TheCorpus().numarts[i]);
+      characters += donnees.Text(u"contenu").size();
+    }
+  }
+  benchmark::DoNotOptimize(characters);
+}
+
+void PartReadFoldMatch(benchmark::State& state) {
+  const PhraseMatcher phrase(u"clause abusive");
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const QString& contenu : TheCorpus().sample) {
+      QString text = RtfDisplayedText(QStringView(contenu));
+      FoldCaseInPlace(text);
+      found += phrase.FoundIn(text);
+    }
+  }
+  state.counters["found"] = found;
+}
+
 // The usual console report, then one line per class with both medians and
 // their ratio. The machine is shared, so the ratio is taken on CPU time.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -423,6 +463,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   o.cpu_ms, f.cpu_ms, o.real_ms, f.real_ms, o.cpu_ms / f.cpu_ms, o.peak_kib,
                   f.peak_kib, o.answers, f.answers, query.target);
     }
+    for (const char* part : {"part/seek_and_text", "part/read_fold_match"}) {
+      if (const auto it = medians_.find(part); it != medians_.end()) {
+        std::printf("%-27s %9.2f us cpu per article\n", part,
+                    it->second.cpu_ms * 1000.0 / kSampleSize);
+      }
+    }
     std::fflush(stdout);
   }
 
@@ -456,6 +502,10 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("part/seek_and_text", PartSeekAndText)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("part/read_fold_match", PartReadFoldMatch)
+      ->Unit(benchmark::kMillisecond);
   const long before = StatusKiB("VmRSS");
   TheIndex();  // builds the library and the index before any timing
   std::printf(

@@ -65,7 +65,14 @@ void FoldCaseInPlace(QString& text) {
   while (i + 8 <= n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, non_ascii), zero)) != 0xFFFF) {
-      for (const qsizetype end = i + 8; i < end;) i = FoldAt(p, i, n, table);
+      for (const qsizetype end = i + 8; i < end;) {
+        if (QChar::isSurrogate(p[i])) {
+          i = FoldAt(p, i, n, table);
+        } else {
+          p[i] = table[p[i]];
+          ++i;
+        }
+      }
       continue;
     }
     const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, before_a), _mm_cmpgt_epi16(after_z, v));
