@@ -23,7 +23,6 @@
 #include "engine/article_key.h"
 #include "engine/result_file.h"
 #include "tools/talvena_host/article_browser.h"
-#include "tools/talvena_host/profile_ini.h"
 
 namespace sorvane {
 namespace {
@@ -87,8 +86,7 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   auto* splitter = new QSplitter;
   splitter->addWidget(tabs_);
   splitter->addWidget(article_page);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({430, 550});
   setCentralWidget(splitter);
 
   connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
@@ -126,8 +124,7 @@ HostWindow::~HostWindow() {
 void HostWindow::BuildToolBar() {
   tools_->clear();
   store_.Flush();  // picks up what a tool wrote to the store meanwhile
-  const ProfileIni master_ini =
-      ProfileIni::Load(QDir(folders_.host).filePath(u"master.ini"_qs));
+  const HostIniFile master_ini(QDir(folders_.host).filePath(u"master.ini"_qs));
   for (const ToolSlot& slot : ReadToolSlots(store_, master_ini)) {
     const QString tip = slot.tool_tip.isEmpty() ? slot.command : slot.tool_tip;
     QAction* action = tools_->addAction(tip);
@@ -219,7 +216,11 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
     item->setData(kNumberRole, answer.number);
     Echo(label);
   }
-  if (result->answers.empty()) new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  if (result->answers.empty()) {
+    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  } else {
+    answers_->setCurrentRow(0);  // the first answer's text, at once
+  }
   statusBar()->showMessage(count + u" réponse(s)"_qs);
 }
 
