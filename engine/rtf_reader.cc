@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -44,131 +43,86 @@ struct WordAction {
   char16_t character = 0;
 };
 
-using WordTable = std::unordered_map<std::string_view, WordAction>;
+// Destinations whose text is not displayed (besides the font table and
+// every ignorable "\*" destination).
+constexpr std::string_view kHiddenDestinations =
+    "colortbl stylesheet info pict object objdata header headerl headerr headerf footer "
+    "footerl footerr footerf footnote annotation atnid atnauthor atrfstart atrfend atnref "
+    "fldinst pntext listtext pn pntxta pntxtb listtable listoverridetable revtbl rsidtbl "
+    "generator filetbl xmlnstbl themedata colorschememapping latentstyles datastore "
+    "datafield userprops docvar bkmkstart bkmkend xe tc txe rxe shp shpinst shprslt shppict "
+    "nonshppict do pgdsctbl fchars lchars template author operator title subject keywords "
+    "comment doccomm company category manager hlinkbase creatim revtim printim buptim ftnsep "
+    "ftnsepc ftncn aftnsep aftnsepc aftncn private protusertbl wgrffmtfilter mmathPr "
+    "password passwordhash falt panose fontemb fontfile leveltext levelnumbers listname";
+
+// The control words the reader knows, in an open-addressing table (looked
+// up once per control word of every article read).
+class WordTable {
+ public:
+  void Add(std::string_view name, WordAction action) {
+    std::uint32_t slot = Hash(name) % kSlots;
+    while (!slots_[slot].name.empty() && slots_[slot].name != name) slot = (slot + 1) % kSlots;
+    slots_[slot] = {name, action};
+  }
+  // kIgnore for a word the reader does not know.
+  WordAction Find(std::string_view name) const {
+    for (std::uint32_t slot = Hash(name) % kSlots;; slot = (slot + 1) % kSlots) {
+      const Slot& s = slots_[slot];
+      if (s.name.empty()) return {Action::kIgnore};
+      if (s.name == name) return s.action;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kSlots = 1024;  // well over twice the words
+  struct Slot {
+    std::string_view name;
+    WordAction action{Action::kIgnore};
+  };
+  static std::uint32_t Hash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ std::uint8_t(c)) * 16777619u;
+    return h;
+  }
+  std::array<Slot, kSlots> slots_{};
+};
 
 const WordTable& Words() {
   static const WordTable* const table = [] {
     auto* t = new WordTable;
     for (const char* w : {"par", "line", "sect", "page", "row", "nestrow"}) {
-      (*t)[w] = {Action::kEmit, u'\n'};
+      t->Add(w, {Action::kEmit, u'\n'});
     }
-    for (const char* w : {"tab", "cell", "nestcell"}) (*t)[w] = {Action::kEmit, u'\t'};
+    for (const char* w : {"tab", "cell", "nestcell"}) t->Add(w, {Action::kEmit, u'\t'});
     const std::pair<const char*, char16_t> characters[] = {
         {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
         {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
         {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
         {"ltrmark", 0x200E}, {"rtlmark", 0x200F}};
-    for (const auto& [w, c] : characters) (*t)[w] = {Action::kEmit, c};
-    for (const char* w : {"colortbl",
-                          "stylesheet",
-                          "info",
-                          "pict",
-                          "object",
-                          "objdata",
-                          "header",
-                          "headerl",
-                          "headerr",
-                          "headerf",
-                          "footer",
-                          "footerl",
-                          "footerr",
-                          "footerf",
-                          "footnote",
-                          "annotation",
-                          "atnid",
-                          "atnauthor",
-                          "atrfstart",
-                          "atrfend",
-                          "atnref",
-                          "fldinst",
-                          "pntext",
-                          "listtext",
-                          "pn",
-                          "pntxta",
-                          "pntxtb",
-                          "listtable",
-                          "listoverridetable",
-                          "revtbl",
-                          "rsidtbl",
-                          "generator",
-                          "filetbl",
-                          "xmlnstbl",
-                          "themedata",
-                          "colorschememapping",
-                          "latentstyles",
-                          "datastore",
-                          "datafield",
-                          "userprops",
-                          "docvar",
-                          "bkmkstart",
-                          "bkmkend",
-                          "xe",
-                          "tc",
-                          "txe",
-                          "rxe",
-                          "shp",
-                          "shpinst",
-                          "shprslt",
-                          "shppict",
-                          "nonshppict",
-                          "do",
-                          "pgdsctbl",
-                          "fchars",
-                          "lchars",
-                          "template",
-                          "author",
-                          "operator",
-                          "title",
-                          "subject",
-                          "keywords",
-                          "comment",
-                          "doccomm",
-                          "company",
-                          "category",
-                          "manager",
-                          "hlinkbase",
-                          "creatim",
-                          "revtim",
-                          "printim",
-                          "buptim",
-                          "ftnsep",
-                          "ftnsepc",
-                          "ftncn",
-                          "aftnsep",
-                          "aftnsepc",
-                          "aftncn",
-                          "private",
-                          "protusertbl",
-                          "wgrffmtfilter",
-                          "mmathPr",
-                          "password",
-                          "passwordhash",
-                          "falt",
-                          "panose",
-                          "fontemb",
-                          "fontfile",
-                          "leveltext",
-                          "levelnumbers",
-                          "listname"}) {
-      (*t)[w] = {Action::kSkipGroup};
+    for (const auto& [w, c] : characters) t->Add(w, {Action::kEmit, c});
+    for (std::string_view rest = kHiddenDestinations; !rest.empty();) {
+      const size_t space = std::min(rest.find(' '), rest.size());
+      t->Add(rest.substr(0, space), {Action::kSkipGroup});
+      rest.remove_prefix(std::min(space + 1, rest.size()));
     }
-    (*t)["fonttbl"] = {Action::kFontTable};
-    (*t)["u"] = {Action::kUnicode};
-    (*t)["uc"] = {Action::kFallbackCount};
-    (*t)["bin"] = {Action::kBinary};
-    (*t)["v"] = {Action::kHidden};
-    (*t)["plain"] = {Action::kPlain};
-    (*t)["ansicpg"] = {Action::kAnsiCodePage};
-    (*t)["ansi"] = {Action::kCharacterSet, 1252};
-    (*t)["mac"] = {Action::kCharacterSet, 10000};
-    (*t)["pc"] = {Action::kCharacterSet, 437};
-    (*t)["pca"] = {Action::kCharacterSet, 850};
-    (*t)["f"] = {Action::kFont};
-    (*t)["deff"] = {Action::kDefaultFont};
-    (*t)["fcharset"] = {Action::kFontCharset};
-    (*t)["cpg"] = {Action::kFontCodePage};
-    (*t)["upr"] = {Action::kUnicodeAlternate};
-    (*t)["ud"] = {Action::kUnicodeGroup};
+    t->Add("fonttbl", {Action::kFontTable});
+    t->Add("u", {Action::kUnicode});
+    t->Add("uc", {Action::kFallbackCount});
+    t->Add("bin", {Action::kBinary});
+    t->Add("v", {Action::kHidden});
+    t->Add("plain", {Action::kPlain});
+    t->Add("ansicpg", {Action::kAnsiCodePage});
+    t->Add("ansi", {Action::kCharacterSet, 1252});
+    t->Add("mac", {Action::kCharacterSet, 10000});
+    t->Add("pc", {Action::kCharacterSet, 437});
+    t->Add("pca", {Action::kCharacterSet, 850});
+    t->Add("f", {Action::kFont});
+    t->Add("deff", {Action::kDefaultFont});
+    t->Add("fcharset", {Action::kFontCharset});
+    t->Add("cpg", {Action::kFontCodePage});
+    t->Add("upr", {Action::kUnicodeAlternate});
+    t->Add("ud", {Action::kUnicodeGroup});
     return t;
   }();
   return *table;
@@ -343,9 +297,7 @@ class Reader {
         return;
       }
       const ControlWord w = ReadWord();
-      const auto it = Words().find(std::string_view(w.name, w.length));
-      if (it == Words().end()) return;
-      switch (it->second.action) {
+      switch (Words().Find(std::string_view(w.name, w.length)).action) {
         case Action::kBinary:
           SkipBinary(w.parameter);
           break;
@@ -504,24 +456,22 @@ class Reader {
   }
 
   void HandleWord(const ControlWord& w) {
-    const auto it = Words().find(std::string_view(w.name, w.length));
-    const bool found = it != Words().end();
-    const Action action = found ? it->second.action : Action::kIgnore;
+    const WordAction known = Words().Find(std::string_view(w.name, w.length));
+    const Action action = known.action;
     group_start_ = false;
     if (action == Action::kBinary) {
       SkipBinary(w.parameter);
       ConsumedAsFallback();
       return;
     }
-    if (ConsumedAsFallback()) return;
-    if (!found) return;
+    if (ConsumedAsFallback() || action == Action::kIgnore) return;
     const int parameter = ClampInt(w.parameter);
     switch (action) {
       case Action::kIgnore:
       case Action::kBinary:
         break;
       case Action::kEmit:
-        EmitCharacter(it->second.character);
+        EmitCharacter(known.character);
         break;
       case Action::kSkipGroup:
       case Action::kFontTable:
@@ -545,7 +495,7 @@ class Reader {
         if (parameter > 0) document_code_page_ = parameter;
         break;
       case Action::kCharacterSet:
-        document_code_page_ = it->second.character;
+        document_code_page_ = known.character;
         break;
       case Action::kFont:
         state_.font = parameter;

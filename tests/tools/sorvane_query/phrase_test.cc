@@ -1,0 +1,171 @@
+// Quoted phrases through the built sorvane-query, on a small SQLite library
+// whose articles are RTF (and one plain text).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "database/article_database.h"
+#include "engine/article_key.h"
+#include "engine/headless_search_window.h"
+#include "engine/run_control.h"
+#include "engine/run_time_error.h"
+#include "engine/search_command.h"
+
+namespace sorvane {
+namespace {
+
+PostingList Keys(std::initializer_list<std::pair<const char*, int>> articles) {
+  PostingList list;
+  for (const auto& [code, n] : articles)
+    list += *MakeArticleKey(QString(code), ArticleNumberText(n));
+  return list;
+}
+
+struct Outcome {
+  int status;
+  QByteArray out;
+  QByteArray err;
+};
+
+class PhraseQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  void WriteLibrary(std::vector<ArticleRow> articles, std::vector<WordRow> words) {
+    LibraryRows rows;
+    rows.donnees = std::move(articles);
+    rows.dico = std::move(words);
+    rows.parametres = std::vector<QString>{QString(66, u'0')};
+    ASSERT_TRUE(WriteSqliteLibrary(Library(), rows).ok());
+  }
+
+  QString Library() const { return dir_.filePath("talvena.dat"); }
+
+  Outcome Query(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    environment.insert("TMPDIR", dir_.path());
+    process.setProcessEnvironment(environment);
+    process.start(SORVANE_BIN_DIR "/sorvane-query", arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(PhraseQueryTest, PhrasesAreCheckedAgainstTheDisplayedText) {
+  WriteLibrary(
+      {
+          {"CO", "000001",
+           "{\\rtf1\\ansi{\\fonttbl{\\f0 Garamond;}}\\f0 Une clause \\b abusive\\b0  est "
+           "r\\'e9put\\'e9e non \\'e9crite.\\par Fin}"},
+          {"CO", "000002", "{\\rtf1 La clause n'est pas abusive.}"},
+          {"CO", "000003", "CLAUSE ABUSIVE, en texte simple"},
+          {"CO", "000004", "{\\rtf1 Le d\\'e9lai de r\\'e9tractation}"},
+          {"CO", "000005", "{\\rtf1 Le delai de retractation}"},
+          {"JP", "000006", "{\\rtf1 clause\\par abusive}"},
+      },
+      {
+          {"ABUSIVE", Keys({{"CO", 1}, {"CO", 2}, {"CO", 3}, {"JP", 6}})},
+          {"CLAUSE", Keys({{"CO", 1}, {"CO", 2}, {"CO", 3}, {"JP", 6}})},
+          {"DELAI", Keys({{"CO", 4}, {"CO", 5}})},
+          {"RETRACTATION", Keys({{"CO", 4}, {"CO", 5}})},
+      });
+  const struct {
+    QString line;
+    QByteArray out;
+  } cases[] = {
+      {"\"clause abusive\"", "clause\r\nabusive\r\nCO000001\r\nCO000003\r\n"},
+      {"\"Clause Abusive\" -\"non écrite\"", "Clause\r\nAbusive\r\nCO000003\r\n"},
+      {"clause abusive -\"clause abusive\"", "clause\r\nabusive\r\nCO000002\r\nJP000006\r\n"},
+      {"\"délai de rétractation\"", "d\xE9lai\r\nr\xE9tractation\r\nCO000004\r\n"},
+      {"clause -\"garamond\"", "clause\r\n\r\nCO000001\r\nCO000002\r\nCO000003\r\nJP000006\r\n"},
+      {"-\"clause abusive\"", "\r\n\r\nCO000002\r\nCO000004\r\nCO000005\r\nJP000006\r\n"},
+      {"\"clause abusive\" -\"clause abusive\"", "clause\r\nabusive\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query({"--limit", QString("illimité"), "--", Library(), c.line});
+    EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, c.out) << c.line.toStdString();
+  }
+  // The limit counts kept answers only: the first kept one with no limit.
+  EXPECT_EQ(Query({"--limit", "none", Library(), "clause -\"n'est pas\""}).out,
+            "clause\r\n\r\nCO000001\r\n");
+}
+
+// données of a real library, except that reading the text of one article
+// fails as a damaged database does.
+class FailingDonnees : public Table {
+ public:
+  FailingDonnees(Table& table, QString numart) : table_(table), numart_(std::move(numart)) {}
+  bool SelectIndex(QStringView index) override { return table_.SelectIndex(index); }
+  QString CurrentIndex() const override { return table_.CurrentIndex(); }
+  void Seek(SeekComparison comparison, const QString& key1,
+            const std::optional<QString>& key2) override {
+    table_.Seek(comparison, key1, key2);
+  }
+  bool NoMatch() const override { return table_.NoMatch(); }
+  void MoveFirst() override { table_.MoveFirst(); }
+  void MoveNext() override { table_.MoveNext(); }
+  bool Eof() const override { return table_.Eof(); }
+  std::int64_t RecordCount() const override { return table_.RecordCount(); }
+  Bookmark GetBookmark() const override { return table_.GetBookmark(); }
+  void GoToBookmark(Bookmark bookmark) override { table_.GoToBookmark(bookmark); }
+  QString Text(QStringView field) const override {
+    if (field == u"contenu" && table_.Text(u"numart") == numart_) {
+      throw RunTimeError("Erreur de lecture de la base");
+    }
+    return table_.Text(field);
+  }
+  PostingList List(QStringView field) const override { return table_.List(field); }
+  void Close() override { table_.Close(); }
+
+ private:
+  Table& table_;
+  QString numart_;
+};
+
+class FailingLibrary : public ArticleLibrary {
+ public:
+  FailingLibrary(std::unique_ptr<ArticleLibrary> library, QString numart)
+      : library_(std::move(library)), donnees_(library_->donnees(), std::move(numart)) {}
+  Table& donnees() override { return donnees_; }
+  Table& dico() override { return library_->dico(); }
+  Table& parametres() override { return library_->parametres(); }
+  void Close() override { library_->Close(); }
+
+ private:
+  std::unique_ptr<ArticleLibrary> library_;
+  FailingDonnees donnees_;
+};
+
+// A database error while the phrases are checked leaves the run as every
+// run-time error does: thrown out of the command, no result file, the
+// program not ended by the run.
+TEST(PhraseCheckFailure, ADatabaseErrorWhileReadingAnArticleLeavesTheRun) {
+  LibraryRows rows;
+  rows.donnees = std::vector<ArticleRow>{{"CO", "000001", "{\\rtf1 clause abusive}"},
+                                         {"CO", "000002", "{\\rtf1 clause abusive}"}};
+  rows.dico = std::vector<WordRow>{{"ABUSIVE", Keys({{"CO", 1}, {"CO", 2}})},
+                                   {"CLAUSE", Keys({{"CO", 1}, {"CO", 2}})}};
+  rows.parametres = std::vector<QString>{QString(66, u'0')};
+  FailingLibrary library(OpenLibraryFromRows(rows), "000002");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString result = dir.filePath("select.tmp");
+  HeadlessSearchWindow window;
+  window.set_criteria("\"clause abusive\"");
+  RunControl run;
+  SearchCommand command(library, window, run, result);
+  EXPECT_THROW(command.Run(), RunTimeError);
+  EXPECT_FALSE(QFile::exists(result));
+  EXPECT_FALSE(window.ended());
+}
+
+}  // namespace
+}  // namespace sorvane
