@@ -23,6 +23,8 @@ class FrmSorvaneStartupWindow : public StartupWindow {
   bool SetPluralsState(int state) override { return window_.SetPluralsState(state); }
   void Show() override { window_.show(); }
 
+  FrmSorvane& frm() { return window_; }
+
  private:
   FrmSorvane window_;
 };

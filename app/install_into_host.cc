@@ -64,7 +64,8 @@ QString RunningVersion() {
 
 void InstallIntoHost(const InstallContext& context) {
   const QString installed = context.settings.Read(kMetasearch, QStringLiteral("VERSION"));
-  const bool no_slot = installed.isEmpty() && !RegisterInFreeSlot(context);
+  bool no_slot = false;
+  if (installed.isEmpty()) no_slot = !RegisterInFreeSlot(context);
   const QString& current = context.running_version;
   if (current == installed) return;
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/install_copy.h"
 #include "app/message_box.h"

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "database/access_library.h"
 #include "database/sqlite_library.h"
+#include "database/store_cache.h"
 #include "database/store_library.h"
 #include "database/working_store.h"
+#include "engine/run_time_error.h"
 
 namespace sorvane {
 namespace {
@@ -33,40 +36,38 @@ Status FeedRows(const LibraryRows& rows, LibrarySink& sink) {
   return Status::Ok();
 }
 
-StatusOr<std::shared_ptr<SqliteDb>> BuildInMemory(
-    const std::function<Status(LibrarySink&)>& fill) {
-  auto db = std::make_shared<SqliteDb>();
-  Status s = db->Open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (s.ok()) s = BuildWorkingStore(*db, fill, {});
-  if (!s.ok()) return s;
-  return db;
-}
-
 }  // namespace
 
 std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
   StatusOr<std::shared_ptr<SqliteDb>> db =
-      BuildInMemory([&rows](LibrarySink& sink) { return FeedRows(rows, sink); });
-  if (!db.ok()) return nullptr;
+      BuildStoreInMemory([&rows](LibrarySink& sink) { return FeedRows(rows, sink); });
+  if (!db.ok()) throw RunTimeError(db.status().message());
   return std::make_unique<StoreLibrary>(db.value());
 }
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& path,
                                                               const OpenOptions& options) {
-  (void)options;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
   }
   const QByteArray head = file.read(100);
   file.close();
-  if (!LooksLikeSqlite(head)) {
+  std::function<Status(LibrarySink&)> read;
+  if (LooksLikeSqlite(head)) {
+    read = [&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); };
+  } else if (LooksLikeAccess(head)) {
+    read = [&path](LibrarySink& sink) { return ReadAccessLibrary(path, sink); };
+  } else {
     return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
   }
-  StatusOr<std::shared_ptr<SqliteDb>> db =
-      BuildInMemory([&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); });
+  StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
   if (!db.ok()) return db.status();
-  return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+  try {
+    return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+  } catch (const RunTimeError& error) {  // a store that cannot be read
+    return Status::Error(error.message());
+  }
 }
 
 }  // namespace sorvane

@@ -1,14 +1,14 @@
 #include "database/store_table.h"
 
 #include "database/sort_key.h"
+#include "database/stored_text.h"
 #include "engine/run_time_error.h"
-#include "engine/win1252.h"
 
 namespace sorvane {
 
 // What differs between the three tables: their SQL names, the columns a walk
 // reads, and the two key columns of primarykey (none for parametres).
-struct StoreTable::Spec {
+struct StoreTable::Layout {
   const char* table;
   const char* display_name;
   const char* walk_columns;  // id first
@@ -32,27 +32,27 @@ QString BlobText(const SqliteStatement& statement, int column) {
 
 }  // namespace
 
-const StoreTable::Spec& StoreTable::SpecOf(StoreTableKind kind) {
-  static const Spec kSpecs[] = {
+const StoreTable::Layout& StoreTable::LayoutOf(StoreTableKind kind) {
+  static const Layout kLayouts[] = {
       {"donnees", "données", "id, reference, numart", "reference", "numart"},
       {"dico", "dico", "id, mot, liste_wide, liste", "pkey", "mot"},
       {"parametres", "paramètres", "id, nbarticles", nullptr, nullptr},
   };
-  return kSpecs[int(kind)];
+  return kLayouts[int(kind)];
 }
 
 StoreTable::StoreTable(std::shared_ptr<SqliteDb> db, StoreTableKind kind)
-    : db_(std::move(db)), kind_(kind), spec_(SpecOf(kind)) {
+    : db_(std::move(db)), kind_(kind), layout_(LayoutOf(kind)) {
   MoveFirst();
 }
 
 StoreTable::~StoreTable() = default;
 
 std::string StoreTable::WalkSql(const std::string& where) const {
-  std::string sql = std::string("SELECT ") + spec_.walk_columns + " FROM " + spec_.table;
+  std::string sql = std::string("SELECT ") + layout_.walk_columns + " FROM " + layout_.table;
   if (!where.empty()) sql += " WHERE " + where;
   if (indexed_) {
-    sql += std::string(" ORDER BY ") + spec_.key1 + ", " + spec_.key2 + ", id";
+    sql += std::string(" ORDER BY ") + layout_.key1 + ", " + layout_.key2 + ", id";
   } else {
     sql += " ORDER BY id";
   }
@@ -75,12 +75,12 @@ SqliteStatement& StoreTable::Statement(const std::string& sql) const {
 }
 
 void StoreTable::RequireOpen() const {
-  if (closed_) throw RunTimeError(QStringLiteral("Table fermée : %1").arg(spec_.display_name));
+  if (closed_) throw RunTimeError(QStringLiteral("Table fermée : %1").arg(layout_.display_name));
 }
 
 void StoreTable::RequireRecord() const {
   RequireOpen();
-  if (!on_record_) throw RunTimeError(QStringLiteral("Aucun enregistrement en cours"));
+  if (!on_record_) throw RunTimeError(QStringLiteral("Pas d'enregistrement courant dans la table %1").arg(layout_.display_name));
 }
 
 void StoreTable::StartCursor(SqliteStatement& statement) {
@@ -106,7 +106,7 @@ bool StoreTable::SelectIndex(QStringView index) {
   bool indexed;
   if (index.isEmpty()) {
     indexed = false;
-  } else if (spec_.key1 && index.compare(QLatin1String(kPrimaryKey), Qt::CaseInsensitive) == 0) {
+  } else if (layout_.key1 && index.compare(QLatin1String(kPrimaryKey), Qt::CaseInsensitive) == 0) {
     indexed = true;
   } else {
     return false;
@@ -123,7 +123,7 @@ QString StoreTable::CurrentIndex() const {
 void StoreTable::Seek(SeekComparison comparison, const QString& key1,
                       const std::optional<QString>& key2) {
   RequireOpen();
-  if (!indexed_) throw RunTimeError(QStringLiteral("Opération non prise en charge sans index"));
+  if (!indexed_) throw RunTimeError(QStringLiteral("Recherche sans index dans la table %1").arg(layout_.display_name));
   const bool dico = kind_ == StoreTableKind::kDico;
   // dico's index has one key, the word: its two columns are the primary
   // form and the word itself. données' index has référence and numart.
@@ -135,8 +135,8 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
     second = Utf16BigEndian(*key2);
   }
   SqliteStatement& statement =
-      Statement(WalkSql(second ? std::string("(") + spec_.key1 + ", " + spec_.key2 + ") >= (?1, ?2)"
-                               : std::string(spec_.key1) + " >= ?1"));
+      Statement(WalkSql(second ? std::string("(") + layout_.key1 + ", " + layout_.key2 + ") >= (?1, ?2)"
+                               : std::string(layout_.key1) + " >= ?1"));
   statement.BindBlob(1, first);
   if (second) statement.BindBlob(2, *second);
   StartCursor(statement);
@@ -170,7 +170,7 @@ void StoreTable::MoveNext() {
 std::int64_t StoreTable::RecordCount() const {
   RequireOpen();
   if (record_count_ < 0) {
-    SqliteStatement& count = Statement(std::string("SELECT count(*) FROM ") + spec_.table);
+    SqliteStatement& count = Statement(std::string("SELECT count(*) FROM ") + layout_.table);
     if (count.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
     record_count_ = count.Int(0);
     count.Reset();
@@ -190,8 +190,8 @@ void StoreTable::GoToBookmark(Bookmark bookmark) {
     statement.BindInt(1, bookmark);
     StartCursor(statement);
   } else {
-    SqliteStatement& keys = Statement(std::string("SELECT ") + spec_.key1 + ", " + spec_.key2 +
-                                      " FROM " + spec_.table + " WHERE id = ?1");
+    SqliteStatement& keys = Statement(std::string("SELECT ") + layout_.key1 + ", " + layout_.key2 +
+                                      " FROM " + layout_.table + " WHERE id = ?1");
     keys.BindInt(1, bookmark);
     const int rc = keys.Step();
     if (rc != SQLITE_ROW) {
@@ -199,8 +199,8 @@ void StoreTable::GoToBookmark(Bookmark bookmark) {
       if (rc == SQLITE_DONE) throw RunTimeError(QStringLiteral("Signet non valide"));
       throw RunTimeError(db_->ErrorMessage());
     }
-    SqliteStatement& statement = Statement(WalkSql(std::string("(") + spec_.key1 + ", " +
-                                                   spec_.key2 + ", id) >= (?1, ?2, ?3)"));
+    SqliteStatement& statement = Statement(WalkSql(std::string("(") + layout_.key1 + ", " +
+                                                   layout_.key2 + ", id) >= (?1, ?2, ?3)"));
     statement.BindBlob(1, keys.BlobView(0));
     statement.BindBlob(2, keys.BlobView(1));
     statement.BindInt(3, bookmark);
@@ -231,7 +231,7 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
       return known.field;
     }
   }
-  throw RunTimeError(QStringLiteral("Élément non trouvé dans cette collection : %1").arg(name));
+  throw RunTimeError(QStringLiteral("Champ inconnu dans la table %1 : %2").arg(layout_.display_name, name));
 }
 
 QString StoreTable::Text(QStringView field) const {
@@ -248,17 +248,16 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kNbarticles:
       return BlobText(*cursor_, kParametresNbarticles);
     case Field::kListe:
-      if (cursor_->Int(kDicoListeWide) != 0) return BlobText(*cursor_, kDicoListe);
-      return DecodeWin1252(cursor_->BlobView(kDicoListe));
+      return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
       // contenu is read apart so that walks never load article texts.
-      SqliteStatement& read = Statement("SELECT contenu FROM donnees WHERE id = ?1");
+      SqliteStatement& read = Statement("SELECT contenu_wide, contenu FROM donnees WHERE id = ?1");
       read.BindInt(1, cursor_->Int(0));
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
         throw RunTimeError(db_->ErrorMessage());
       }
-      QString text = BlobText(read, 0);
+      QString text = DecodeStoredText(read.Int(0) != 0, read.BlobView(1));
       read.Reset();
       return text;
     }

@@ -43,8 +43,8 @@ class StoreTable : public Table {
   void Close() override;
 
  private:
-  struct Spec;
-  static const Spec& SpecOf(StoreTableKind kind);
+  struct Layout;
+  static const Layout& LayoutOf(StoreTableKind kind);
   enum class Field { kReference, kNumart, kContenu, kMot, kListe, kNbarticles };
 
   SqliteStatement& Statement(const std::string& sql) const;
@@ -58,7 +58,7 @@ class StoreTable : public Table {
 
   std::shared_ptr<SqliteDb> db_;
   const StoreTableKind kind_;
-  const Spec& spec_;
+  const Layout& layout_;
   bool indexed_ = false;
   bool no_match_ = false;
   bool on_record_ = false;

@@ -1,9 +1,8 @@
 #include "database/working_store.h"
 
-#include <optional>
 
 #include "database/sort_key.h"
-#include "engine/win1252.h"
+#include "database/stored_text.h"
 
 namespace sorvane {
 namespace {
@@ -14,7 +13,7 @@ PRAGMA synchronous=OFF;
 PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
-                     contenu BLOB NOT NULL);
+                     contenu_wide INTEGER NOT NULL, contenu BLOB NOT NULL);
 CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
                   liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
 CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
@@ -26,24 +25,13 @@ CREATE INDEX donnees_primarykey ON donnees(reference, numart);
 CREATE INDEX dico_primarykey ON dico(pkey, mot);
 )sql";
 
-// Windows-1252 bytes of `text`, or nothing when a character has none.
-std::optional<QByteArray> Narrow(const QString& text) {
-  QByteArray bytes(text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const int b = Win1252Byte(text[i]);
-    if (b < 0) return std::nullopt;
-    bytes[i] = char(b);
-  }
-  return bytes;
-}
-
 class StoreWriter : public LibrarySink {
  public:
   explicit StoreWriter(SqliteDb& db) : db_(db) {}
 
   Status Prepare() {
     Status s = article_.Prepare(db_.get(),
-                                "INSERT INTO donnees(reference, numart, contenu) VALUES(?1, ?2, ?3)");
+                                "INSERT INTO donnees(reference, numart, contenu_wide, contenu) VALUES(?1, ?2, ?3, ?4)");
     if (!s.ok()) return s;
     s = word_.Prepare(db_.get(),
                       "INSERT INTO dico(pkey, mot, liste_wide, liste) VALUES(?1, ?2, ?3, ?4)");
@@ -55,16 +43,18 @@ class StoreWriter : public LibrarySink {
                     const QString& contenu) override {
     article_.BindBlob(1, Utf16BigEndian(reference));
     article_.BindBlob(2, Utf16BigEndian(numart));
-    article_.BindBlob(3, Utf16BigEndian(contenu));
+    const StoredText text = EncodeStoredText(contenu);
+    article_.BindInt(3, text.wide);
+    article_.BindBlob(4, text.bytes);
     return Run(article_);
   }
 
   Status AddWord(const QString& mot, const QString& liste) override {
     word_.BindBlob(1, Utf16BigEndian(PrimaryForm(mot)));
     word_.BindBlob(2, Utf16BigEndian(mot));
-    const std::optional<QByteArray> narrow = Narrow(liste);
-    word_.BindInt(3, narrow ? 0 : 1);
-    word_.BindBlob(4, narrow ? *narrow : Utf16BigEndian(liste));
+    const StoredText list = EncodeStoredText(liste);
+    word_.BindInt(3, list.wide);
+    word_.BindBlob(4, list.bytes);
     return Run(word_);
   }
 
@@ -73,22 +63,32 @@ class StoreWriter : public LibrarySink {
     return Run(parameter_);
   }
 
+  // True once writing a row into the store failed.
+  bool failed() const { return failed_; }
+
  private:
   Status Run(SqliteStatement& statement) {
     const int rc = statement.Step();
     statement.Reset();
-    if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+    if (rc != SQLITE_DONE) {
+      failed_ = true;
+      return Status::Error(db_.ErrorMessage());
+    }
     return Status::Ok();
   }
 
   SqliteDb& db_;
   SqliteStatement article_, word_, parameter_;
+  bool failed_ = false;
 };
 
 }  // namespace
 
 Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
-                         const StoreStamp& stamp) {
+                         const StoreStamp& stamp, bool* store_at_fault) {
+  bool ignored;
+  bool& at_fault = store_at_fault ? *store_at_fault : ignored;
+  at_fault = true;
   Status s = db.Exec(kSchema);
   if (!s.ok()) return s;
   {
@@ -96,8 +96,12 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
     s = writer.Prepare();
     if (!s.ok()) return s;
     s = fill(writer);
-    if (!s.ok()) return s;
+    if (!s.ok()) {
+      at_fault = writer.failed();
+      return s;
+    }
   }
+  at_fault = true;
   s = db.Exec(kIndexes);
   if (!s.ok()) return s;
   SqliteStatement info;

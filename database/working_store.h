@@ -3,12 +3,14 @@
 // every code unit, U+0000 included, and ordered bytewise); dico carries the
 // primary form of each word as its first index key.
 //
-//   donnees(id, reference, numart, contenu)    index (reference, numart)
+//   donnees(id, reference, numart, contenu_wide, contenu)
+//                                              index (reference, numart)
 //   dico(id, pkey, mot, liste_wide, liste)     index (pkey, mot)
 //   parametres(id, nbarticles)
 //   store_info(name, value)                    the stamp of the build
-// id is the stored order of the source. liste holds Windows-1252 bytes when
-// every character has one (liste_wide 0), else UTF-16 big-endian (1).
+// id is the stored order of the source. contenu and liste are stored texts
+// (stored_text.h), the long values kept last in their rows so that reading
+// the keys never loads them.
 #pragma once
 
 #include <QString>
@@ -23,16 +25,18 @@ namespace sorvane {
 
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt.
-inline constexpr int kWorkingStoreFormat = 1;
+inline constexpr int kWorkingStoreFormat = 2;
 
 // What a store was built from: name -> value, compared whole on reopening.
 using StoreStamp = std::map<QString, QString>;
 
 // Builds the store into the freshly opened, empty `db`: `fill` feeds the
 // rows, then the indexes and `stamp` are written in one transaction. On
-// failure the store is left incomplete and must be thrown away.
+// failure the store is left incomplete and must be thrown away;
+// `store_at_fault` (when given) then tells whether writing the store failed,
+// as opposed to `fill` itself.
 Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>& fill,
-                         const StoreStamp& stamp);
+                         const StoreStamp& stamp, bool* store_at_fault = nullptr);
 
 // The stamp a store holds; empty when it has none or cannot be read.
 StoreStamp ReadStoreStamp(SqliteDb& db);

@@ -11,13 +11,13 @@
 #include <bitset>
 #include <cstring>
 
-#include "engine/key_set.h"
+#include "engine/key_presence.h"
 #include "engine/posting_list.h"
 
 namespace sorvane::walks {
 
-// Appends whole keys to a result sized for its largest outcome; Finish()
-// cuts it to what was written.
+// Appends whole keys to a result allocated once at its full size; Finish()
+// cuts it to what was written (less only when the walk was stopped).
 class ResultWriter {
  public:
   explicit ResultWriter(qsizetype capacity)
@@ -40,16 +40,24 @@ class ResultWriter {
   QChar* out_;
 };
 
+inline qsizetype Count(const std::vector<uint8_t>& flags, bool value) {
+  qsizetype set = 0;
+  for (uint8_t flag : flags) set += flag != 0;
+  return value ? set : qsizetype(flags.size()) - set;
+}
+
 template <typename Check>
 PostingList FilterByCategory(const PostingList& list, const QString& letters, Check check) {
   if (list.isEmpty() || letters.isEmpty()) return PostingList();
   if (letters == u"ABCDEFGHIJK") return list;
   std::bitset<0x10000> chosen;
   for (QChar c : letters) chosen.set(c.unicode());
-  ResultWriter result(list.size());
-  const QChar* key = list.constData();
-  const QChar* end = key + list.size();
-  for (; key != end; key += kKeyLength) {
+  const QChar* begin = list.constData();
+  const QChar* end = begin + list.size();
+  qsizetype kept = 0;
+  for (const QChar* key = begin; key != end; key += kKeyLength) kept += chosen.test(key->unicode());
+  ResultWriter result(kKeyLength * kept);
+  for (const QChar* key = begin; key != end; key += kKeyLength) {
     if (!check()) break;
     if (chosen.test(key->unicode())) result.Append(key);
   }
@@ -62,16 +70,16 @@ PostingList MergeLists(const PostingList& a, const PostingList& b, Check check) 
   const PostingList& base = a_is_base ? a : b;
   const PostingList& walked = a_is_base ? b : a;
   if (walked.isEmpty()) return base;
-  // The base keys and each key appended so far: a key repeated in the
-  // walked list goes in once, repeats within the base stay.
-  KeySet present = KeySet::Of(base, KeyCount(walked));
-  ResultWriter result(base.size() + walked.size());
+  // A key repeated in the walked list goes in once; repeats within the
+  // base stay.
+  const std::vector<uint8_t> appended = NewTo(walked, base);
+  ResultWriter result(base.size() + kKeyLength * Count(appended, true));
   result.AppendAll(base);
   const QChar* key = walked.constData();
-  const QChar* end = key + walked.size();
-  for (; key != end; key += kKeyLength) {
+  for (uint8_t append : appended) {
     if (!check()) break;
-    if (present.Insert(PackKey(key))) result.Append(key);
+    if (append) result.Append(key);
+    key += kKeyLength;
   }
   return result.Finish();
 }
@@ -81,13 +89,13 @@ PostingList IntersectLists(const PostingList& a, const PostingList& b, Check che
   if (a.isEmpty() || b.isEmpty()) return PostingList();
   const bool walk_b = b.size() < a.size();
   const PostingList& walked = walk_b ? b : a;
-  const KeySet other = KeySet::Of(walk_b ? a : b);
-  ResultWriter result(walked.size());
+  const std::vector<uint8_t> present = PresentIn(walked, walk_b ? a : b);
+  ResultWriter result(kKeyLength * Count(present, true));
   const QChar* key = walked.constData();
-  const QChar* end = key + walked.size();
-  for (; key != end; key += kKeyLength) {
+  for (uint8_t in_other : present) {
     if (!check()) break;
-    if (other.Contains(PackKey(key))) result.Append(key);
+    if (in_other) result.Append(key);
+    key += kKeyLength;
   }
   return result.Finish();
 }
@@ -95,13 +103,13 @@ PostingList IntersectLists(const PostingList& a, const PostingList& b, Check che
 template <typename Check>
 PostingList SubtractList(const PostingList& a, const PostingList& b, Check check) {
   if (b.isEmpty()) return a;  // also the empty list when both are empty
-  const KeySet absent = KeySet::Of(b);
-  ResultWriter result(a.size());
+  const std::vector<uint8_t> present = PresentIn(a, b);
+  ResultWriter result(kKeyLength * Count(present, false));
   const QChar* key = a.constData();
-  const QChar* end = key + a.size();
-  for (; key != end; key += kKeyLength) {
+  for (uint8_t in_b : present) {
     if (!check()) break;
-    if (!absent.Contains(PackKey(key))) result.Append(key);
+    if (!in_b) result.Append(key);
+    key += kKeyLength;
   }
   return result.Finish();
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "engine/run_time_error.h"
 #include "window/category_bar.h"
@@ -106,7 +107,11 @@ void FrmSorvane::ShowCount(const QString& text) {
 
 void FrmSorvane::SetProgressVisible(bool visible) { progress_->setVisible(visible); }
 
-void FrmSorvane::SetProgressMaximum(int maximum) { progress_->setMaximum(maximum); }
+void FrmSorvane::SetProgressMaximum(int maximum) {
+  // A bar from 0 to 0 would turn into a busy indicator; it stays empty.
+  progress_->setRange(0, std::max(maximum, 1));
+  if (maximum <= 0) progress_->setValue(0);
+}
 
 void FrmSorvane::SetProgressValue(int value) { progress_->setValue(value); }
 
@@ -129,16 +134,17 @@ void FrmSorvane::OnSearch() {
   try {
     command_.Run();
   } catch (const RunTimeError& error) {
-    SetBusyPointer(false);
-    error_report_->ShowRunTimeError(error.message());
-    settings_.Flush();
-    end_.End(1);
+    EndWithError(error.message());
   } catch (const std::exception& error) {
-    SetBusyPointer(false);
-    error_report_->ShowRunTimeError(QString::fromLocal8Bit(error.what()));
-    settings_.Flush();
-    end_.End(1);
+    EndWithError(QString::fromLocal8Bit(error.what()));
   }
+}
+
+void FrmSorvane::EndWithError(const QString& message) {
+  SetBusyPointer(false);  // the message box gets the usual pointer
+  error_report_->ShowRunTimeError(message);
+  settings_.Flush();
+  end_.End(1);
 }
 
 void FrmSorvane::OnCancel() {
@@ -178,6 +184,9 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmSorvane::closeEvent(QCloseEvent* event) {
+  // Closing the window during a search is a stop request: the run abandons
+  // at its next check and writes no answers for a window that is gone.
+  if (run_.running()) command_.Run();
   SaveHistory();
   settings_.Flush();
   event->accept();

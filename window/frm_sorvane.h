@@ -91,6 +91,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // lancerrecherche and Enter in Combo1: starts a search, or asks the one in
   // progress to stop.
   void OnSearch();
+  // An unexpected failure of a search: reported, then the end with status 1,
+  // without the search's end step.
+  [[noreturn]] void EndWithError(const QString& message);
   // Command1 and Picture1.
   void OnCancel();
   void OnHistoryChosen(int index);

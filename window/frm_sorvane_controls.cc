@@ -23,8 +23,8 @@
 namespace sorvane {
 namespace {
 
-// &H00BBGGRR: blue, green, red.
-QColor VbColour(unsigned value) {
+// Colours written &H00BBGGRR: blue, green, red, one byte each.
+QColor BgrColour(unsigned value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
@@ -71,7 +71,7 @@ void FrmSorvane::BuildControls() {
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
   cancel->setObjectName(QStringLiteral("Command1"));
   cancel->setGeometry(twips.Rect(6660, 60, 1155, 315));
-  SetRole(cancel, QPalette::Button, VbColour(0x00C0C0C0));
+  SetRole(cancel, QPalette::Button, BgrColour(0x00C0C0C0));
   connect(cancel, &QPushButton::clicked, this, &FrmSorvane::OnCancel);
 
   tabs_ = new TabControl(this);
@@ -113,7 +113,8 @@ void FrmSorvane::BuildCriteriaTab() {
   progress_ = new QProgressBar(page);
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setTextVisible(false);
-  progress_->setRange(0, 0);
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
   progress_->setVisible(false);
   tabs_->Place(progress_, twips.Rect(120, 1800, 7515, 255));
 
@@ -123,15 +124,15 @@ void FrmSorvane::BuildCriteriaTab() {
                                .arg(SORVANE_VERSION_MINOR)
                                .arg(SORVANE_VERSION_REVISION),
                            page);
-  SetRole(version, QPalette::WindowText, VbColour(0x000040C0));
+  SetRole(version, QPalette::WindowText, BgrColour(0x000040C0));
   tabs_->Place(version, twips.Rect(120, 1740, 1215, 255));
 
   limit_ = new QComboBox(page);
   limit_->setObjectName(QStringLiteral("nombre"));
   limit_->addItems({"50", "100", "200", "500", QStringLiteral("illimité")});
   limit_->setCurrentIndex(0);
-  SetRole(limit_, QPalette::Button, VbColour(0x00FFFFC0));
-  SetRole(limit_, QPalette::Base, VbColour(0x00FFFFC0));
+  SetRole(limit_, QPalette::Button, BgrColour(0x00FFFFC0));
+  SetRole(limit_, QPalette::Base, BgrColour(0x00FFFFC0));
   tabs_->Place(limit_, twips.Rect(6420, 1290, 1215, 315));
   connect(limit_, &QComboBox::activated, this,
           [this](int index) { SaveAnswerLimitIndex(index, settings_); });
@@ -149,7 +150,7 @@ void FrmSorvane::BuildCriteriaTab() {
 
   search_ = new QPushButton(QStringLiteral("&Rechercher"), page);
   search_->setObjectName(QStringLiteral("lancerrecherche"));
-  SetRole(search_, QPalette::Button, VbColour(0x00C0C0C0));
+  SetRole(search_, QPalette::Button, BgrColour(0x00C0C0C0));
   tabs_->Place(search_, twips.Rect(120, 840, 7515, 435));
   connect(search_, &QPushButton::clicked, this, &FrmSorvane::OnSearch);
 

@@ -61,6 +61,16 @@ std::vector<StoreKind> AllStoreKinds() {
                      return library.ok() ? std::move(library.value()) : nullptr;
                    },
                    true});
+  for (const char* suffix : {"", "-ole"}) {
+    kinds.push_back({std::string("Access") + (*suffix ? "Ole" : "Memo"),
+                     [suffix](const LibraryRows&, const QString& fixture, const QString& scratch) {
+                       QString path = AccessFixture(fixture);
+                       path.replace(QStringLiteral(".mdb"), QString::fromLatin1(suffix) + ".mdb");
+                       auto library = OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
+                       return library.ok() ? std::move(library.value()) : nullptr;
+                     },
+                     false});
+  }
   return kinds;
 }
 

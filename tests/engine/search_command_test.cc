@@ -147,15 +147,46 @@ TEST_F(SearchCommandTest, ManyWordsAreSearchedLikeAFew) {
   EXPECT_EQ(Result(), "mot000x\r\nmot001x\r\nCO000003\r\n");
 }
 
-TEST_F(SearchCommandTest, ResultFileErrorIsARunTimeError) {
-  HeadlessSearchWindow window;
-  ObservedLibrary library(Library(), window);
-  RunControl run;
-  SearchCommand command(library, window, run, dir_.filePath("missing/select.tmp"));
-  window.set_criteria("chien");
-  EXPECT_THROW(command.Run(), RunTimeError);
-  EXPECT_FALSE(window.ended());
-  EXPECT_EQ(window.history_saves(), 0);
+TEST_F(SearchCommandTest, FailuresDuringTheRunAreRunTimeErrors) {
+  {  // the result file cannot be written
+    HeadlessSearchWindow window;
+    ObservedLibrary library(Library(), window);
+    RunControl run;
+    SearchCommand command(library, window, run, dir_.filePath("missing/select.tmp"));
+    window.set_criteria("chien");
+    EXPECT_THROW(command.Run(), RunTimeError);
+    EXPECT_FALSE(window.ended());
+    EXPECT_EQ(window.history_saves(), 0);
+  }
+  {  // the database fails: here its tables are already closed
+    HeadlessSearchWindow window;
+    ObservedLibrary library(Library(), window);
+    library.Close();
+    RunControl run;
+    SearchCommand command(library, window, run, path_);
+    window.set_criteria("chien");
+    EXPECT_THROW(command.Run(), RunTimeError);
+    EXPECT_EQ(window.history_saves(), 0);
+    EXPECT_EQ(Result(), "<none>");
+  }
+}
+
+// Tables that did not open are empty tables: the run still reaches its end.
+TEST_F(SearchCommandTest, MissingTablesSearchLikeEmptyOnes) {
+  LibraryRows rows;
+  rows.donnees = std::nullopt;
+  rows.dico = std::nullopt;
+  rows.parametres = std::nullopt;
+  for (const char* categories : {"ABCDEFGHIJK", "AC"}) {
+    HeadlessSearchWindow window;
+    ObservedLibrary library(rows, window);
+    RunControl run;
+    window.set_criteria("-chat \"x y\"");
+    window.set_pressed_categories(categories);
+    SearchCommand(library, window, run, path_).Run();
+    EXPECT_TRUE(window.ended());
+    EXPECT_EQ(Result(), "\r\n\r\n");
+  }
 }
 
 // A second press during a yield stops the run at its next check, whichever

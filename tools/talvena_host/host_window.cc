@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -12,7 +11,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlockFormat>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -23,7 +24,6 @@
 #include "engine/article_key.h"
 #include "engine/result_file.h"
 #include "tools/talvena_host/article_browser.h"
-#include "tools/talvena_host/profile_ini.h"
 
 namespace sorvane {
 namespace {
@@ -87,8 +87,7 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   auto* splitter = new QSplitter;
   splitter->addWidget(tabs_);
   splitter->addWidget(article_page);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({430, 550});
   setCentralWidget(splitter);
 
   connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
@@ -126,8 +125,7 @@ HostWindow::~HostWindow() {
 void HostWindow::BuildToolBar() {
   tools_->clear();
   store_.Flush();  // picks up what a tool wrote to the store meanwhile
-  const ProfileIni master_ini =
-      ProfileIni::Load(QDir(folders_.host).filePath(u"master.ini"_qs));
+  const HostIniFile master_ini(QDir(folders_.host).filePath(u"master.ini"_qs));
   for (const ToolSlot& slot : ReadToolSlots(store_, master_ini)) {
     const QString tip = slot.tool_tip.isEmpty() ? slot.command : slot.tool_tip;
     QAction* action = tools_->addAction(tip);
@@ -219,7 +217,11 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
     item->setData(kNumberRole, answer.number);
     Echo(label);
   }
-  if (result->answers.empty()) new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  if (result->answers.empty()) {
+    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
+  } else {
+    answers_->setCurrentRow(0);  // the first answer's text, at once
+  }
   statusBar()->showMessage(count + u" réponse(s)"_qs);
 }
 
@@ -236,6 +238,12 @@ void HostWindow::ShowArticle(const QString& code, int number) {
   std::optional<QString> text;
   if (library_) text = ArticleText(*library_, code, number);
   text_->setPlainText(text.value_or(u"(article absent de la bibliothèque)"_qs));
+  // One line of the displayed text is one paragraph: space them.
+  QTextCursor all(text_->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat paragraph;
+  paragraph.setBottomMargin(8);
+  all.mergeBlockFormat(paragraph);
 }
 
 }  // namespace sorvane

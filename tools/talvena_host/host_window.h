@@ -4,6 +4,8 @@
 // the result file and shows the search words and the answers; choosing an
 // answer, or an article of the contents tab, shows its displayed text.
 //
+// A slot from 1 to 9 is also Ctrl+slot (the tool of slot 3: Ctrl+3).
+//
 // Object names for tests: "outils" (tool bar), "motsrecherches" (label of
 // the search words), "reponses" (answer list), "sommaire" (articles by
 // category), "texte" (the article shown).

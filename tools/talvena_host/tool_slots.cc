@@ -8,7 +8,7 @@ namespace {
 
 const QString kTools = QStringLiteral("TOOLS");
 
-QString SlotValue(const SettingsStore& store, const ProfileIni& master_ini, const QString& prefix,
+QString SlotValue(const SettingsStore& store, const HostIni& master_ini, const QString& prefix,
                   int slot) {
   const QString key = prefix + QString::number(slot);
   if (store.Contains(kTools, key)) return store.Read(kTools, key);
@@ -17,7 +17,7 @@ QString SlotValue(const SettingsStore& store, const ProfileIni& master_ini, cons
 
 }  // namespace
 
-std::vector<ToolSlot> ReadToolSlots(const SettingsStore& store, const ProfileIni& master_ini) {
+std::vector<ToolSlot> ReadToolSlots(const SettingsStore& store, const HostIni& master_ini) {
   std::vector<ToolSlot> used;
   for (int n = 1; n <= kToolSlotCount; ++n) {
     const QString command = SlotValue(store, master_ini, QStringLiteral("COMMANDE"), n);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/settings_store.h"
-#include "tools/talvena_host/profile_ini.h"
+#include "app/host_ini.h"
 
 namespace sorvane {
 
@@ -28,7 +28,7 @@ struct ToolSlot {
 
 // The slots in use, by increasing slot number. A key present in the store
 // wins over master.ini, even when its value there is empty.
-std::vector<ToolSlot> ReadToolSlots(const SettingsStore& store, const ProfileIni& master_ini);
+std::vector<ToolSlot> ReadToolSlots(const SettingsStore& store, const HostIni& master_ini);
 
 struct ToolLaunch {
   QString program;  // absolute path

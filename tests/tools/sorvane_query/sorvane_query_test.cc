@@ -35,10 +35,14 @@ class SorvaneQueryTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     LibraryRows rows;
     rows.donnees = std::vector<ArticleRow>{
-        {"CO", "000001", ""}, {"CO", "000002", ""}, {"JP", "000003", ""}, {"VP", "000042", ""}};
+        {"CO", "000001", "{\\rtf1\\ansi Le chien m\\'e9chant mord.\\par}"},
+        {"CO", "000002", "{\\rtf1\\ansi Un chien m\\'e9chant ou non.\\par}"},
+        {"JP", "000003", ""},
+        {"VP", "000042", ""}};
     rows.dico = std::vector<WordRow>{{"CHAT", Keys({{'A', 2}})},
                                      {"CHIEN", Keys({{'A', 1}, {'A', 2}, {'C', 3}})},
                                      {"CHIENS", Keys({{'J', 42}})},
+                                     {QString("MÉCHANT"), Keys({{'A', 1}, {'A', 2}})},
                                      {QString("ÉVICTION"), Keys({{'C', 3}})}};
     rows.parametres = std::vector<QString>{"000002000000000001" + QString(48, u'0')};
     ASSERT_TRUE(WriteSqliteLibrary(Library(), rows).ok());
@@ -73,6 +77,8 @@ TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
        "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
       {{"--", Library(), "-chat"}, "\r\n\r\nCO000001\r\nJP000003\r\nVP000042\r\n"},
       {{Library(), QString("éviction")}, "\xE9viction\r\n\r\nJP000003\r\n"},
+      // The phrase is checked against the text of the articles left.
+      {{Library(), "\"Chien méchant\" -\"non\""}, "Chien\r\nm\xE9" "chant\r\nCO000001\r\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Query(c.arguments);

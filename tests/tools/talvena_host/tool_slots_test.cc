@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace sorvane {
@@ -19,7 +20,14 @@ class ToolSlotsTest : public testing::Test {
  protected:
   QTemporaryDir dir_;
   IniSettingsStore store_{dir_.filePath("TALVENA.ini")};
-  ProfileIni master_ = ProfileIni::FromBytes(kMasterIni);
+  HostIniFile master_{WriteMasterIni()};
+
+  QString WriteMasterIni() {
+    QFile ini(dir_.filePath("master.ini"));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(kMasterIni);
+    return ini.fileName();
+  }
 };
 
 TEST_F(ToolSlotsTest, MasterIniAloneGivesItsSlots) {
@@ -57,7 +65,7 @@ TEST_F(ToolSlotsTest, StoreKeysWinOverMasterIniKeyByKey) {
 
 TEST_F(ToolSlotsTest, NoMasterIniLeavesTheStoreAlone) {
   store_.Write("TOOLS", "COMMANDE20", "dernier.exe");
-  const auto found = ReadToolSlots(store_, ProfileIni());
+  const auto found = ReadToolSlots(store_, HostIniFile(dir_.filePath("absent.ini")));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].slot, 20);
 }

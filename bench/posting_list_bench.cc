@@ -1,0 +1,118 @@
+// The four list operations on random lists of 10,000 to 1,000,000 keys,
+// each three ways: bare (no check between keys), with a run that has no
+// yield hook, and with a no-op hook (the cost of the window's callback
+// without the window). "per_key" is the time per walked key.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "engine/posting_list.h"
+#include "engine/posting_list_walks.h"
+#include "engine/run_control.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+QString KeyOf(uint32_t code) {
+  // code: letter index (0..10) above a 24-bit article number.
+  const uint32_t n = code & 0xFFFFFF;
+  QString key(QChar(char16_t(u'A' + (code >> 24))));
+  key += Win1252Char(uchar(n >> 16));
+  key += Win1252Char(uchar(n >> 8));
+  key += Win1252Char(uchar(n));
+  return key;
+}
+
+// Two lists of n distinct keys each, in random order, sharing about a third
+// of their keys, like the lists of two words that often meet.
+struct Lists {
+  PostingList a, b;
+};
+
+const Lists& ListsOf(int n) {
+  static std::map<int, Lists> cache;
+  auto [it, fresh] = cache.try_emplace(n);
+  if (!fresh) return it->second;
+  std::mt19937 random(n);
+  std::uniform_int_distribution<uint32_t> letter(0, 10), number(0, 0xFFFFFF);
+  std::vector<uint32_t> pool;
+  pool.reserve(2 * n + n / 4);
+  while (pool.size() < size_t(2 * n)) {
+    for (size_t i = pool.size(); i < size_t(2 * n) + n / 8; ++i)
+      pool.push_back(letter(random) << 24 | number(random));
+    std::sort(pool.begin(), pool.end());
+    pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+  }
+  pool.resize(2 * n);
+  std::shuffle(pool.begin(), pool.end(), random);
+  std::vector<uint32_t> b(pool.begin() + n - n / 3, pool.begin() + 2 * n - n / 3);
+  std::shuffle(b.begin(), b.end(), random);
+  Lists& lists = it->second;
+  lists.a.reserve(4 * n);
+  lists.b.reserve(4 * n);
+  for (int j = 0; j < n; ++j) lists.a += KeyOf(pool[j]);
+  for (int j = 0; j < n; ++j) lists.b += KeyOf(b[j]);
+  return lists;
+}
+
+enum class Check { kBare, kNoHook, kNoOpHook };
+
+// The bare walk against the operation itself, which yields between keys.
+template <typename Bare, typename Operation>
+void Run(benchmark::State& state, Check check, Bare bare, Operation operation) {
+  const int n = int(state.range(0));
+  const Lists& lists = ListsOf(n);
+  RunControl run;
+  run.set_running(true);
+  if (check == Check::kNoOpHook) run.set_yield_hook([] {});
+  for (auto _ : state) {
+    PostingList result = check == Check::kBare ? bare(lists.a, lists.b)
+                                               : operation(lists.a, lists.b, run);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_key"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const QString kSomeLetters = QStringLiteral("ACEK");
+
+#define SORVANE_LIST_BENCH(name, bare_expr, operation_expr)                         \
+  void name(benchmark::State& state, Check check) {                                 \
+    Run(                                                                            \
+        state, check,                                                               \
+        [](const PostingList& a, const PostingList& b) {                            \
+          const auto c = [] { return true; };                                       \
+          return bare_expr;                                                         \
+        },                                                                          \
+        [](const PostingList& a, const PostingList& b, RunControl& run) {           \
+          return operation_expr;                                                    \
+        });                                                                         \
+  }                                                                                 \
+  BENCHMARK_CAPTURE(name, bare, Check::kBare)->Apply(Sizes);                        \
+  BENCHMARK_CAPTURE(name, no_hook, Check::kNoHook)->Apply(Sizes);                   \
+  BENCHMARK_CAPTURE(name, noop_hook, Check::kNoOpHook)->Apply(Sizes)
+
+// The machine is shared: with --benchmark_repetitions, "min" is the figure
+// least disturbed by other work.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
+SORVANE_LIST_BENCH(Filter, ((void)b, walks::FilterByCategory(a, kSomeLetters, c)),
+                   ((void)b, FilterByCategory(a, kSomeLetters, run)));
+SORVANE_LIST_BENCH(Merge, walks::MergeLists(a, b, c), MergeLists(a, b, run));
+SORVANE_LIST_BENCH(Intersect, walks::IntersectLists(a, b, c), IntersectLists(a, b, run));
+SORVANE_LIST_BENCH(Subtract, walks::SubtractList(a, b, c), SubtractList(a, b, run));
+
+}  // namespace
+}  // namespace sorvane
+
+BENCHMARK_MAIN();

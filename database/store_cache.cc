@@ -1,0 +1,147 @@
+#include "database/store_cache.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+
+#include "database/working_store.h"
+
+namespace sorvane {
+namespace {
+
+// What the store of `source` must have been built from; empty when the
+// source cannot be examined.
+StoreStamp StampOf(const QString& absolute) {
+  struct stat info;
+  if (::stat(QFile::encodeName(absolute).constData(), &info) != 0) return {};
+  const qint64 mtime_ns = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return {
+      {QStringLiteral("format"), QString::number(kWorkingStoreFormat)},
+      {QStringLiteral("unicode"), QString::number(int(QChar::currentUnicodeVersion()))},
+      {QStringLiteral("source"), absolute},
+      {QStringLiteral("size"), QString::number(qint64(info.st_size))},
+      {QStringLiteral("mtime"), QString::number(mtime_ns)},
+  };
+}
+
+std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp) {
+  if (!QFileInfo::exists(store)) return nullptr;
+  auto db = std::make_shared<SqliteDb>();
+  // Stores are replaced by renaming, never changed in place: immutable.
+  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
+    return nullptr;
+  }
+  if (ReadStoreStamp(*db) != stamp) return nullptr;
+  return db;
+}
+
+// Removes the temporary files of `store` left by builds whose process is
+// gone (killed or crashed mid-build); the builds of live processes stay.
+void RemoveAbandonedBuilds(const QString& store) {
+  const QFileInfo info(store);
+  QDir folder = info.dir();
+  for (const QString& name :
+       folder.entryList({info.fileName() + QStringLiteral(".*.part")}, QDir::Files)) {
+    const QString middle = name.mid(info.fileName().size() + 1);
+    bool ok = false;
+    const pid_t pid = pid_t(middle.section(u'-', 0, 0).toLongLong(&ok));
+    if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) folder.remove(name);
+  }
+}
+
+// Removes the stores of `folder` whose source file is gone, so that the
+// stores of moved or deleted libraries do not pile up. Runs only before a
+// build, which is rare; an open store stays readable after its removal.
+void RemoveOrphanStores(const QDir& folder) {
+  for (const QString& name : folder.entryList({QStringLiteral("library-*.store")}, QDir::Files)) {
+    SqliteDb db;
+    const QString path = folder.filePath(name);
+    if (!db.Open(SqliteFileUri(path, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
+      continue;
+    }
+    const StoreStamp stamp = ReadStoreStamp(db);
+    db.Close();
+    const auto source = stamp.find(QStringLiteral("source"));
+    if (source != stamp.end() && !QFileInfo::exists(source->second)) QFile::remove(path);
+  }
+}
+
+}  // namespace
+
+QString DefaultCacheFolder() {
+  if (QCoreApplication::applicationName().isEmpty()) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/sorvane");
+  }
+  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
+    const std::function<Status(LibrarySink&)>& read) {
+  auto db = std::make_shared<SqliteDb>();
+  Status s = db->Open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (s.ok()) s = BuildWorkingStore(*db, read, {});
+  if (!s.ok()) return s;
+  return db;
+}
+
+StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
+    const QString& source_path, const QString& cache_folder,
+    const std::function<Status(LibrarySink&)>& read) {
+  const QString absolute = QFileInfo(source_path).absoluteFilePath();
+  const StoreStamp stamp = StampOf(absolute);
+  const QString folder = cache_folder.isEmpty() ? DefaultCacheFolder() : cache_folder;
+  if (stamp.empty() || folder.isEmpty()) return BuildStoreInMemory(read);
+  const QString name =
+      QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1)
+                              .toHex()
+                              .left(20));
+  const QString store = QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
+  if (auto db = OpenCurrent(store, stamp)) return db;
+
+  if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
+  RemoveAbandonedBuilds(store);
+  RemoveOrphanStores(QDir(folder));
+  const QString temporary = store + QStringLiteral(".%1-%2.part")
+                                        .arg(::getpid())
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                             QLatin1Char('0'));
+  bool store_at_fault = false;
+  Status s = Status::Ok();
+  {
+    SqliteDb db;
+    s = db.Open(SqliteFileUri(temporary, QString()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                         SQLITE_OPEN_EXCLUSIVE);
+    if (!s.ok()) {
+      store_at_fault = true;
+    } else {
+      s = BuildWorkingStore(db, read, stamp, &store_at_fault);
+    }
+  }
+  if (!s.ok()) {
+    QFile::remove(temporary);
+    // A folder that cannot hold the store (read-only, full) is no reason
+    // to refuse the library: build it in memory instead.
+    if (store_at_fault) return BuildStoreInMemory(read);
+    return s;
+  }
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(store).constData()) !=
+      0) {
+    QFile::remove(temporary);
+    return BuildStoreInMemory(read);
+  }
+  if (auto db = OpenCurrent(store, stamp)) return db;
+  return BuildStoreInMemory(read);
+}
+
+}  // namespace sorvane

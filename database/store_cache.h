@@ -1,0 +1,34 @@
+// The cache of working stores: one store per source file in the user's
+// cache folder, named after the source's absolute path and stamped with
+// what it was built from (path, size, modification time, store format,
+// Unicode version of the primary forms). A current store opens at once;
+// otherwise it is built in a temporary file beside it and renamed into
+// place, so a reader never sees a half-built store. When the folder cannot
+// be written the store is built in memory. Before a build, the stores of
+// sources that no longer exist are removed.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "database/library_sink.h"
+#include "database/sqlite_util.h"
+#include "engine/status.h"
+
+namespace sorvane {
+
+// The user's cache folder for working stores.
+QString DefaultCacheFolder();
+
+// The store of `source_path`, built with `read` when it is missing or stale.
+// `cache_folder` empty: DefaultCacheFolder(). Fails with `read`'s failure.
+StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
+    const QString& source_path, const QString& cache_folder,
+    const std::function<Status(LibrarySink&)>& read);
+
+// A store built in memory with `read`, stamped with nothing.
+StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
+    const std::function<Status(LibrarySink&)>& read);
+
+}  // namespace sorvane

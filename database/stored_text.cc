@@ -1,0 +1,23 @@
+#include "database/stored_text.h"
+
+#include "database/sort_key.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+
+StoredText EncodeStoredText(const QString& text) {
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int b = Win1252Byte(text[i]);
+    if (b < 0) return {true, Utf16BigEndian(text)};
+    bytes[i] = char(b);
+  }
+  return {false, bytes};
+}
+
+QString DecodeStoredText(bool wide, const QByteArray& bytes) {
+  if (wide) return FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
+  return DecodeWin1252(bytes);
+}
+
+}  // namespace sorvane

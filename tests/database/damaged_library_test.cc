@@ -1,0 +1,113 @@
+// Damaged and foreign files: opening gives a clear failure or a library
+// whose every record reads; never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <random>
+
+#include "library_fixture_support.h"
+
+namespace sorvane {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Opens `bytes` as a library file: either a failure with a message, or a
+// library in which every field of every record can be read.
+void ExpectFailureOrReadable(const QByteArray& bytes, const QString& scratch, const std::string& what) {
+  SCOPED_TRACE(what);
+  const QString path = scratch + QStringLiteral("/talvena.dat");
+  WriteAll(path, bytes);
+  auto library = OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
+  if (!library.ok()) {
+    EXPECT_FALSE(library.status().message().isEmpty());
+    return;
+  }
+  ArticleLibrary& l = *library.value();
+  for (Table& t : std::initializer_list<std::reference_wrapper<Table>>{l.donnees(), l.dico(), l.parametres()}) {
+    for (t.MoveFirst(); !t.Eof(); t.MoveNext()) {
+      for (const char16_t* field : {u"référence", u"numart", u"contenu", u"mot", u"liste", u"nbarticles"}) {
+        try {
+          (void)t.Text(field);
+        } catch (const std::exception&) {  // a field of another table
+        }
+      }
+    }
+  }
+}
+
+// Copies of `original` cut at several points and with bytes overwritten
+// (seeded, so a failure repeats), plus the given single-byte damages.
+void RunDamageFamily(const QByteArray& original, const QString& scratch,
+                     std::vector<std::pair<int, int>> known_damage, int flip_copies) {
+  for (int cut : {0, 1, 15, 100, 4096, int(original.size() / 4), int(original.size() / 2),
+                  int(original.size() * 3 / 4) / 4096 * 4096, int(original.size() - 4096),
+                  int(original.size() - 1)}) {
+    ExpectFailureOrReadable(original.left(cut), scratch, "cut at " + std::to_string(cut));
+  }
+  for (auto [offset, value] : known_damage) {
+    QByteArray copy = original;
+    copy[offset] = char(value);
+    ExpectFailureOrReadable(copy, scratch, "byte " + std::to_string(offset));
+  }
+  std::mt19937 random(20261222);
+  for (int c = 0; c < flip_copies; ++c) {
+    QByteArray copy = original;
+    const int flips = 1 + c % 50;
+    for (int k = 0; k < flips; ++k) {
+      // Past the first page: the header of either format is checked apart.
+      const int offset = 4096 + int(random() % (original.size() - 4096));
+      copy[offset] = char(random());
+    }
+    ExpectFailureOrReadable(copy, scratch, "flip copy " + std::to_string(c));
+  }
+}
+
+TEST(DamagedLibraryTest, AccessCopies) {
+  QTemporaryDir scratch;
+  // One byte of tiny.mdb that once made the Access reader crash.
+  RunDamageFamily(ReadAll(testing::AccessFixture("tiny.mdb")), scratch.path(), {{143415, 42}}, 60);
+  RunDamageFamily(ReadAll(testing::AccessFixture("stress-ole.mdb")), scratch.path(), {}, 30);
+}
+
+TEST(DamagedLibraryTest, SqliteCopies) {
+  QTemporaryDir scratch;
+  const QString path = scratch.path() + QStringLiteral("/source.sqlite");
+  LibraryRows rows = testing::RowsFromFixtureJson(testing::AccessFixture("stress.json"));
+  ASSERT_TRUE(WriteSqliteLibrary(path, rows).ok());
+  RunDamageFamily(ReadAll(path), scratch.path(), {}, 60);
+}
+
+TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
+  QTemporaryDir scratch;
+  const QString path = scratch.path() + QStringLiteral("/talvena.dat");
+  const QByteArray foreign[] = {
+      QByteArray(), QByteArray("hello\n"), QByteArray(8192, '\0'),
+      QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x55'),
+      QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB\0", 16) + QByteArray(1, '\0') +
+          QByteArray(4096, '\0'),  // the older Jet 3 format
+      QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB\0", 16) + QByteArray(1, '\1') +
+          QByteArray(100, '\x7f'),
+  };
+  for (const QByteArray& bytes : foreign) {
+    WriteAll(path, bytes);
+    auto library = OpenArticleDatabase(path, {scratch.path() + QStringLiteral("/cache")});
+    EXPECT_FALSE(library.ok()) << bytes.left(20).toHex().toStdString();
+  }
+  EXPECT_FALSE(OpenArticleDatabase(scratch.path() + QStringLiteral("/absent.dat")).ok());
+  EXPECT_FALSE(OpenArticleDatabase(scratch.path()).ok());  // a folder
+}
+
+}  // namespace
+}  // namespace sorvane

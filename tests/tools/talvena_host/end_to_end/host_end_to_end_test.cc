@@ -1,0 +1,189 @@
+// A newcomer's road, in a real X display (Xvfb) driven with xdotool: the
+// host stand-in on the sample library, the tool installing itself into it
+// on its first run, then host -> "Recherche avancée" -> a criteria line ->
+// the answers shown in the host, which must be those that sorvane-query
+// gives for the same line. Settings, cache, temporary and host folders are
+// the test's own.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // an upper bound only; every wait ends on an event
+
+// An X server on the first free display, for the whole suite.
+class XDisplay {
+ public:
+  XDisplay() {
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    QByteArray out;
+    while (!out.contains('\n') && server_.waitForReadyRead(kWaitMs)) out += server_.readAllStandardOutput();
+    if (!out.trimmed().isEmpty()) name_ = ":" + QString::fromLatin1(out.trimmed());
+  }
+  ~XDisplay() {
+    server_.terminate();
+    server_.waitForFinished(kWaitMs);
+  }
+  const QString& name() const { return name_; }  // empty: no server
+
+ private:
+  QProcess server_;
+  QString name_;
+};
+
+class HostEndToEndTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new XDisplay; }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(display_->name().isEmpty()) << "Xvfb did not start";
+    ASSERT_TRUE(QFile::exists(Library())) << "no sample library";
+    for (const char* folder : {"config", "cache", "tmp"}) ASSERT_TRUE(QDir(dir_.path()).mkpath(folder));
+  }
+
+  void TearDown() override {
+    for (QProcess* process : {&host_, &tool_}) {
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(kWaitMs);
+      }
+    }
+  }
+
+  static QString Library() { return SORVANE_SAMPLE_DIR "/talvena.dat"; }
+  QString PathOf(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_->name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", PathOf("config"));
+    env.insert("XDG_CACHE_HOME", PathOf("cache"));
+    env.insert("TMPDIR", PathOf("tmp"));
+    return env;
+  }
+
+  QStringList HostArguments() const {
+    return {"--host-folder", PathOf("host"), "--library", SORVANE_SAMPLE_DIR};
+  }
+
+  // Runs a program to its end; its standard output.
+  QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWaitMs)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << program.toStdString() << " did not finish";
+    }
+    return process.readAllStandardOutput();
+  }
+
+  QString XDoTool(const QStringList& arguments) {
+    return QString::fromUtf8(Run("xdotool", arguments));
+  }
+
+  // Waits for a visible window whose name matches `pattern` and gives it
+  // the keyboard focus.
+  void FocusWindow(const QString& pattern) {
+    const QString found = XDoTool({"search", "--sync", "--onlyvisible", "--name", pattern});
+    const QString window = found.section('\n', 0, 0).trimmed();
+    ASSERT_FALSE(window.isEmpty()) << "no window " << pattern.toStdString();
+    XDoTool({"windowfocus", "--sync", window});
+  }
+
+  // What the host shows after a tool has ended: its echo of the search
+  // words and of the answers, "CO 000006  Title" each.
+  QStringList HostShownLines() {
+    QByteArray out;
+    const QRegularExpression count("R\u00e9ponses : (\\d+)\n");
+    QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+      const auto match = count.match(QString::fromUtf8(out));
+      if (match.hasMatch()) {
+        const QStringList after = QString::fromUtf8(out).mid(match.capturedEnd()).split('\n');
+        if (after.size() > match.captured(1).toInt()) break;  // every answer line is complete
+      }
+      if (!host_.waitForReadyRead(int(deadline.remainingTime()))) break;
+      out += host_.readAllStandardOutput();
+    }
+    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+  }
+
+  static XDisplay* display_;
+  QTemporaryDir dir_;
+  QProcess host_;
+  QProcess tool_;
+};
+
+XDisplay* HostEndToEndTest::display_ = nullptr;
+
+TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
+  // The host folder, master.ini with two slots taken, and the BASE settings.
+  Run(SORVANE_BIN_DIR "/talvena-host", QStringList{"--prepare"} + HostArguments());
+  ASSERT_TRUE(QFile::exists(PathOf("host/master.ini")));
+
+  // First run of the tool: it copies itself into the host, takes the first
+  // free slot, says so, and ends after OK.
+  tool_.setProcessEnvironment(Environment());
+  tool_.start(SORVANE_BIN_DIR "/sorvane");
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("Installation"));
+  XDoTool({"key", "Return"});
+  ASSERT_TRUE(tool_.waitForFinished(kWaitMs));
+  EXPECT_TRUE(QFile::exists(PathOf("host/outils/sorvane")));
+  QSettings settings(PathOf("config/TALVENA.ini"), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("TOOLS/COMMANDE3").toString(), "sorvane.exe");
+  EXPECT_EQ(settings.value("TOOLS/INFO-BULLE3").toString(), QString::fromUtf8("Recherche avancée"));
+
+  // The host, its "Recherche avancée" button (slot 3, Ctrl+3), the line.
+  host_.setProcessEnvironment(Environment());
+  host_.start(SORVANE_BIN_DIR "/talvena-host", HostArguments());
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
+  XDoTool({"key", "ctrl+3"});
+  ASSERT_NO_FATAL_FAILURE(FocusWindow(QString::fromUtf8("Recherche étendue")));
+  const QString criteria = QString::fromUtf8("rétract* \"délai de\" -crédit");
+  XDoTool({"type", "--delay", "20", criteria});
+  XDoTool({"key", "Return"});
+  const QStringList shown = HostShownLines();
+
+  // The same line through sorvane-query.
+  const QStringList expected = QString::fromLatin1(Run(SORVANE_BIN_DIR "/sorvane-query",
+                                                       {"--", Library(), criteria}))
+                                   .split("\r\n");
+  ASSERT_GE(expected.size(), 3);
+  QStringList expected_answers = expected.mid(2);
+  expected_answers.removeAll(QString());
+  ASSERT_FALSE(expected_answers.isEmpty()) << "the line should find articles";
+
+  QStringList shown_answers;
+  const QRegularExpression answer("^([A-Z]{2}) (\\d{6})  (.+)$");
+  for (const QString& line : shown) {
+    const auto match = answer.match(line);
+    if (!match.hasMatch()) continue;
+    shown_answers << match.captured(1) + match.captured(2);
+    EXPECT_FALSE(match.captured(3).contains("absent")) << line.toStdString();
+  }
+  EXPECT_EQ(shown_answers, expected_answers);
+  QStringList words = expected.mid(0, 2);  // Windows-1252: Latin-1 for these letters
+  words.removeAll(QString());
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Mots recherchés : ") + words.join(", ")))
+      << shown.join('\n').toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
+  XDoTool({"key", "ctrl+q"});
+  EXPECT_TRUE(host_.waitForFinished(kWaitMs));
+}
+
+}  // namespace

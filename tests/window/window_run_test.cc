@@ -1,0 +1,205 @@
+// Searches started from the window, stopped from it, and the ends of the
+// program: a completed run, "&Annuler" (or the red cross), a failure, and
+// the window system closing the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "engine/run_time_error.h"
+#include "tests/window/window_fixture.h"
+
+namespace sorvane::testing {
+namespace {
+
+const QChar kEnd(0x00FF);
+
+// Searches of two words: the intersection of their lists yields to the
+// window once per key.
+class WindowRun : public WindowTest {
+ public:
+  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
+  void Type(const QString& line) {
+    Criteria()->lineEdit()->clear();
+    QTest::keyClicks(Criteria(), line);
+  }
+  void PressEnter() { QTest::keyClick(Criteria(), Qt::Key_Return); }
+  void ClickSearch() { Button("lancerrecherche")->click(); }
+  void ClickCross() {
+    QWidget* cross = Child<QWidget>("Picture1");
+    const QPointF at(cross->width() / 2.0, cross->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, cross->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, cross->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cross, &press);
+    QCoreApplication::sendEvent(cross, &release);
+  }
+};
+
+TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
+  Press("ACK");
+  Type("chien");
+  EXPECT_EQ(EndStatusOf([&] { PressEnter(); }), 0);
+  EXPECT_EQ(window_.history().entries(), (std::vector<HistoryEntry>{{"chien", "ACK"}}));
+  EXPECT_EQ(Saved("LIGNE0"), "chien" + QString(kEnd) + "ACK");
+  EXPECT_TRUE(ResultExists());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
+  const struct {
+    const char* name;
+    std::function<void(WindowRun&)> stop;
+    const char* line;
+  } stops[] = {
+      {"click", [](WindowRun& t) { t.ClickSearch(); }, "chien chat"},
+      {"Enter", [](WindowRun& t) { t.PressEnter(); }, "chat chien"},
+  };
+  for (const auto& s : stops) {
+    Type(s.line);
+    QString caption_during;
+    const QCursor* cursor_during = nullptr;
+    AtNextYield([&] {
+      caption_during = Button("lancerrecherche")->text();
+      cursor_during = QApplication::overrideCursor();
+      ASSERT_NE(cursor_during, nullptr);
+      EXPECT_EQ(cursor_during->shape(), Qt::WaitCursor) << s.name;
+      s.stop(*this);
+      EXPECT_EQ(Button("lancerrecherche")->text(), "&Rechercher") << "at once, " << s.name;
+    });
+    ClickSearch();  // returns: the program goes on
+
+    EXPECT_EQ(caption_during, "Interrompre") << s.name;
+    EXPECT_EQ(Button("lancerrecherche")->text(), "&Rechercher") << s.name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << s.name;
+    EXPECT_FALSE(run_.running()) << s.name;
+    EXPECT_FALSE(ResultExists()) << s.name;
+    EXPECT_EQ(Saved("LIGNE0"), s.line + QString(kEnd) + "ABCDEFGHIJK") << s.name;
+  }
+  // The window stays usable: the next search runs to its end.
+  EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
+  EXPECT_TRUE(ResultExists());
+}
+
+TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
+  WriteResult("from an earlier search");
+  Type("chien chat");
+  AtNextYield([&] { Button("Command1")->click(); });
+  EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
+  EXPECT_FALSE(ResultExists());
+  EXPECT_EQ(Saved("LIGNE0"), "chien chat" + QString(kEnd) + "ABCDEFGHIJK");
+}
+
+TEST_F(WindowRun, CancelAndTheCrossDeleteTheResultSaveTheHistoryAndEnd) {
+  enum class Result { kAbsent, kPresent, kUndeletable };
+  const struct {
+    const char* name;
+    Result result;
+    bool cross;
+  } cases[] = {
+      {"Annuler, no result file", Result::kAbsent, false},
+      {"Annuler, result file", Result::kPresent, false},
+      {"Annuler, result file that cannot go", Result::kUndeletable, false},
+      {"cross, result file", Result::kPresent, true},
+      {"cross, result file that cannot go", Result::kUndeletable, true},
+  };
+  for (const auto& c : cases) {
+    QDir(ResultPath()).removeRecursively();
+    QFile::remove(ResultPath());
+    if (c.result == Result::kPresent) WriteResult("answers");
+    // A folder in its place: it exists and the deletion fails.
+    if (c.result == Result::kUndeletable) {
+      ASSERT_TRUE(QDir().mkpath(ResultPath() + "/held"));
+    }
+    window_.RecordHistoryLine(c.name, "AC");
+    QTest::keyClick(Child<QComboBox>("nombre"), Qt::Key_Down);
+
+    EXPECT_EQ(EndStatusOf([&] { c.cross ? ClickCross() : Button("Command1")->click(); }), 0)
+        << c.name;
+    EXPECT_EQ(ResultExists(), c.result == Result::kUndeletable) << c.name;
+    EXPECT_EQ(Saved("LIGNE0"), c.name + QString(kEnd) + "AC") << c.name;
+    EXPECT_EQ(Saved("NOMBRE"), QString::number(window_.AnswerLimitIndex())) << c.name;
+  }
+}
+
+TEST_F(WindowRun, ClosingTheWindowKeepsTheHistoryAndTheResultFile) {
+  WriteResult("answers");
+  window_.show();
+  window_.RecordHistoryLine("code civil", "AC");
+  EXPECT_TRUE(window_.close());
+  EXPECT_EQ(Saved("LIGNE0"), "code civil" + QString(kEnd) + "AC");
+  EXPECT_TRUE(ResultExists());
+}
+
+TEST_F(WindowRun, ClosingTheWindowDuringARunStopsItWithoutAnswers) {
+  window_.show();
+  Type("chien chat");
+  AtNextYield([&] { EXPECT_TRUE(window_.close()); });
+  ClickSearch();  // returns: the stopped run does not end the program itself
+  EXPECT_FALSE(run_.running());
+  EXPECT_FALSE(ResultExists());
+  EXPECT_EQ(Saved("LIGNE0"), "chien chat" + QString(kEnd) + "ABCDEFGHIJK");
+}
+
+// A table whose every use fails, as a damaged store would.
+class FailingTable : public Table {
+ public:
+  [[noreturn]] static void Fail() { throw RunTimeError("Erreur de lecture dans dico"); }
+  bool SelectIndex(QStringView) override { Fail(); }
+  QString CurrentIndex() const override { Fail(); }
+  void Seek(SeekComparison, const QString&, const std::optional<QString>&) override { Fail(); }
+  bool NoMatch() const override { Fail(); }
+  void MoveFirst() override { Fail(); }
+  void MoveNext() override { Fail(); }
+  bool Eof() const override { Fail(); }
+  std::int64_t RecordCount() const override { Fail(); }
+  Bookmark GetBookmark() const override { Fail(); }
+  void GoToBookmark(Bookmark) override { Fail(); }
+  QString Text(QStringView) const override { Fail(); }
+  PostingList List(QStringView) const override { Fail(); }
+  void Close() override {}
+};
+
+class FailingDicoLibrary : public ArticleLibrary {
+ public:
+  Table& donnees() override { return rows_->donnees(); }
+  Table& dico() override { return dico_; }
+  Table& parametres() override { return rows_->parametres(); }
+  void Close() override { rows_->Close(); }
+
+ private:
+  std::unique_ptr<ArticleLibrary> rows_ = OpenLibraryFromRows(SmallLibraryRows());
+  FailingTable dico_;
+};
+
+TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep) {
+  QTemporaryDir dir;
+  IniSettingsStore settings(dir.filePath("TALVENA.ini"));
+  FailingDicoLibrary library;
+  RunControl run;
+  ThrowingProgramEnd end;
+  RecordingErrorReport errors;
+  FrmSorvane window(library, settings, run, end, dir.filePath("select.tmp"));
+  window.SetErrorReport(&errors);
+  window.findChild<QComboBox*>("Combo1")->setEditText("chien");
+
+  int status = -1;
+  try {
+    window.findChild<QAbstractButton*>("lancerrecherche")->click();
+  } catch (const ProgramEnded& ended) {
+    status = ended.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors.messages, std::vector<QString>{"Erreur de lecture dans dico"});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the message box gets the usual pointer";
+  EXPECT_FALSE(QFile::exists(dir.filePath("select.tmp")));
+  EXPECT_FALSE(settings.Contains("METASEARCH", "LIGNE0")) << "no end step";
+}
+
+}  // namespace
+}  // namespace sorvane::testing
