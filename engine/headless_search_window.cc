@@ -63,7 +63,6 @@ void HeadlessSearchWindow::EndProgram() {
 
 void HeadlessSearchWindow::RecordEvent(const QString& event) {
   events_ << event;
-  if (event_hook_) event_hook_(event);
 }
 
 }  // namespace sorvane
