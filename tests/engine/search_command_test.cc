@@ -203,6 +203,7 @@ TEST_F(SearchCommandTest, StopRequestAtEachKindOfYield) {
       {"intersection", "chien chat", "ABCDEFGHIJK"},
       {"whole-table walk", "\"ab\"", "ABCDEFGHIJK"},
       {"category walk", "\"ab\"", "AC"},
+      {"phrase check", "\"chien\"", "ABCDEFGHIJK"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
