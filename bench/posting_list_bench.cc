@@ -97,8 +97,13 @@ const QString kSomeLetters = QStringLiteral("ACEK");
   BENCHMARK_CAPTURE(name, no_hook, Check::kNoHook)->Apply(Sizes);                   \
   BENCHMARK_CAPTURE(name, noop_hook, Check::kNoOpHook)->Apply(Sizes)
 
+// The machine is shared: with --benchmark_repetitions, "min" is the figure
+// least disturbed by other work.
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
 }
 
 SORVANE_LIST_BENCH(Filter, ((void)b, walks::FilterByCategory(a, kSomeLetters, c)),

@@ -19,29 +19,32 @@ int PartitionBits(int table_keys) {
 }
 
 // The keys of a list grouped by partition (the top `bits` bits of their
-// hash), each group in list order, with the position each key had.
+// hash), each group in list order, with the position each key had when
+// asked for.
 struct Partitions {
   std::vector<int> start;  // group p is [start[p], start[p + 1])
   std::vector<uint64_t> keys;
   std::vector<int> positions;
 };
 
-Partitions Partition(const PostingList& list, int bits) {
+Partitions Partition(const PostingList& list, int bits, bool with_positions) {
   const int count = KeyCount(list);
   const QChar* data = list.constData();
-  const auto group = [bits](uint64_t key) { return int(MixKey(key) >> (64 - bits)); };
+  std::vector<uint16_t> groups(count);
   Partitions parts;
   parts.start.assign((1 << bits) + 1, 0);
-  for (int j = 0; j < count; ++j) ++parts.start[group(PackKey(data + kKeyLength * j)) + 1];
+  for (int j = 0; j < count; ++j) {
+    groups[j] = uint16_t(MixKey(PackKey(data + kKeyLength * j)) >> (64 - bits));
+    ++parts.start[groups[j] + 1];
+  }
   for (size_t p = 1; p < parts.start.size(); ++p) parts.start[p] += parts.start[p - 1];
   std::vector<int> next(parts.start.begin(), parts.start.end() - 1);
   parts.keys.resize(count);
-  parts.positions.resize(count);
+  if (with_positions) parts.positions.resize(count);
   for (int j = 0; j < count; ++j) {
-    const uint64_t key = PackKey(data + kKeyLength * j);
-    const int at = next[group(key)]++;
-    parts.keys[at] = key;
-    parts.positions[at] = j;
+    const int at = next[groups[j]]++;
+    parts.keys[at] = PackKey(data + kKeyLength * j);
+    if (with_positions) parts.positions[at] = j;
   }
   return parts;
 }
@@ -63,7 +66,7 @@ std::vector<uint8_t> Flags(const PostingList& walked, const PostingList& other) 
     }
     return flags;
   }
-  const Partitions o = Partition(other, bits), w = Partition(walked, bits);
+  const Partitions o = Partition(other, bits, false), w = Partition(walked, bits, true);
   KeySet set(0);
   for (int p = 0; p < (1 << bits); ++p) {
     const int o_size = o.start[p + 1] - o.start[p], w_size = w.start[p + 1] - w.start[p];

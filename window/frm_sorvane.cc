@@ -184,6 +184,9 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmSorvane::closeEvent(QCloseEvent* event) {
+  // Closing the window during a search is a stop request: the run abandons
+  // at its next check and writes no answers for a window that is gone.
+  if (run_.running()) command_.Run();
   SaveHistory();
   settings_.Flush();
   event->accept();
