@@ -39,6 +39,6 @@ int main(int /*argc*/, char** argv) {
       },
   });
   program.Main();
-  // Closing the window ends the program here, without saving the history.
+  // Closing the window ends the program here; the window saved the history.
   return application.exec();
 }

@@ -87,6 +87,9 @@ void BuildStore(benchmark::State& state, const QString& source) {
     state.counters["articles"] = double(library.value()->donnees().RecordCount());
     state.PauseTiming();
     library.value().reset();
+    qint64 store_bytes = 0;
+    for (const QFileInfo& file : QDir(cache).entryInfoList(QDir::Files)) store_bytes += file.size();
+    state.counters["store_MB"] = double(store_bytes) / (1 << 20);
     QDir(cache).removeRecursively();
     state.ResumeTiming();
   }

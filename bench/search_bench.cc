@@ -1,83 +1,30 @@
-// Complete searches, from the criteria line to the result file, on a
-// synthetic library of 50,000 articles held in memory.
+// Complete searches, from the criteria line to the result file, on the
+// synthetic library of 50,000 articles, held in memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
-#include <QSet>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
-#include <cmath>
+#include <algorithm>
 #include <memory>
-#include <random>
 #include <vector>
-
-#include "engine/article_key.h"
 
 #include "database/article_database.h"
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
+#include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {
 namespace {
-
-// A synthetic library: articles spread over the eleven categories, each
-// indexed under about 60 words drawn from a Zipf-like vocabulary, with a few
-// named words of known frequency.
-std::unique_ptr<ArticleLibrary> SyntheticLibrary(int article_count) {
-  std::mt19937 random(20261222);
-  static const char* const kSyllables[] = {"ba", "con", "tra", "li", "de", "ga", "ran", "mo",
-                                           "pri", "su", "ve", "ne", "ta", "ro", "lu", "mé",
-                                           "ci", "po", "sa", "fè", "qui", "dro", "nu", "ré"};
-  QStringList vocabulary = {"CONTRAT", "GARANTIE", "VICE", "RÉSILIATION", "CONSOMMATEUR",
-                            "CONDITION", "CONFORMITÉ", "CONSEIL"};
-  QSet<QString> seen(vocabulary.begin(), vocabulary.end());
-  std::uniform_int_distribution<int> syllable(0, int(std::size(kSyllables)) - 1);
-  std::uniform_int_distribution<int> length(2, 4);
-  while (vocabulary.size() < 8000) {
-    QString word;
-    for (int n = length(random); n > 0; --n) word += QString::fromUtf8(kSyllables[syllable(random)]);
-    word = word.toUpper();
-    if (!seen.contains(word)) {
-      seen.insert(word);
-      vocabulary << word;
-    }
-  }
-  // Word w is drawn with weight 1 / (w + 30): CONTRAT, GARANTIE and VICE are
-  // each in about 30% of the articles, most words in a few dozen.
-  std::vector<double> weights;
-  for (qsizetype w = 0; w < vocabulary.size(); ++w) weights.push_back(1.0 / double(w + 30));
-  std::discrete_distribution<int> draw(weights.begin(), weights.end());
-
-  LibraryRows rows;
-  rows.donnees->reserve(article_count);
-  std::vector<QString> lists(vocabulary.size());
-  std::vector<int> last_article(vocabulary.size(), -1);
-  int counts[kCategoryCount] = {};
-  std::uniform_int_distribution<int> category(1, kCategoryCount);
-  for (int a = 0; a < article_count; ++a) {
-    const int k = category(random);
-    const QString numart = ArticleNumberText(++counts[k - 1]);
-    rows.donnees->push_back({CategoryCode(k), numart, QString()});
-    const QString key = *MakeArticleKey(CategoryCode(k), numart);
-    for (int i = 0; i < 60; ++i) {
-      const int w = draw(random);
-      if (last_article[w] == a) continue;
-      last_article[w] = a;
-      lists[w] += key;
-    }
-  }
-  for (qsizetype w = 0; w < vocabulary.size(); ++w) rows.dico->push_back({vocabulary[w], lists[w]});
-  QString nbarticles;
-  for (const int count : counts) nbarticles += ArticleNumberText(count);
-  rows.parametres->push_back(nbarticles);
-  return OpenLibraryFromRows(rows);
-}
 
 // The search closes the library when it ends; the benchmark keeps it open
 // for the next iteration.
 class KeptOpenLibrary : public ArticleLibrary {
  public:
-  explicit KeptOpenLibrary(std::unique_ptr<ArticleLibrary> library) : library_(std::move(library)) {}
+  explicit KeptOpenLibrary(std::unique_ptr<ArticleLibrary> library)
+      : library_(std::move(library)) {}
   Table& donnees() override { return library_->donnees(); }
   Table& dico() override { return library_->dico(); }
   Table& parametres() override { return library_->parametres(); }
@@ -87,22 +34,67 @@ class KeptOpenLibrary : public ArticleLibrary {
   std::unique_ptr<ArticleLibrary> library_;
 };
 
-ArticleLibrary& Library() {
-  static KeptOpenLibrary library(SyntheticLibrary(50000));
-  return library;
+// The library and the words the searches use, picked from its dictionary:
+// the three words whose lists come nearest to a fifth of the articles (a
+// common word, not one in every article), and the three-letter beginning
+// shared by the most words.
+struct BenchLibrary {
+  std::unique_ptr<KeptOpenLibrary> library;
+  QStringList common_words;
+  QString beginning;
+};
+
+constexpr int kArticles = 50000;
+
+const BenchLibrary& Bench() {
+  static const BenchLibrary bench = [] {
+    const LibraryRows rows = SyntheticLibraryRows(kArticles, 20261222);
+    std::vector<std::pair<qsizetype, QString>> by_distance;
+    QHash<QString, int> beginnings;
+    for (const WordRow& row : *rows.dico) {
+      if (row.mot.size() < 3 || row.mot.back().isDigit()) continue;
+      const qsizetype keys = row.liste.value_or(QString()).size() / kKeyLength;
+      by_distance.push_back({std::abs(keys - kArticles / 5), row.mot});
+      ++beginnings[row.mot.left(3)];
+    }
+    std::sort(by_distance.begin(), by_distance.end());
+    BenchLibrary result;
+    for (int i = 0; i < 3; ++i) result.common_words << by_distance[i].second.toLower();
+    const auto most =
+        std::max_element(beginnings.keyValueBegin(), beginnings.keyValueEnd(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    result.beginning = most->first.toLower() + u'*';
+    result.library = std::make_unique<KeptOpenLibrary>(OpenLibraryFromRows(rows));
+    return result;
+  }();
+  return bench;
 }
 
-long PeakMemoryKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// A line of /proc/self/status, in KiB ("VmHWM" is the peak resident size).
+long StatusKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(qstrlen(field) + 1).trimmed().split(' ')[0].toLong();
+  }
+  return -1;
+}
+
+// Makes the peak resident size start again from the current one.
+void ResetPeakMemory() {
+  malloc_trim(0);
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 void Search(benchmark::State& state, const QString& line, const QString& categories) {
-  ArticleLibrary& library = Library();
+  ArticleLibrary& library = *Bench().library;
   QTemporaryDir dir;
   const QString path = dir.filePath("select.tmp");
   int answers = 0;
+  ResetPeakMemory();
+  const long resident_before = StatusKiB("VmRSS:");
   for (auto _ : state) {
     HeadlessSearchWindow window;
     window.set_criteria(line);
@@ -112,19 +104,26 @@ void Search(benchmark::State& state, const QString& line, const QString& categor
     if (!window.ended()) state.SkipWithError("the search did not end");
     answers = window.counts().isEmpty() ? 0 : window.counts().last().toInt();
   }
+  state.SetLabel(line.toStdString());
   state.counters["answers"] = answers;
-  state.counters["peak_KiB"] = double(PeakMemoryKiB());
+  // The peak resident size while searching, and how much of it the
+  // searches added to the library already in memory.
+  const long peak = StatusKiB("VmHWM:");
+  state.counters["peak_MiB"] = double(peak) / 1024;
+  state.counters["search_MiB"] = double(peak - resident_before) / 1024;
 }
 
 const QString kAll = QStringLiteral("ABCDEFGHIJK");
 const QString kThree = QStringLiteral("ACJ");
 
-void BM_OneCommonWord(benchmark::State& s) { Search(s, "contrat", kAll); }
-void BM_OneCommonWordThreeCategories(benchmark::State& s) { Search(s, "contrat", kThree); }
-void BM_ThreeWords(benchmark::State& s) { Search(s, "contrat garantie vice", kAll); }
-void BM_WordBeginning3Letters(benchmark::State& s) { Search(s, "con*", kAll); }
-void BM_ExclusionOnlyAllCategories(benchmark::State& s) { Search(s, "-garantie", kAll); }
-void BM_ExclusionOnlyThreeCategories(benchmark::State& s) { Search(s, "-garantie", kThree); }
+QString CommonWord() { return Bench().common_words[0]; }
+
+void BM_OneCommonWord(benchmark::State& s) { Search(s, CommonWord(), kAll); }
+void BM_OneCommonWordThreeCategories(benchmark::State& s) { Search(s, CommonWord(), kThree); }
+void BM_ThreeWords(benchmark::State& s) { Search(s, Bench().common_words.join(u' '), kAll); }
+void BM_WordBeginning3Letters(benchmark::State& s) { Search(s, Bench().beginning, kAll); }
+void BM_ExclusionOnlyAllCategories(benchmark::State& s) { Search(s, "-" + CommonWord(), kAll); }
+void BM_ExclusionOnlyThreeCategories(benchmark::State& s) { Search(s, "-" + CommonWord(), kThree); }
 
 #define SEARCH_BENCHMARK(name) \
   BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)

@@ -59,6 +59,23 @@ void RemoveAbandonedBuilds(const QString& store) {
   }
 }
 
+// Removes the stores of `folder` whose source file is gone, so that the
+// stores of moved or deleted libraries do not pile up. Runs only before a
+// build, which is rare; an open store stays readable after its removal.
+void RemoveOrphanStores(const QDir& folder) {
+  for (const QString& name : folder.entryList({QStringLiteral("library-*.store")}, QDir::Files)) {
+    SqliteDb db;
+    const QString path = folder.filePath(name);
+    if (!db.Open(SqliteFileUri(path, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
+      continue;
+    }
+    const StoreStamp stamp = ReadStoreStamp(db);
+    db.Close();
+    const auto source = stamp.find(QStringLiteral("source"));
+    if (source != stamp.end() && !QFileInfo::exists(source->second)) QFile::remove(path);
+  }
+}
+
 }  // namespace
 
 QString DefaultCacheFolder() {
@@ -94,6 +111,7 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
 
   if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
   RemoveAbandonedBuilds(store);
+  RemoveOrphanStores(QDir(folder));
   const QString temporary = store + QStringLiteral(".%1-%2.part")
                                         .arg(::getpid())
                                         .arg(QRandomGenerator::global()->generate(), 8, 16,

@@ -4,7 +4,8 @@
 // Unicode version of the primary forms). A current store opens at once;
 // otherwise it is built in a temporary file beside it and renamed into
 // place, so a reader never sees a half-built store. When the folder cannot
-// be written the store is built in memory.
+// be written the store is built in memory. Before a build, the stores of
+// sources that no longer exist are removed.
 #pragma once
 
 #include <QString>

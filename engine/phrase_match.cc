@@ -56,20 +56,39 @@ void FoldCaseInPlace(QString& text) {
   char16_t* p = reinterpret_cast<char16_t*>(text.data());
   qsizetype i = 0;
 #if defined(__SSE2__)
-  // Eight ASCII characters at a time: only A..Z change.
-  const __m128i non_ascii = _mm_set1_epi16(short(0xFF80));
+  // Eight Latin-1 characters at a time: only A..Z and À..Þ (but ×) change,
+  // each by 0x20; µ, the one other Latin-1 letter that folds, goes apart.
+  const __m128i non_latin1 = _mm_set1_epi16(short(0xFF00));
+  const __m128i micro = _mm_set1_epi16(short(0x00B5));
   const __m128i zero = _mm_setzero_si128();
   const __m128i before_a = _mm_set1_epi16('A' - 1);
   const __m128i after_z = _mm_set1_epi16('Z' + 1);
-  const __m128i to_lower = _mm_set1_epi16('a' - 'A');
+  const __m128i before_agrave = _mm_set1_epi16(0xC0 - 1);
+  const __m128i after_thorn = _mm_set1_epi16(0xDE + 1);
+  const __m128i times = _mm_set1_epi16(0xD7);
+  const __m128i to_lower = _mm_set1_epi16(0x20);
   while (i + 8 <= n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, non_ascii), zero)) != 0xFFFF) {
-      for (const qsizetype end = i + 8; i < end;) i = FoldAt(p, i, n, table);
+    const __m128i other = _mm_or_si128(
+        _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, non_latin1), zero), _mm_set1_epi16(-1)),
+        _mm_cmpeq_epi16(v, micro));
+    if (_mm_movemask_epi8(other) != 0) {
+      for (const qsizetype end = i + 8; i < end;) {
+        if (QChar::isSurrogate(p[i])) {
+          i = FoldAt(p, i, n, table);
+        } else {
+          p[i] = table[p[i]];
+          ++i;
+        }
+      }
       continue;
     }
-    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, before_a), _mm_cmpgt_epi16(after_z, v));
-    v = _mm_add_epi16(v, _mm_and_si128(upper, to_lower));
+    const __m128i ascii_upper =
+        _mm_and_si128(_mm_cmpgt_epi16(v, before_a), _mm_cmpgt_epi16(after_z, v));
+    const __m128i latin1_upper = _mm_andnot_si128(
+        _mm_cmpeq_epi16(v, times),
+        _mm_and_si128(_mm_cmpgt_epi16(v, before_agrave), _mm_cmpgt_epi16(after_thorn, v)));
+    v = _mm_add_epi16(v, _mm_and_si128(_mm_or_si128(ascii_upper, latin1_upper), to_lower));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
     i += 8;
   }

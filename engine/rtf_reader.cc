@@ -215,7 +215,12 @@ struct GroupState {
 template <typename Unit>
 class Reader {
  public:
-  Reader(const Unit* data, qsizetype size) : data_(data), size_(size) { out_.reserve(size); }
+  // Most of a source's units give at most one character each: the output
+  // starts with that room and grows when a rare case needs more.
+  Reader(const Unit* data, qsizetype size)
+      : data_(data), size_(size), out_(size + 16, Qt::Uninitialized) {
+    out_data_ = reinterpret_cast<char16_t*>(out_.data());
+  }
 
   QString Read() {
     while (pos_ < size_ && !done_) {
@@ -226,6 +231,8 @@ class Reader {
       }
     }
     FlushPending();
+    out_.resize(out_length_);
+    if (out_length_ < out_.capacity() / 4) out_.squeeze();
     return std::move(out_);
   }
 
@@ -352,25 +359,43 @@ class Reader {
       if (c == '\t') EmitCharacter(u'\t');
       return;  // raw line ends and other control characters show nothing
     }
-    if (fallback_left_ == 0 && !state_.hidden) {
+    if (fallback_left_ == 0 && !state_.hidden && pending_.isEmpty()) {
       // The common case: a run of text. Characters that stand for
       // Windows-1252 bytes in a Windows-1252 document are their own text.
+      // (After pending bytes of another code page, ASCII may be the second
+      // byte of a pair: it joins them.)
       const bool wide_text = sizeof(Unit) == 2 && CurrentCodePage() == kWindows1252;
       if (c < 0x80 || wide_text) {
-        FlushPending();
-        const qsizetype start = pos_ - 1;
-        const Unit* const data = data_;
-        const qsizetype p = TextRunEnd(data, pos_, size_, wide_text);
-        pos_ = p;
-        if constexpr (sizeof(Unit) == 1) {
-          out_.append(QLatin1StringView(reinterpret_cast<const char*>(data + start), p - start));
-        } else {
-          out_.append(QStringView(data + start, p - start));
-        }
+        TextRun(pos_ - 1, wide_text);
         return;
       }
     }
     TextUnit(c);
+  }
+
+  // A run of text from `start`, with the \'hh escapes and the high bytes
+  // of a Windows-1252 document read on the way.
+  void TextRun(qsizetype start, bool wide_text) {
+    const Unit* const data = data_;
+    const bool in_1252 = CurrentCodePage() == kWindows1252;
+    for (;;) {
+      const qsizetype p = TextRunEnd(data, start, size_, wide_text);
+      Put(data + start, p - start);
+      start = p;
+      if (!in_1252 || p >= size_) break;
+      if (data[p] >= 0x80) {  // only in a byte source
+        Put(Win1252Char(uchar(data[p])).unicode());
+        start = p + 1;
+        continue;
+      }
+      if (data[p] != '\\' || p + 3 >= size_ || data[p + 1] != '\'') break;
+      const int high = HexValue(data[p + 2]);
+      const int low = HexValue(data[p + 3]);
+      if (high < 0 || low < 0) break;
+      Put(Win1252Char(uchar(high * 16 + low)).unicode());
+      start = p + 4;
+    }
+    pos_ = start;
   }
 
   void CloseGroup() {
@@ -523,20 +548,20 @@ class Reader {
     if (n < 0) n += 0x10000;  // the parameter is a signed 16-bit value
     if (n < 0) return;
     if (n <= 0xFFFF) {
-      out_.append(QChar(char16_t(n)));
+      Put(char16_t(n));
     } else if (n <= 0x10FFFF) {
       const char32_t ucs4 = char32_t(n);
-      out_.append(QChar(QChar::highSurrogate(ucs4)));
-      out_.append(QChar(QChar::lowSurrogate(ucs4)));
+      Put(QChar::highSurrogate(ucs4));
+      Put(QChar::lowSurrogate(ucs4));
     } else {
-      out_.append(QChar(char16_t(0xFFFD)));
+      Put(char16_t(0xFFFD));
     }
   }
 
   void EmitCharacter(char16_t c) {
     if (state_.hidden) return;
     FlushPending();
-    out_.append(QChar(c));
+    Put(c);
   }
 
   int CurrentCodePage() const {
@@ -553,7 +578,7 @@ class Reader {
     const int code_page = CurrentCodePage();
     if (code_page == kWindows1252) {
       FlushPending();
-      out_.append(Win1252Char(uchar(byte)));
+      Put(Win1252Char(uchar(byte)).unicode());
       return;
     }
     if (code_page != pending_code_page_) FlushPending();
@@ -570,7 +595,7 @@ class Reader {
         // The character is what the byte it stands for decodes to.
         if (ConsumedAsFallback() || state_.hidden) return;
         FlushPending();
-        out_.append(QChar(c));
+        Put(c);
         return;
       }
       const int byte = Win1252Byte(QChar(c));
@@ -584,8 +609,30 @@ class Reader {
 
   void FlushPending() {
     if (pending_.isEmpty()) return;
-    Decoder(pending_code_page_).AppendDecoded(pending_, out_);
+    QString decoded;
+    Decoder(pending_code_page_).AppendDecoded(pending_, decoded);
     pending_.clear();
+    Put(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size());
+  }
+
+  void Put(char16_t c) {
+    if (out_length_ == out_.size()) Grow(1);
+    out_data_[out_length_++] = c;
+  }
+  template <typename From>
+  void Put(const From* from, qsizetype n) {
+    if (out_length_ + n > out_.size()) Grow(n);
+    char16_t* to = out_data_ + out_length_;
+    if constexpr (sizeof(From) == 2) {
+      std::copy(from, from + n, to);
+    } else {
+      for (qsizetype i = 0; i < n; ++i) to[i] = from[i];  // ASCII only
+    }
+    out_length_ += n;
+  }
+  void Grow(qsizetype n) {
+    out_.resize(std::max(out_.size() * 2, out_length_ + n + 16));
+    out_data_ = reinterpret_cast<char16_t*>(out_.data());
   }
 
   CodePageDecoder& Decoder(int code_page) {
@@ -618,7 +665,9 @@ class Reader {
   int pending_code_page_ = 0;
   std::vector<std::pair<int, std::unique_ptr<CodePageDecoder>>> decoders_;
 
-  QString out_;
+  QString out_;  // the displayed text so far, then room
+  char16_t* out_data_;
+  qsizetype out_length_ = 0;
 };
 
 template <typename Unit>

@@ -123,6 +123,20 @@ TEST_F(StoreCacheTest, BuildsOfProcessesThatAreGoneAreCleanedUp) {
   EXPECT_TRUE(QFile::exists(running));
 }
 
+TEST_F(StoreCacheTest, StoresOfSourcesThatAreGoneAreRemovedAtTheNextBuild) {
+  WriteWord(Source("a.dat"), "AAAA");
+  WriteWord(Source("b.dat"), "BBBB");
+  EXPECT_EQ(FirstWord(Source("a.dat")), "AAAA");
+  EXPECT_EQ(FirstWord(Source("b.dat")), "BBBB");
+  ASSERT_EQ(CacheFiles().size(), 2);
+  ASSERT_TRUE(QFile::remove(Source("a.dat")));
+  EXPECT_EQ(FirstWord(Source("b.dat")), "BBBB");  // current: nothing is built
+  EXPECT_EQ(CacheFiles().size(), 2);
+  WriteWord(Source("c.dat"), "CCCC");
+  EXPECT_EQ(FirstWord(Source("c.dat")), "CCCC");
+  EXPECT_EQ(CacheFiles().size(), 2);  // b and c
+}
+
 TEST_F(StoreCacheTest, UnwritableCacheFolderBuildsInMemory) {
   WriteWord(Source(), "AAAA");
   QFile blocker(cache());  // a file where the folder should be

@@ -58,6 +58,9 @@ TEST_P(TableContractTest, DonneesWalksStoredOrderUntilAnIndexIsSelected) {
   EXPECT_EQ(WalkArticles(t), "CL000128 CO000001 CO000002 DI000156 JP001000 VP000007");
   EXPECT_FALSE(t.SelectIndex(u"autre"));
   EXPECT_EQ(t.CurrentIndex(), "primarykey");
+  ASSERT_TRUE(t.SelectIndex(u""));  // back to the stored order
+  EXPECT_EQ(t.CurrentIndex(), QString());
+  EXPECT_EQ(WalkArticles(t), "CO000001 CO000002 JP001000 VP000007 CL000128 DI000156");
 }
 
 TEST_P(TableContractTest, DonneesSeeks) {

@@ -56,6 +56,16 @@ TEST(PhraseMatch, FoldingKeepsTheLength) {
           << k;
     }
   }
+  // Every BMP character, folded in blocks and one by one, as Unicode says.
+  QString all;
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (!QChar::isSurrogate(c)) all.append(QChar(char16_t(c)));
+  }
+  const QString folded_all = FoldCase(all);
+  ASSERT_EQ(folded_all.size(), all.size());
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(folded_all[i].unicode(), QChar::toCaseFolded(all[i].unicode())) << i;
+  }
   const char16_t odd[] = {u'a', 0xD801, u'B', 0xDC00};  // lone surrogates
   const char16_t folded[] = {u'a', 0xD801, u'b', 0xDC00};
   EXPECT_EQ(FoldCase(QStringView(odd, 4)), QStringView(folded, 4));

@@ -136,6 +136,16 @@ TEST_F(WindowRun, ClosingTheWindowKeepsTheHistoryAndTheResultFile) {
   EXPECT_TRUE(ResultExists());
 }
 
+TEST_F(WindowRun, ClosingTheWindowDuringARunStopsItWithoutAnswers) {
+  window_.show();
+  Type("chien chat");
+  AtNextYield([&] { EXPECT_TRUE(window_.close()); });
+  ClickSearch();  // returns: the stopped run does not end the program itself
+  EXPECT_FALSE(run_.running());
+  EXPECT_FALSE(ResultExists());
+  EXPECT_EQ(Saved("LIGNE0"), "chien chat" + QString(kEnd) + "ABCDEFGHIJK");
+}
+
 // A table whose every use fails, as a damaged store would.
 class FailingTable : public Table {
  public:

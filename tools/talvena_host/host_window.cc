@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -12,7 +11,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlockFormat>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -237,6 +238,12 @@ void HostWindow::ShowArticle(const QString& code, int number) {
   std::optional<QString> text;
   if (library_) text = ArticleText(*library_, code, number);
   text_->setPlainText(text.value_or(u"(article absent de la bibliothèque)"_qs));
+  // One line of the displayed text is one paragraph: space them.
+  QTextCursor all(text_->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat paragraph;
+  paragraph.setBottomMargin(8);
+  all.mergeBlockFormat(paragraph);
 }
 
 }  // namespace sorvane
