@@ -15,10 +15,18 @@ class EventPump {
   void Pump();
   // The next Pump() processes events whatever the time: a new run yields at
   // once at its first key.
-  void Restart() { last_.invalidate(); }
+  void Restart() {
+    last_.invalidate();
+    calls_ = 0;
+  }
 
  private:
+  // Reading the clock costs more than the work of one key, so it is read
+  // only once in this many calls; a stop press waits at most that many keys.
+  static constexpr int kCallsPerClockRead = 64;
+
   int interval_ms_;
+  int calls_ = 0;
   QElapsedTimer last_;
 };
 
