@@ -1,5 +1,6 @@
 #include "engine/dictionary_lookup.h"
 
+#include "engine/slot_merger.h"
 #include "engine/text_normalisation.h"
 
 namespace sorvane {
@@ -23,7 +24,7 @@ class EntryLookup {
     return RunPass(Pass::kFolded, folded_term_);
   }
 
-  PostingList& slot() { return slot_; }
+  PostingList TakeSlot() { return slot_.Take(); }
 
  private:
   bool RunPass(Pass pass, const QString& key) {
@@ -94,8 +95,7 @@ class EntryLookup {
     const QString& letters = scope_.chosen_categories;
     const PostingList filtered =
         letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
-    slot_ = MergeLists(slot_, filtered, scope_.run);
-    return scope_.run.running();
+    return slot_.Merge(filtered, scope_.run);
   }
 
   const LookupScope& scope_;
@@ -104,7 +104,7 @@ class EntryLookup {
   const bool beginning_;
   const WordListKind kind_;
   QString first_word_;
-  PostingList slot_;
+  SlotMerger slot_;
 };
 
 }  // namespace
@@ -138,7 +138,7 @@ std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, WordLi
     list[i] = term;
     EntryLookup lookup(term, beginning, kind, scope);
     if (!lookup.Run()) return std::nullopt;
-    entry_lists.push_back(std::move(lookup.slot()));
+    entry_lists.push_back(lookup.TakeSlot());
   }
   return entry_lists;
 }

@@ -1,0 +1,70 @@
+#include "engine/slot_merger.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/posting_list.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+// A random list of keys drawn from a small alphabet, so that lists overlap
+// and hold repeats; number bytes include 0 and letters.
+PostingList RandomList(std::mt19937& random, int max_keys) {
+  const int keys = std::uniform_int_distribution<int>(0, max_keys)(random);
+  PostingList list;
+  for (int k = 0; k < keys; ++k) {
+    list += QChar(char16_t(u'A' + random() % 3));
+    list += Win1252Char(0);
+    list += Win1252Char(random() % 2 ? 'B' : 0);
+    list += Win1252Char(uchar(random() % 12));
+  }
+  return list;
+}
+
+TEST(SlotMerger, GivesWhatRepeatedMergesGiveWithTheSameYields) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    RunControl run_merger, run_lists;
+    int yields_merger = 0, yields_lists = 0;
+    run_merger.set_running(true);
+    run_lists.set_running(true);
+    run_merger.set_yield_hook([&] { ++yields_merger; });
+    run_lists.set_yield_hook([&] { ++yields_lists; });
+
+    SlotMerger merger;
+    PostingList slot;
+    const int merges = 1 + round % 7;
+    for (int m = 0; m < merges; ++m) {
+      PostingList list = RandomList(random, 1 + round % 40);
+      if (round % 5 == 0) list += u"AB";  // a trailing piece, dropped
+      ASSERT_TRUE(merger.Merge(list, run_merger));
+      slot = MergeLists(slot, list, run_lists);
+      ASSERT_EQ(merger.slot(), slot) << "round " << round << ", merge " << m;
+    }
+    EXPECT_EQ(yields_merger, yields_lists) << "round " << round;
+  }
+}
+
+TEST(SlotMerger, StopsAtTheKeyWhereTheRunIsStopped) {
+  RunControl run;
+  run.set_running(true);
+  int yields = 0;
+  run.set_yield_hook([&] {
+    if (++yields == 3) run.set_running(false);
+  });
+  SlotMerger merger;
+  const PostingList six = DecodeWin1252(QByteArrayView("A\0\0\1A\0\0\2A\0\0\3B\0\0\1B\0\0\2B\0\0\3", 24));
+  const PostingList two = DecodeWin1252(QByteArrayView("C\0\0\1C\0\0\2", 8));
+  ASSERT_TRUE(merger.Merge(two, run));  // becomes the slot: no walk
+  EXPECT_EQ(yields, 0);
+  ASSERT_TRUE(merger.Merge(six, run));  // six is the base; the two old keys are walked
+  EXPECT_EQ(yields, 2);
+  EXPECT_FALSE(merger.Merge(two, run));  // the stop comes at the first key walked
+  EXPECT_EQ(yields, 3);
+}
+
+}  // namespace
+}  // namespace sorvane
