@@ -9,10 +9,13 @@
 // FTS5 index is in memory too (unicode61, remove_diacritics 2, no prefix
 // index) and its queries write the same result file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -213,7 +216,29 @@ class Fts5Index {
 };
 
 // ---------------------------------------------------------------------------
-// Memory: the peak resident size a search adds to what the process holds.
+// Memory. The process's resident size hardly moves during a search (the
+// heap keeps the room the building freed), so the heap itself is measured:
+// malloc and its kin are wrapped to follow the bytes in use and their peak.
+
+std::atomic<long long> heap_in_use{0};
+std::atomic<long long> heap_peak{0};
+
+void Allocated(void* p) {
+  if (p == nullptr) return;
+  const long long now = heap_in_use += (long long)malloc_usable_size(p);
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void Freeing(void* p) {
+  if (p != nullptr) heap_in_use -= (long long)malloc_usable_size(p);
+}
+
+// Starts a new peak from the bytes in use now; returns them.
+long long ResetHeapPeak() {
+  heap_peak = heap_in_use.load();
+  return heap_peak;
+}
 
 long StatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -223,12 +248,6 @@ long StatusKiB(const char* key) {
     if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
   }
   return 0;
-}
-
-// Resets the peak resident size to the current one; returns the latter.
-long ResetPeakKiB() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKiB("VmRSS");
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +324,7 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
   const QString path = dir.filePath("select.tmp");
-  const long base = ResetPeakKiB();
+  const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) {
     HeadlessSearchWindow window;
@@ -318,7 +337,7 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
     answers = window.counts().isEmpty() ? 0 : window.counts().last().toInt();
   }
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(StatusKiB("VmHWM") - base);
+  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
 
 void Fts5Search(benchmark::State& state, const QueryClass& query) {
@@ -327,11 +346,11 @@ void Fts5Search(benchmark::State& state, const QueryClass& query) {
   const QString path = dir.filePath("select.tmp");
   const int limit = AnswerLimitForIndex(query.limit_index);
   const QStringList categories = query.three_categories ? kThreeCodes : QStringList();
-  const long base = ResetPeakKiB();
+  const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) answers = index.Query(query.sql, query.match, categories, limit, path);
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(StatusKiB("VmHWM") - base);
+  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
 
 // The two costs of each article the phrase check reads, apart: its seek and
@@ -417,6 +436,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 }  // namespace sorvane
+
+// The wrapped allocation functions (glibc's own entry points underneath).
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* realloc(void* p, size_t size) {
+  sorvane::Freeing(p);
+  void* q = __libc_realloc(p, size);
+  sorvane::Allocated(q != nullptr || size == 0 ? q : p);
+  return q;
+}
+void* memalign(size_t alignment, size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** result, size_t alignment, size_t size) {
+  *result = memalign(alignment, size);
+  return *result == nullptr ? ENOMEM : 0;
+}
+void free(void* p) {
+  sorvane::Freeing(p);
+  __libc_free(p);
+}
+}
 
 int main(int argc, char** argv) {
   using namespace sorvane;
