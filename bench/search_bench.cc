@@ -23,7 +23,8 @@ namespace {
 // for the next iteration.
 class KeptOpenLibrary : public ArticleLibrary {
  public:
-  explicit KeptOpenLibrary(std::unique_ptr<ArticleLibrary> library) : library_(std::move(library)) {}
+  explicit KeptOpenLibrary(std::unique_ptr<ArticleLibrary> library)
+      : library_(std::move(library)) {}
   Table& donnees() override { return library_->donnees(); }
   Table& dico() override { return library_->dico(); }
   Table& parametres() override { return library_->parametres(); }
@@ -59,9 +60,9 @@ const BenchLibrary& Bench() {
     std::sort(by_distance.begin(), by_distance.end());
     BenchLibrary result;
     for (int i = 0; i < 3; ++i) result.common_words << by_distance[i].second.toLower();
-    const auto most = std::max_element(
-        beginnings.keyValueBegin(), beginnings.keyValueEnd(),
-        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto most =
+        std::max_element(beginnings.keyValueBegin(), beginnings.keyValueEnd(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     result.beginning = most->first.toLower() + u'*';
     result.library = std::make_unique<KeptOpenLibrary>(OpenLibraryFromRows(rows));
     return result;
@@ -74,7 +75,8 @@ long StatusKiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ')[0].toLong();
+    if (line.startsWith(field))
+      return line.mid(qstrlen(field) + 1).trimmed().split(' ')[0].toLong();
   }
   return -1;
 }

@@ -61,9 +61,6 @@ void HeadlessSearchWindow::EndProgram() {
   RecordEvent(QStringLiteral("end"));
 }
 
-void HeadlessSearchWindow::RecordEvent(const QString& event) {
-  events_ << event;
-  if (event_hook_) event_hook_(event);
-}
+void HeadlessSearchWindow::RecordEvent(const QString& event) { events_ << event; }
 
 }  // namespace sorvane

@@ -1,14 +1,15 @@
 // HeadlessSearchWindow: a SearchWindow without widgets, for the command-line
-// tool and the tests. Its inputs are set directly; every effect of the run
-// but the progress values is recorded, in call order, in events()
-// ("caption:Interrompre", "busy:1", "count:3", "progress:max=12",
-// "history:save", "end", ...), and the latest state is kept beside it. EndProgram() only sets ended().
+// tool and the tests. Its inputs are set directly; it starts with every
+// category pressed, the first answer limit ("50") and plurals ticked.
+// Every effect of the run but the progress values is recorded, in call
+// order, in events() ("caption:Interrompre", "busy:1", "count:3",
+// "progress:max=12", "history:save", "end", ...), and the latest state is
+// kept beside it. EndProgram() only sets ended().
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "engine/search_window.h"
@@ -32,9 +33,6 @@ class HeadlessSearchWindow : public SearchWindow {
   void set_category_pressed(int button, bool pressed) { pressed_[button - 1] = pressed; }
   void set_answer_limit_index(int index) { answer_limit_index_ = index; }
   void set_plurals_ticked(bool ticked) { plurals_ticked_ = ticked; }
-  // Runs inside RecordEvent() after each event is recorded, so a test can
-  // react to an effect (for instance tick a box when a count is shown).
-  void set_event_hook(std::function<void(const QString&)> hook) { event_hook_ = std::move(hook); }
 
   // What the run did.
   const QStringList& events() const { return events_; }
@@ -70,7 +68,6 @@ class HeadlessSearchWindow : public SearchWindow {
   std::array<bool, kCategoryCount> pressed_{};
   int answer_limit_index_ = 0;
   bool plurals_ticked_ = true;
-  std::function<void(const QString&)> event_hook_;
 
   QStringList events_;
   QString caption_;

@@ -25,6 +25,7 @@ class ProgressShown {
   void Advance() {
     if (++counter_ < maximum_) window_.SetProgressValue(counter_);
   }
+
  private:
   SearchWindow& window_;
   const int maximum_;
@@ -143,7 +144,8 @@ std::optional<PostingList> AssembleAnswers(std::vector<PostingList>& must_occur,
     return answers;
   }
   if (n == 0 && (!exclusion.isEmpty() || has_phrases)) {
-    std::optional<PostingList> answers = CollectAllArticles(chosen_categories, library, window, run);
+    std::optional<PostingList> answers =
+        CollectAllArticles(chosen_categories, library, window, run);
     if (!answers) return std::nullopt;
     if (!exclusion.isEmpty()) {
       *answers = SubtractList(*answers, exclusion, run);

@@ -25,7 +25,8 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
   QByteArray bytes = EncodeWin1252(first_term) + kLineEnd + EncodeWin1252(second_term) + kLineEnd;
   int written = 0;
   for (qsizetype at = 0; at + kKeyLength <= answers.size(); at += kKeyLength) {
-    const std::optional<DecodedKey> key = DecodeArticleKey(QStringView(answers).mid(at, kKeyLength));
+    const std::optional<DecodedKey> key =
+        DecodeArticleKey(QStringView(answers).mid(at, kKeyLength));
     if (!key) continue;
     bytes += EncodeWin1252(key->code + ArticleNumberText(key->number)) + kLineEnd;
     if (++written >= answer_limit) break;
@@ -46,8 +47,8 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   }
   if (failure.isEmpty()) return Status::Ok();
   QFile::remove(path);
-  return Status::Error(QStringLiteral("Cannot write %1: %2")
-                           .arg(QDir::toNativeSeparators(path), failure));
+  return Status::Error(
+      QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), failure));
 }
 
 }  // namespace sorvane

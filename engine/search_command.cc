@@ -42,12 +42,18 @@ class InRun {
 
 int AnswerLimitForIndex(int index) {
   switch (index) {
-    case 0: return 50;
-    case 1: return 100;
-    case 2: return 200;
-    case 3: return 500;
-    case 4: return 10000000;
-    default: return 0;
+    case 0:
+      return 50;
+    case 1:
+      return 100;
+    case 2:
+      return 200;
+    case 3:
+      return 500;
+    case 4:
+      return 10000000;
+    default:
+      return 0;
   }
 }
 

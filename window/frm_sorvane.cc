@@ -1,6 +1,8 @@
 // The handlers of frmSorvane and its side of the search run.
 #include "window/frm_sorvane.h"
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -145,6 +147,7 @@ void FrmSorvane::EndWithError(const QString& message) {
   error_report_->ShowRunTimeError(message);
   settings_.Flush();
   end_.End(1);
+  std::abort();  // End() never returns; the compiler cannot see it through the virtual call
 }
 
 void FrmSorvane::OnCancel() {

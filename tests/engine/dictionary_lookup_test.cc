@@ -59,7 +59,14 @@ TEST(LookUpWordList, GathersTheListsOfMatchingWords) {
   const WordListKind kMust = WordListKind::kMustOccur;
   const WordListKind kMustNot = WordListKind::kMustNot;
   const std::vector<Word> chien = {{"CHIEN", "A1"}, {"CHIENNE", "A2"}, {"CHIOT", "A3"}};
+  const std::vector<Word> cheval = {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}};
+  const std::vector<Word> chevaux = {{"CHEVAUX", "A2"}, {"CHIEN", "A4"}};
+  const std::vector<Word> chevalet = {{"CHEVALET", "A1"}, {"CHEVAUX", "A2"}};
+  const std::vector<Word> cheval_walk = {
+      {"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}, {"CHIEN", "A5"}};
+  const std::vector<Word> no_list = {{"CHIEN", std::nullopt}, {"CHIENS", "A2"}};
   const std::vector<Word> elephant = {{"ELEPHANT", "A1"}, {"élève", "A2"}, {"ELEVER", "A3"}};
+  const std::vector<Word> ete = {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"}, {"ETENDU", "A4"}};
   const struct {
     const char* name;
     std::vector<Word> words;
@@ -70,34 +77,25 @@ TEST(LookUpWordList, GathersTheListsOfMatchingWords) {
   } cases[] = {
       {"word beginning", chien, "chien*", kMust, false, "A1 A2"},
       {"exact word", chien, "chien", kMust, false, "A1"},
-      {"plural forms", {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}}, "cheval", kMust,
-       true, "A1 A2 A3"},
-      {"plurals off", {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}}, "cheval", kMust,
-       false, "A1"},
+      {"plural forms", cheval, "cheval", kMust, true, "A1 A2 A3"},
+      {"plurals off", cheval, "cheval", kMust, false, "A1"},
       // The landing word CHEVAUX does not begin with CHEVAL: nothing at all,
       // not even the plural form.
-      {"entry test fails", {{"CHEVAUX", "A2"}, {"CHIEN", "A4"}}, "cheval", kMust, true, ""},
-      // CHEVALET passes the entry test but is not the word; its plural forms
-      // are still looked up.
-      {"landing on a longer word", {{"CHEVALET", "A1"}, {"CHEVAUX", "A2"}}, "cheval", kMust, true,
-       "A2"},
+      {"entry test fails", chevaux, "cheval", kMust, true, ""},
+      // CHEVALET passes the entry test but is not the word; the plural forms
+      // of the word are still looked up.
+      {"landing on a longer word", chevalet, "cheval", kMust, true, "A2"},
       // The plural forms are those of the landing word CHEVAL, looked up
       // after each walked entry with a list; the walk goes on after them.
-      {"beginning with plurals",
-       {{"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}, {"CHIEN", "A5"}},
-       "cheval*", kMust, true, "A2 A3 A4"},
-      {"beginning without plurals",
-       {{"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}}, "cheval*",
-       kMust, false, "A2 A4"},
-      {"NULL list", {{"CHIEN", std::nullopt}, {"CHIENS", "A2"}}, "chien", kMust, true, "A2"},
+      {"beginning with plurals", cheval_walk, "cheval*", kMust, true, "A2 A3 A4"},
+      {"beginning without plurals", cheval_walk, "cheval*", kMust, false, "A2 A4"},
+      {"NULL list", no_list, "chien", kMust, true, "A2"},
       // Must-occur beginnings keep accents in their first walk; must-not
       // beginnings compare folded words.
       {"must-occur beginning stops at an accent", elephant, "ele*", kMust, false, "A1"},
       {"must-not beginning folds accents", elephant, "ele*", kMustNot, false, "A1 A2 A3"},
-      {"exact word, accents typed", {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"},
-       {"ETENDU", "A4"}}, "été", kMust, false, "A1 A2 A3"},
-      {"exact word, accents stored", {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"},
-       {"ETENDU", "A4"}}, "ete", kMustNot, false, "A1 A2 A3"},
+      {"exact word, accents typed", ete, "été", kMust, false, "A1 A2 A3"},
+      {"exact word, accents stored", ete, "ete", kMustNot, false, "A1 A2 A3"},
       {"after the last word", chien, "zzz", kMust, true, ""},
   };
   for (const auto& c : cases) {
@@ -155,7 +153,8 @@ TEST(LookUpWordList, StopRequestDuringAMergeAbandonsTheLookup) {
   });
   EXPECT_FALSE(lookup.Run());
   EXPECT_EQ(yields, 3);  // the filter returned at the next key
-  EXPECT_EQ(lookup.entries, (QStringList{"CHIEN", "chat"}));  // chat was not looked up
+  // chat was not looked up.
+  EXPECT_EQ(lookup.entries, (QStringList{"CHIEN", "chat"}));
 }
 
 TEST(LookUpVariant, FindsOnlyWordsWithAList) {

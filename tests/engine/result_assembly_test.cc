@@ -38,7 +38,8 @@ TEST(SortListsByLength, ShortestFirstAndTiesKeepTheirOrder) {
   // ties come out in input order, so the answers repeat from run to run.
   std::vector<PostingList> many;
   for (int i = 0; i < 300; ++i) {
-    many.push_back(QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')) + QString(4 * ((i * 7) % 3), u'x'));
+    many.push_back(QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')) +
+                   QString(4 * ((i * 7) % 3), u'x'));
   }
   SortListsByLength(many, 0, int(many.size()) - 1);
   for (size_t i = 1; i < many.size(); ++i) {
@@ -57,7 +58,7 @@ LibraryRows Articles(std::optional<std::vector<QString>> parametres = std::vecto
                          "000003000001000002" + QString(48, u'0')}) {
   LibraryRows rows;
   rows.donnees = std::vector<ArticleRow>{
-      {"JP", "000010", ""}, {"CO", "000002", ""}, {"XX", "000001", ""}, {"EU", "000001", ""},
+      {"JP", "000010", ""},   {"CO", "000002", ""}, {"XX", "000001", ""}, {"EU", "000001", ""},
       {"CO", "99999999", ""}, {"JP", "000002", ""}, {"CO", "000001", ""},
   };
   rows.parametres = std::move(parametres);
@@ -71,7 +72,10 @@ TEST(CategoryArticleCount, ReadsTheSixDigitGroupOfTheCode) {
   const struct {
     const char* code;
     int count;
-  } cases[] = {{"CO", 120}, {"EU", 45}, {"JP", 0}, {"CL", 7}, {"JR", 0}, {"DI", 0}, {"XX", 0}, {"OE", 0}};
+  } cases[] = {
+      {"CO", 120}, {"EU", 45}, {"JP", 0}, {"CL", 7},  // a short last group reads what is there
+      {"JR", 0},   {"DI", 0},  {"XX", 0}, {"OE", 0},  // missing groups and unknown codes
+  };
   for (const auto& c : cases) {
     EXPECT_EQ(CategoryArticleCount(library->parametres(), QString(c.code)), c.count) << c.code;
   }
@@ -190,6 +194,7 @@ TEST(AssembleAnswers, CombinesTheListsOfTheLookups) {
     QStringList counts;
     bool collected;
   } cases[] = {
+      // clang-format off
       {"no common article, even with a phrase", {"A1 A2", "B1"}, {}, true, "ABCDEFGHIJK", "",
        {"0"}, false},
       {"must and must-not", {"A1 A2 B1", "B1 A2 C2"}, {"B1"}, false, "ABCDEFGHIJK", "A2",
@@ -202,6 +207,7 @@ TEST(AssembleAnswers, CombinesTheListsOfTheLookups) {
       {"only a must-not phrase", {}, {}, true, "AC", "A1 A2 C2 C10", {"4"}, true},
       {"must-not words that found nothing", {}, {"", ""}, false, "ABCDEFGHIJK", "", {}, false},
       {"no term at all", {}, {}, false, "ABCDEFGHIJK", "", {}, false},
+      // clang-format on
   };
   for (const auto& c : cases) {
     Assemble assemble;

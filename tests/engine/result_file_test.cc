@@ -44,9 +44,9 @@ TEST(ResultFileBytes, WritesTermsThenAnswersWithCrLf) {
   const Case cases[] = {
       {Keys({{"CO", 123}, {"VP", 42}}), "garantie*", "vice", 50,
        "garantie*\r\nvice\r\nCO000123\r\nVP000042\r\n"},
-      {PostingList(), "", "", 50, "\r\n\r\n"},                               // no answer
-      {Keys({{"DI", 7}}), "", "", 50, "\r\n\r\nDI000007\r\n"},              // no must-word
-      {Keys({{"VP", 7}}), "chien", "", 50, "chien\r\n\r\nVP000007\r\n"},    // one must-word
+      {PostingList(), "", "", 50, "\r\n\r\n"},                                   // no answer
+      {Keys({{"DI", 7}}), "", "", 50, "\r\n\r\nDI000007\r\n"},                   // no must-word
+      {Keys({{"VP", 7}}), "chien", "", 50, "chien\r\n\r\nVP000007\r\n"},         // one must-word
       {Keys({{"JP", 1000}, {"CO", 1}}), "a", "b", 0, "a\r\nb\r\nJP001000\r\n"},  // limit 0: one
       {Keys({{"CO", 1}, {"EU", 2}}), "a", "b", 1, "a\r\nb\r\nCO000001\r\n"},
       {Keys({{"CO", 16777215}}), "x", "y", 50, "x\r\ny\r\nCO777215\r\n"},  // last six digits

@@ -41,7 +41,9 @@ class ObservedLibrary : public ArticleLibrary {
 LibraryRows Library() {
   LibraryRows rows;
   std::vector<ArticleRow> articles;
-  for (int i = 1; i <= 6; ++i) articles.push_back({"CO", QString("%1").arg(i, 6, 10, QChar(u'0')), ""});
+  for (int i = 1; i <= 6; ++i) {
+    articles.push_back({"CO", QString("%1").arg(i, 6, 10, QChar(u'0')), ""});
+  }
   articles.push_back({"JP", "000007", ""});
   articles.push_back({"VP", "000042", ""});
   rows.donnees = articles;
@@ -197,10 +199,11 @@ TEST_F(SearchCommandTest, StopRequestAtEachKindOfYield) {
     const char* line;
     const char* categories;
   } cases[] = {
-      {"lookup merge", "chien", "AC"},            // the category filter of the lookup
+      {"lookup merge", "chien", "AC"},  // the category filter of the lookup
       {"intersection", "chien chat", "ABCDEFGHIJK"},
       {"whole-table walk", "\"ab\"", "ABCDEFGHIJK"},
       {"category walk", "\"ab\"", "AC"},
+      {"phrase check", "\"chien\"", "ABCDEFGHIJK"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -17,7 +17,9 @@
 #include "engine/win1252.h"
 
 // Lets the test framework print texts in its messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace sorvane::testing {
 

@@ -49,7 +49,9 @@ TEST_F(WindowLook, ShowsTheExactTexts) {
   };
   for (const auto& l : labels) {
     QLabel* label = Child<QLabel>(QString::fromUtf8(l.name));
-    if (label) EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
+    if (label) {
+      EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
+    }
   }
   EXPECT_EQ(Button("lancerrecherche")->text(), "&Rechercher");
   EXPECT_EQ(Button("Command1")->text(), "&Annuler");

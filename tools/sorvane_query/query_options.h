@@ -14,7 +14,7 @@ struct QueryOptions {
   QString library;
   QString criteria;
   QString categories = QStringLiteral("ABCDEFGHIJK");  // letters A..K, any order
-  int answer_limit_index = 0;                           // index of nombre; -1: none
+  int answer_limit_index = 0;                          // index of nombre; -1: none
   bool plurals = true;
   std::optional<QString> output;  // standard output when absent
   bool help = false;

@@ -71,14 +71,15 @@ TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
   } cases[] = {
       {{Library(), "Chien"}, "Chien\r\n\r\nCO000001\r\nCO000002\r\nJP000003\r\nVP000042\r\n"},
       {{"--no-plurals", Library(), "chien"}, "chien\r\n\r\nCO000001\r\nCO000002\r\nJP000003\r\n"},
-      {{"--categories", "JA", Library(), "chien"}, "chien\r\n\r\nCO000001\r\nCO000002\r\nVP000042\r\n"},
+      {{"--categories", "JA", Library(), "chien"},
+       "chien\r\n\r\nCO000001\r\nCO000002\r\nVP000042\r\n"},
       {{"--limit", "none", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
       {{"--limit", QString("illimité"), "--no-plurals", Library(), "chien -chat"},
        "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
       {{"--", Library(), "-chat"}, "\r\n\r\nCO000001\r\nJP000003\r\nVP000042\r\n"},
       {{Library(), QString("éviction")}, "\xE9viction\r\n\r\nJP000003\r\n"},
       // The phrase is checked against the text of the articles left.
-      {{Library(), "\"Chien méchant\" -\"non\""}, "Chien\r\nm\xE9" "chant\r\nCO000001\r\n"},
+      {{Library(), "\"Chien méchant\" -\"non\""}, "Chien\r\nm\351chant\r\nCO000001\r\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Query(c.arguments);
@@ -86,7 +87,8 @@ TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
     EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
     EXPECT_TRUE(outcome.err.isEmpty());
   }
-  EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));  // the tool leaves the host's file alone
+  // The tool leaves the host's own result file alone.
+  EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));
 }
 
 TEST_F(SorvaneQueryTest, OutputFileKeepsStandardOutputEmpty) {
@@ -107,7 +109,8 @@ TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
     earlier.write("earlier");
   }
   for (const QStringList& arguments :
-       {QStringList{"--output", file, Library(), "   "}, {"--output", file, "--categories", "", Library(), "chien"}}) {
+       {QStringList{"--output", file, Library(), "   "},
+        {"--output", file, "--categories", "", Library(), "chien"}}) {
     const Outcome outcome = Query(arguments);
     EXPECT_EQ(outcome.status, 3);
     EXPECT_TRUE(outcome.out.isEmpty());

@@ -153,7 +153,9 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
   ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
   XDoTool({"key", "ctrl+3"});
   ASSERT_NO_FATAL_FAILURE(FocusWindow(QString::fromUtf8("Recherche étendue")));
-  const QString criteria = QString::fromUtf8("rétract* \"délai de\" -crédit");
+  // ASCII only: xdotool types other characters through a keyboard mapping
+  // that it changes on the fly, which a busy display may read too late.
+  const QString criteria = "garantie vice* \"code civil\" -credit";
   XDoTool({"type", "--delay", "20", criteria});
   XDoTool({"key", "Return"});
   const QStringList shown = HostShownLines();
