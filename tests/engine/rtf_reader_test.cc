@@ -33,7 +33,7 @@ TEST(RtfReader, FormattingAndGroupsThatAreNotDisplayed) {
        "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
        "{\\info{\\title Titre}{\\author Auteur}}\\f0\\fs20 Texte}",
        "Texte"},
-      {"{\\rtf1 a{\\*\\generator Editeur 10.0;}{\\*\\inconnu x{y}z}b}", "ab"},
+      {"{\\rtf1 a{\\*\\generator \\'e9diteur 1.0;}{\\*\\inconnu x{y}z}b}", "ab"},
       {"{\\rtf1 \\inconnu a\\autre12 b\\neg-3 c}", "abc"},
       {"{\\rtf1 a{\\pict\\pngblip\\picw10 89504e47{\\*\\blipuid 0a}}b}", "ab"},
       {"{\\rtf1 a{\\pict\\bin4 }{\\}}b}", "ab"},  // the four data bytes are }{\}
