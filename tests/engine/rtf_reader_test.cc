@@ -80,7 +80,7 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfItsFonts) {
       {"{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'e0 \xe4}", "да д"},
       {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}", "あい"},
       {"{\\rtf1\\ansi\\ansicpg932 \\'83A \\'83\\'41}", "ア ア"},  // a raw second byte
-      {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", "é"},  // unknown: Windows-1252
+      {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", "é"},                // unknown: Windows-1252
       {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 Grec;}}"
        "\\f1\\'e1{\\f0\\'e1}\\'e1\\plain\\'e1}",
        "αáαá"},
