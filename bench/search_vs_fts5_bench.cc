@@ -1,23 +1,26 @@
-// Complete searches on a synthetic library of 50,000 RTF articles, class by
-// class, against the nearest query of an SQLite FTS5 index built in the same
-// run over the same displayed texts. For each class: the median time of a
-// search from the criteria line to the bytes of the result file, the peak
-// memory it adds, and our time divided by FTS5's.
+// Complete searches on the builder's synthetic library of 50,000 RTF
+// articles, class by class, against the nearest query of an SQLite FTS5
+// index built in the same run over the same displayed texts. For each class:
+// the median time of a search from the criteria line to the bytes of the
+// result file, the peak memory it adds, and our time divided by FTS5's.
+// The query words are taken from the library itself.
 //
 // Our searches run on the library held in memory (OpenLibraryFromRows); the
 // FTS5 index is in memory too (unicode61, remove_diacritics 2, no prefix
 // index) and its queries write the same result file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/win1252.h"
+#include "tools/library_builder/library_builder.h"
+#include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {
 namespace {
@@ -37,22 +42,7 @@ constexpr int kArticleCount = 50000;
 constexpr int kSampleSize = 1000;
 
 // ---------------------------------------------------------------------------
-// The synthetic library.
-
-// Words of a consumer-law text, most frequent first; the rest of the
-// vocabulary is made of syllables. "clause" and "abusive" sit lower, and the
-// phrase "clause abusive" is written into 3% of the articles.
-const char* const kHeadWords[] = {
-    "contrat",   "vendeur",   "garantie",      "consommateur", "délai",       "prix",
-    "article",   "paiement",  "vice",          "caché",        "conformité",  "livraison",
-    "crédit",    "assurance", "bail",          "location",     "loyer",       "service",
-    "offre",     "commande",  "remboursement", "rétractation", "dommage",     "tribunal",
-    "juge",      "preuve",    "obligation",    "information",  "résiliation", "professionnel",
-    "condition", "conseil",   "énergie",       "réparation",   "échéance",    "litige",
-    "médiateur", "facture",   "acheteur",      "prêteur",      "intérêts",    "pénalité"};
-constexpr int kClauseRank = 100;
-constexpr int kAbusiveRank = 150;
-constexpr int kVocabularySize = 8000;
+// The builder's synthetic library, and the words the queries take from it.
 
 struct Corpus {
   std::unique_ptr<ArticleLibrary> library;
@@ -60,133 +50,78 @@ struct Corpus {
   std::vector<QString> codes, numarts;
   std::vector<QString> sample;  // contenu of the first kSampleSize articles
   qint64 rtf_characters = 0;
+  // Lower-case words of letters only, from the library itself.
+  QString common_word;      // in about 30% of the articles
+  QStringList three_words;  // in about 30%, 20% and 10% of them
+  QString beginning;        // the three letters that begin the most dico words
+  QString phrase;           // the most frequent pair of adjacent words
 };
 
-QStringList Vocabulary(std::mt19937& random) {
-  static const char* const kSyllables[] = {"ba",  "con", "tra", "li", "de",  "ga",  "ran", "mo",
-                                           "pri", "su",  "ve",  "ne", "ta",  "ro",  "lu",  "mé",
-                                           "ci",  "po",  "sa",  "fè", "qui", "dro", "nu",  "ré"};
-  QStringList words;
-  for (const char* w : kHeadWords) words << QString::fromUtf8(w);
-  QSet<QString> seen(words.begin(), words.end());
-  seen << "clause"
-       << "abusive";
-  std::uniform_int_distribution<int> syllable(0, int(std::size(kSyllables)) - 1);
-  std::uniform_int_distribution<int> length(2, 4);
-  while (words.size() < kVocabularySize) {
-    if (words.size() == kClauseRank) words << "clause";
-    if (words.size() == kAbusiveRank) words << "abusive";
-    QString word;
-    for (int n = length(random); n > 0; --n)
-      word += QString::fromUtf8(kSyllables[syllable(random)]);
-    if (!seen.contains(word)) {
-      seen.insert(word);
-      words << word;
-    }
+bool PlainWord(const QString& word) {
+  if (word.size() < 3) return false;
+  for (QChar c : word) {
+    if (!c.isLetter()) return false;
   }
-  return words;
-}
-
-// The header a word processor writes: font and colour tables, generator.
-const QString kRtfHeader = QStringLiteral(
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl{\\f0\\fswiss\\fcharset0 "
-    "Arial;}{\\f1\\froman\\fcharset0 Times New Roman;}}{\\colortbl ;\\red0\\green0\\blue128;}"
-    "{\\*\\generator Editeur "
-    "5.50.99.2014;}\\viewkind4\\uc1\\pard\\qj\\sa120\\lang1036\\f0\\fs20 ");
-const QString kRtfParagraph = QStringLiteral("\\par\n\\pard\\qj\\sa120 ");
-
-// `text` in RTF: accented letters as \'hh escapes.
-void AppendRtf(QString& rtf, const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      rtf += c;
-    } else {
-      rtf += QStringLiteral("\\'%1").arg(Win1252Byte(c), 2, 16, QChar(u'0'));
-    }
-  }
+  return true;
 }
 
 Corpus BuildCorpus() {
-  std::mt19937 random(20261222);
-  const QStringList vocabulary = Vocabulary(random);
-  std::vector<double> weights;
-  for (int w = 0; w < vocabulary.size(); ++w) weights.push_back(1.0 / double(w + 30));
-  std::discrete_distribution<int> draw(weights.begin(), weights.end());
-  std::uniform_int_distribution<int> category(1, kCategoryCount);
-  std::uniform_int_distribution<int> word_count(100, 250);
-  std::uniform_int_distribution<int> paragraph(30, 80);
-  std::uniform_int_distribution<int> percent(0, 99);
-
   Corpus corpus;
-  LibraryRows rows;
-  rows.donnees->reserve(kArticleCount);
-  std::vector<QString> lists(vocabulary.size());
-  std::vector<int> last_article(vocabulary.size(), -1);
-  const int clause = int(vocabulary.indexOf("clause"));
-  const int abusive = int(vocabulary.indexOf("abusive"));
-  int counts[kCategoryCount] = {};
-  for (int a = 0; a < kArticleCount; ++a) {
-    const int k = category(random);
-    const QString code = CategoryCode(k);
-    const QString numart = ArticleNumberText(++counts[k - 1]);
-    const QString key = *MakeArticleKey(code, numart);
-    const int n = word_count(random);
-    const int phrase_at = percent(random) < 3 ? int(random() % n) : -1;
-    QString text;
-    QString contenu = kRtfHeader;
-    int next_break = paragraph(random);
-    bool sentence_start = true;
-    for (int i = 0; i < n; ++i) {
-      std::vector<int> words = {draw(random)};
-      if (i == phrase_at) words = {clause, abusive};
-      for (size_t j = 0; j < words.size(); ++j) {
-        const int w = words[j];
-        if (last_article[w] != a) {
-          last_article[w] = a;
-          lists[w] += key;
-        }
-        QString word = vocabulary[w];
-        if (sentence_start) word[0] = word[0].toUpper();
-        text += word;
-        const bool bold = percent(random) < 4;
-        if (bold) contenu += QStringLiteral("{\\b ");
-        AppendRtf(contenu, word);
-        if (bold) contenu += u'}';
-        if (j + 1 < words.size()) {  // inside the phrase: a plain space
-          text += u' ';
-          contenu += u' ';
-          continue;
-        }
-        if (--next_break == 0 || i == n - 1) {
-          text += u".\n";
-          contenu += u'.' + kRtfParagraph;
-          next_break = paragraph(random);
-          sentence_start = true;
-        } else {
-          const int p = percent(random);
-          const QString separator = p < 6 ? ". " : p < 14 ? ", " : " ";
-          text += separator;
-          contenu += separator;
-          sentence_start = p < 6;
+  const std::vector<SourceArticle> articles = SyntheticArticles(kArticleCount, 20261222);
+  LibraryRows rows = BuildLibraryRows(articles);
+  for (size_t i = 0; i < articles.size(); ++i) {
+    const SourceArticle& article = articles[i];
+    corpus.rtf_characters += article.contenu.size();
+    corpus.displayed.push_back(RtfDisplayedText(QStringView(article.contenu)));
+    corpus.codes.push_back(article.code);
+    corpus.numarts.push_back(ArticleNumberText(article.number));
+    if (int(i) < kSampleSize) corpus.sample.push_back(article.contenu);
+  }
+
+  // Words by the share of articles they are in; beginnings by word count.
+  std::vector<std::pair<double, QString>> shares;
+  std::map<QString, int> beginnings;
+  for (const WordRow& row : *rows.dico) {
+    const QString word = row.mot.toLower();
+    if (!PlainWord(word) || !row.liste) continue;
+    shares.push_back({double(row.liste->size() / kKeyLength) / kArticleCount, word});
+    ++beginnings[word.left(3)];
+  }
+  auto closest = [&](double share, const QStringList& taken) {
+    QString best;
+    double distance = 2;
+    for (const auto& [s, word] : shares) {
+      if (std::abs(s - share) < distance && !taken.contains(word)) {
+        distance = std::abs(s - share);
+        best = word;
+      }
+    }
+    return best;
+  };
+  corpus.common_word = closest(0.30, {});
+  for (double share : {0.30, 0.20, 0.10}) {
+    corpus.three_words << closest(share, corpus.three_words);
+  }
+  for (const auto& [beginning, count] : beginnings) {
+    if (corpus.beginning.isEmpty() || count > beginnings[corpus.beginning]) {
+      corpus.beginning = beginning;
+    }
+  }
+  std::map<QString, int> pairs;
+  for (int i = 0; i < 5000; ++i) {
+    for (const QString& line : corpus.displayed[i].split(u'\n')) {
+      const QStringList words = line.split(u' ');
+      for (qsizetype w = 0; w + 1 < words.size(); ++w) {
+        const QString first = words[w].toLower(), second = words[w + 1].toLower();
+        if (PlainWord(first) && PlainWord(second) && first != second) {
+          ++pairs[first + u' ' + second];
         }
       }
     }
-    contenu += u'}';
-    // The texts FTS5 indexes are the ones the reader shows.
-    if (RtfDisplayedText(QStringView(contenu)) != text) std::abort();
-    corpus.rtf_characters += contenu.size();
-    corpus.displayed.push_back(text);
-    if (a < kSampleSize) corpus.sample.push_back(contenu);
-    corpus.codes.push_back(code);
-    corpus.numarts.push_back(numart);
-    rows.donnees->push_back({code, numart, contenu});
   }
-  for (int w = 0; w < vocabulary.size(); ++w) {
-    if (!lists[w].isEmpty()) rows.dico->push_back({vocabulary[w].toUpper(), lists[w]});
+  for (const auto& [pair, count] : pairs) {
+    if (corpus.phrase.isEmpty() || count > pairs[corpus.phrase]) corpus.phrase = pair;
   }
-  QString nbarticles;
-  for (const int count : counts) nbarticles += ArticleNumberText(count);
-  rows.parametres->push_back(nbarticles);
   corpus.library = OpenLibraryFromRows(rows);
   return corpus;
 }
@@ -281,7 +216,29 @@ class Fts5Index {
 };
 
 // ---------------------------------------------------------------------------
-// Memory: the peak resident size a search adds to what the process holds.
+// Memory. The process's resident size hardly moves during a search (the
+// heap keeps the room the building freed), so the heap itself is measured:
+// malloc and its kin are wrapped to follow the bytes in use and their peak.
+
+std::atomic<long long> heap_in_use{0};
+std::atomic<long long> heap_peak{0};
+
+void Allocated(void* p) {
+  if (p == nullptr) return;
+  const long long now = heap_in_use += (long long)malloc_usable_size(p);
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void Freeing(void* p) {
+  if (p != nullptr) heap_in_use -= (long long)malloc_usable_size(p);
+}
+
+// Starts a new peak from the bytes in use now; returns them.
+long long ResetHeapPeak() {
+  heap_peak = heap_in_use.load();
+  return heap_peak;
+}
 
 long StatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -291,12 +248,6 @@ long StatusKiB(const char* key) {
     if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
   }
   return 0;
-}
-
-// Resets the peak resident size to the current one; returns the latter.
-long ResetPeakKiB() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKiB("VmRSS");
 }
 
 // ---------------------------------------------------------------------------
@@ -344,24 +295,28 @@ struct QueryClass {
   const char* target;
 };
 
+// Built once the corpus has chosen its words.
 const std::vector<QueryClass>& Classes() {
-  static const std::vector<QueryClass> classes = {
-      {"one_common_word", "contrat", kAll, 0, kFtsMatch, "contrat", false, "<=1x"},
-      {"three_words", "contrat vendeur garantie", kAll, 0, kFtsMatch, "contrat vendeur garantie",
-       false, "<=1x"},
-      {"word_beginning_3_letters", "con*", kAll, 0, kFtsMatch, "con*", false, "<=1x"},
-      {"exclusion_only", "-garantie", kAll, 0, kFtsNot, "garantie", false, "<=1x <100ms"},
-      {"phrase_limit_50", "\"clause abusive\"", kAll, 0, kFtsMatch50, "\"clause abusive\"", false,
-       "<=3x <100ms"},
-      {"phrase_illimite", "\"clause abusive\"", kAll, 4, kFtsMatch, "\"clause abusive\"", false,
-       "<100ms"},
-      {"excluded_phrase_only", "-\"clause abusive\"", kAll, 0, kFtsNot50, "\"clause abusive\"",
-       false, "<100ms"},
-      {"word_all_categories", "garantie", kAll, 0, kFtsMatch, "garantie", false, "<=1x"},
-      {"word_three_categories", "garantie", kThree, 0, kFtsMatchThree, "garantie", true, "<=1x"},
-      {"exclusion_three_categories", "-garantie", kThree, 0, kFtsNotThree, "garantie", true,
-       "<=1x <100ms"},
-  };
+  static const std::vector<QueryClass> classes = [] {
+    const Corpus& c = TheCorpus();
+    const QString quoted = u'"' + c.phrase + u'"';
+    const QString three = c.three_words.join(u' ');
+    return std::vector<QueryClass>{
+        {"one_common_word", c.common_word, kAll, 0, kFtsMatch, c.common_word, false, "<=1x"},
+        {"three_words", three, kAll, 0, kFtsMatch, three, false, "<=1x"},
+        {"word_beginning_3_letters", c.beginning + u'*', kAll, 0, kFtsMatch, c.beginning + u'*',
+         false, "<=1x"},
+        {"exclusion_only", u'-' + c.common_word, kAll, 0, kFtsNot, c.common_word, false,
+         "<=1x <100ms"},
+        {"phrase_limit_50", quoted, kAll, 0, kFtsMatch50, quoted, false, "<=3x <100ms"},
+        {"phrase_illimite", quoted, kAll, 4, kFtsMatch, quoted, false, "<100ms"},
+        {"excluded_phrase_only", u'-' + quoted, kAll, 0, kFtsNot50, quoted, false, "<100ms"},
+        {"word_three_categories", c.common_word, kThree, 0, kFtsMatchThree, c.common_word, true,
+         "<=1x"},
+        {"exclusion_three_categories", u'-' + c.common_word, kThree, 0, kFtsNotThree, c.common_word,
+         true, "<=1x <100ms"},
+    };
+  }();
   return classes;
 }
 
@@ -369,7 +324,7 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
   const QString path = dir.filePath("select.tmp");
-  const long base = ResetPeakKiB();
+  const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) {
     HeadlessSearchWindow window;
@@ -382,7 +337,7 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
     answers = window.counts().isEmpty() ? 0 : window.counts().last().toInt();
   }
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(StatusKiB("VmHWM") - base);
+  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
 
 void Fts5Search(benchmark::State& state, const QueryClass& query) {
@@ -391,11 +346,11 @@ void Fts5Search(benchmark::State& state, const QueryClass& query) {
   const QString path = dir.filePath("select.tmp");
   const int limit = AnswerLimitForIndex(query.limit_index);
   const QStringList categories = query.three_categories ? kThreeCodes : QStringList();
-  const long base = ResetPeakKiB();
+  const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) answers = index.Query(query.sql, query.match, categories, limit, path);
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(StatusKiB("VmHWM") - base);
+  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
 
 // The two costs of each article the phrase check reads, apart: its seek and
@@ -415,7 +370,7 @@ void PartSeekAndText(benchmark::State& state) {
 }
 
 void PartReadFoldMatch(benchmark::State& state) {
-  const PhraseMatcher phrase(u"clause abusive");
+  const PhraseMatcher phrase(TheCorpus().phrase);
   int found = 0;
   for (auto _ : state) {
     found = 0;
@@ -482,6 +437,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace sorvane
 
+// The wrapped allocation functions (glibc's own entry points underneath).
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* realloc(void* p, size_t size) {
+  sorvane::Freeing(p);
+  void* q = __libc_realloc(p, size);
+  sorvane::Allocated(q != nullptr || size == 0 ? q : p);
+  return q;
+}
+void* memalign(size_t alignment, size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  sorvane::Allocated(p);
+  return p;
+}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** result, size_t alignment, size_t size) {
+  *result = memalign(alignment, size);
+  return *result == nullptr ? ENOMEM : 0;
+}
+void free(void* p) {
+  sorvane::Freeing(p);
+  __libc_free(p);
+}
+}
+
 int main(int argc, char** argv) {
   using namespace sorvane;
   // Five repetitions of at least 0.2 s, medians only; flags given on the
@@ -494,7 +489,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
 
-  for (const QueryClass& query : Classes()) {
+  const long before = StatusKiB("VmRSS");
+  for (const QueryClass& query : Classes()) {  // builds the library
     for (const bool ours : {true, false}) {
       const std::string name = std::string(ours ? "ours/" : "fts5/") + query.name;
       benchmark::RegisterBenchmark(name.c_str(), [&query, ours](benchmark::State& state) {
@@ -506,13 +502,15 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("part/read_fold_match", PartReadFoldMatch)
       ->Unit(benchmark::kMillisecond);
-  const long before = StatusKiB("VmRSS");
-  TheIndex();  // builds the library and the index before any timing
+  TheIndex();  // built before any timing
+  const Corpus& corpus = TheCorpus();
   std::printf(
       "library: %d articles, %.1f million characters of RTF; resident: %ld MiB before "
       "building, %ld MiB with the library and the FTS5 index\n",
-      kArticleCount, double(TheCorpus().rtf_characters) / 1e6, before / 1024,
-      StatusKiB("VmRSS") / 1024);
+      kArticleCount, double(corpus.rtf_characters) / 1e6, before / 1024, StatusKiB("VmRSS") / 1024);
+  std::printf("words: common \"%s\", three \"%s\", beginning \"%s*\", phrase \"%s\"\n",
+              qPrintable(corpus.common_word), qPrintable(corpus.three_words.join(u' ')),
+              qPrintable(corpus.beginning), qPrintable(corpus.phrase));
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -33,7 +33,7 @@ TEST(RtfReader, FormattingAndGroupsThatAreNotDisplayed) {
        "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
        "{\\info{\\title Titre}{\\author Auteur}}\\f0\\fs20 Texte}",
        "Texte"},
-      {"{\\rtf1 a{\\*\\generator Editeur 10.0;}{\\*\\inconnu x{y}z}b}", "ab"},
+      {"{\\rtf1 a{\\*\\generator \\'e9diteur 1.0;}{\\*\\inconnu x{y}z}b}", "ab"},
       {"{\\rtf1 \\inconnu a\\autre12 b\\neg-3 c}", "abc"},
       {"{\\rtf1 a{\\pict\\pngblip\\picw10 89504e47{\\*\\blipuid 0a}}b}", "ab"},
       {"{\\rtf1 a{\\pict\\bin4 }{\\}}b}", "ab"},  // the four data bytes are }{\}
@@ -80,7 +80,7 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfItsFonts) {
       {"{\\rtf1\\ansi\\ansicpg1251 \\'e4\\'e0 \xe4}", "да д"},
       {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}", "あい"},
       {"{\\rtf1\\ansi\\ansicpg932 \\'83A \\'83\\'41}", "ア ア"},  // a raw second byte
-      {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", "é"},  // unknown: Windows-1252
+      {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", "é"},                // unknown: Windows-1252
       {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1\\fcharset161 Grec;}}"
        "\\f1\\'e1{\\f0\\'e1}\\'e1\\plain\\'e1}",
        "αáαá"},
