@@ -12,39 +12,18 @@
 #include "app/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
+#include "tests/support/x_display.h"
 
 namespace sorvane {
 namespace {
 
 constexpr int kWaitMs = 60000;  // an upper bound only; every wait ends on an event
 
-// An X server on the first free display, for the whole suite.
-class XDisplay {
- public:
-  XDisplay() {
-    // -displayfd: the server picks a free display and writes its number
-    // once it accepts connections.
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    QByteArray out;
-    while (!out.contains('\n') && server_.waitForReadyRead(kWaitMs)) out += server_.readAllStandardOutput();
-    if (out.trimmed().isEmpty()) return;
-    name_ = ":" + QString::fromLatin1(out.trimmed());
-  }
-  ~XDisplay() {
-    server_.terminate();
-    server_.waitForFinished(kWaitMs);
-  }
-  // Empty when the server did not start.
-  const QString& name() const { return name_; }
+using sorvane::testing::XDisplay;
 
- private:
-  QProcess server_;
-  QString name_;
-};
-
-class SorvaneEndToEndTest : public testing::Test {
+class SorvaneEndToEndTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { display_ = new XDisplay; }
+  static void SetUpTestSuite() { display_ = new XDisplay("1024x768x24"); }
   static void TearDownTestSuite() {
     delete display_;
     display_ = nullptr;

@@ -9,6 +9,8 @@
 #include "engine/article_key.h"
 #include "engine/win1252.h"
 
+#include "tests/tools/sorvane_query/query_run.h"
+
 namespace sorvane {
 namespace {
 
@@ -23,11 +25,7 @@ PostingList Keys(std::initializer_list<std::pair<char, int>> keys) {
   return list;
 }
 
-struct Outcome {
-  int status;
-  QByteArray out;
-  QByteArray err;
-};
+using Outcome = testing::QueryOutcome;
 
 class SorvaneQueryTest : public ::testing::Test {
  protected:
@@ -51,14 +49,7 @@ class SorvaneQueryTest : public ::testing::Test {
   QString Library() const { return dir_.filePath("talvena.dat"); }
 
   Outcome Query(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
-    environment.insert("TMPDIR", dir_.path());
-    process.setProcessEnvironment(environment);
-    process.start(SORVANE_BIN_DIR "/sorvane-query", arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return testing::RunSorvaneQuery(arguments, dir_.path());
   }
 
   QTemporaryDir dir_;

@@ -14,33 +14,17 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "tests/support/x_display.h"
+
 namespace {
 
 constexpr int kWaitMs = 60000;  // an upper bound only; every wait ends on an event
 
-// An X server on the first free display, for the whole suite.
-class XDisplay {
- public:
-  XDisplay() {
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    QByteArray out;
-    while (!out.contains('\n') && server_.waitForReadyRead(kWaitMs)) out += server_.readAllStandardOutput();
-    if (!out.trimmed().isEmpty()) name_ = ":" + QString::fromLatin1(out.trimmed());
-  }
-  ~XDisplay() {
-    server_.terminate();
-    server_.waitForFinished(kWaitMs);
-  }
-  const QString& name() const { return name_; }  // empty: no server
-
- private:
-  QProcess server_;
-  QString name_;
-};
+using sorvane::testing::XDisplay;
 
 class HostEndToEndTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { display_ = new XDisplay; }
+  static void SetUpTestSuite() { display_ = new XDisplay("1280x800x24"); }
   static void TearDownTestSuite() {
     delete display_;
     display_ = nullptr;

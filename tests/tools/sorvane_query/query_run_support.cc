@@ -1,0 +1,22 @@
+#include "tests/tools/sorvane_query/query_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+namespace sorvane::testing {
+
+QueryOutcome RunSorvaneQuery(const QStringList& arguments, const QString& folder) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CACHE_HOME", QDir(folder).filePath("cache"));
+  environment.insert("TMPDIR", folder);
+  process.setProcessEnvironment(environment);
+  process.start(SORVANE_BIN_DIR "/sorvane-query", arguments);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+}  // namespace sorvane::testing
