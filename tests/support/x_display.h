@@ -2,7 +2,9 @@
 // for tests that drive the real programs in a real display.
 #pragma once
 
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -36,5 +38,17 @@ class XDisplay {
   QProcess server_;
   QString name_;
 };
+
+// The environment of a program run in `display` with folders of the test's
+// own under `root`: config/ (the settings), cache/ (working stores), tmp/.
+inline QProcessEnvironment DisplayEnvironment(const XDisplay& display, const QString& root) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display.name());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", QDir(root).filePath("config"));
+  env.insert("XDG_CACHE_HOME", QDir(root).filePath("cache"));
+  env.insert("TMPDIR", QDir(root).filePath("tmp"));
+  return env;
+}
 
 }  // namespace sorvane::testing

@@ -70,13 +70,7 @@ class SorvaneEndToEndTest : public ::testing::Test {
   QString PathOf(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
   QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_->name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", PathOf("config"));
-    env.insert("XDG_CACHE_HOME", PathOf("cache"));
-    env.insert("TMPDIR", PathOf("tmp"));
-    return env;
+    return sorvane::testing::DisplayEnvironment(*display_, dir_.path());
   }
 
   // Starts the program as the host does, with its parameter, and waits for
