@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sorvane {
 namespace {
 
@@ -29,9 +33,34 @@ int Win1252Byte(QChar c) {
 }
 
 QString DecodeWin1252(QByteArrayView bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = Win1252Char(uchar(bytes[i]));
+  const qsizetype n = bytes.size();
+  QString text(n, Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none is in 128..159: every other byte is
+  // its own character, so widening it is the whole decoding.
+  const __m128i top_three = _mm_set1_epi8(char(0xE0));
+  const __m128i c1_range = _mm_set1_epi8(char(0x80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top_three), c1_range)) != 0) {
+      for (qsizetype j = i; j < i + 16; ++j) {
+        const uchar b = in[j];
+        out[j] = b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b);
+      }
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uchar b = in[i];
+    out[i] = b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b);
+  }
   return text;
 }
 
