@@ -74,6 +74,17 @@ SqliteStatement& StoreTable::Statement(const std::string& sql) const {
   return *slot;
 }
 
+SqliteStatement& StoreTable::Cached(CachedStatement which,
+                                    const std::function<std::string()>& sql) const {
+  SqliteStatement*& slot = cached_[which];
+  if (slot) {
+    slot->Reset();
+  } else {
+    slot = &Statement(sql());
+  }
+  return *slot;
+}
+
 void StoreTable::RequireOpen() const {
   if (closed_) throw RunTimeError(QStringLiteral("Table fermée : %1").arg(layout_.display_name));
 }
@@ -135,8 +146,12 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
     second = Utf16BigEndian(*key2);
   }
   SqliteStatement& statement =
-      Statement(WalkSql(second ? std::string("(") + layout_.key1 + ", " + layout_.key2 + ") >= (?1, ?2)"
-                               : std::string(layout_.key1) + " >= ?1"));
+      second ? Cached(kSeekTwoKeys,
+                      [this] {
+                        return WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 +
+                                       ") >= (?1, ?2)");
+                      })
+             : Cached(kSeekOneKey, [this] { return WalkSql(std::string(layout_.key1) + " >= ?1"); });
   statement.BindBlob(1, first);
   if (second) statement.BindBlob(2, *second);
   StartCursor(statement);
@@ -159,7 +174,7 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
 
 void StoreTable::MoveFirst() {
   RequireOpen();
-  StartCursor(Statement(WalkSql("")));
+  StartCursor(Cached(indexed_ ? kWalkIndexed : kWalkStored, [this] { return WalkSql(""); }));
 }
 
 void StoreTable::MoveNext() {
@@ -225,6 +240,11 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
       {K::kDonnees, u"contenu", Field::kContenu},     {K::kDico, u"mot", Field::kMot},
       {K::kDico, u"liste", Field::kListe},            {K::kParametres, u"nbarticles", Field::kNbarticles},
   };
+  // Callers nearly always spell the name exactly: that is tried first, as
+  // it is much cheaper than comparing case aside.
+  for (const Known& known : kFields) {
+    if (kind_ == known.table && name == QStringView(known.name)) return known.field;
+  }
   for (const Known& known : kFields) {
     if (kind_ == known.table &&
         name.compare(QStringView(known.name), Qt::CaseInsensitive) == 0) {
@@ -239,8 +259,17 @@ QString StoreTable::Text(QStringView field) const {
   const Field which = FieldOf(field);
   RequireRecord();
   switch (which) {
-    case Field::kReference:
-      return BlobText(*cursor_, kDonneesReference);
+    case Field::kReference: {
+      // Walks meet the same référence record after record: its text is
+      // decoded once and shared until it changes.
+      const QByteArray bytes = cursor_->BlobView(kDonneesReference);
+      if (!reference_known_ || bytes != reference_bytes_) {
+        reference_bytes_ = QByteArray(bytes.constData(), bytes.size());
+        reference_ = FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
+        reference_known_ = true;
+      }
+      return reference_;
+    }
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:
@@ -251,7 +280,9 @@ QString StoreTable::Text(QStringView field) const {
       return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
       // contenu is read apart so that walks never load article texts.
-      SqliteStatement& read = Statement("SELECT contenu_wide, contenu FROM donnees WHERE id = ?1");
+      SqliteStatement& read = Cached(kReadContenu, [] {
+        return std::string("SELECT wide, contenu FROM contenus WHERE id = ?1");
+      });
       read.BindInt(1, cursor_->Int(0));
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
@@ -273,6 +304,7 @@ PostingList StoreTable::List(QStringView field) const {
 
 void StoreTable::Close() {
   cursor_ = nullptr;
+  cached_.fill(nullptr);
   statements_.clear();
   on_record_ = false;
   closed_ = true;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +50,11 @@ class StoreTable : public Table {
   enum class Field { kReference, kNumart, kContenu, kMot, kListe, kNbarticles };
 
   SqliteStatement& Statement(const std::string& sql) const;
+  // The statements every seek, walk and contenu read runs, found without
+  // building their SQL again: `sql` is called the first time only.
+  enum CachedStatement { kWalkStored, kWalkIndexed, kSeekOneKey, kSeekTwoKeys, kReadContenu,
+                         kCachedCount };
+  SqliteStatement& Cached(CachedStatement which, const std::function<std::string()>& sql) const;
   // Makes `statement` (already bound) the cursor and steps it once.
   void StartCursor(SqliteStatement& statement);
   void Step();
@@ -65,7 +72,12 @@ class StoreTable : public Table {
   bool closed_ = false;
   SqliteStatement* cursor_ = nullptr;
   mutable std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  mutable std::array<SqliteStatement*, kCachedCount> cached_{};
   mutable std::int64_t record_count_ = -1;
+  // The last référence read, as stored and as text.
+  mutable bool reference_known_ = false;
+  mutable QByteArray reference_bytes_;
+  mutable QString reference_;
 };
 
 }  // namespace sorvane
