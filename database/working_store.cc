@@ -7,7 +7,10 @@
 namespace sorvane {
 namespace {
 
+// Pages of 16 KiB hold a usual contenu whole: reading it then needs no
+// gathering of overflow pages into a copy.
 constexpr const char* kSchema = R"sql(
+PRAGMA page_size=16384;
 PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
 PRAGMA temp_store=FILE;
