@@ -73,6 +73,12 @@ std::optional<DecodedKey> DecodeArticleKey(QStringView key) {
 }
 
 QString ArticleNumberText(long long n) {
+  if (n >= 0 && n <= 999999) {  // the usual case, written digit by digit
+    QString text(6, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 5; i >= 0; --i, n /= 10) out[i] = QChar(char16_t(u'0' + n % 10));
+    return text;
+  }
   return (QStringLiteral("000000") + QString::number(n)).right(6);
 }
 
