@@ -152,8 +152,12 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
                                        ") >= (?1, ?2)");
                       })
              : Cached(kSeekOneKey, [this] { return WalkSql(std::string(layout_.key1) + " >= ?1"); });
-  statement.BindBlob(1, first);
-  if (second) statement.BindBlob(2, *second);
+  // The keys stay in the handle while the statement may read them (until
+  // the next seek resets it), so SQLite need not copy them.
+  seek_first_ = first;
+  seek_second_ = second ? *second : QByteArray();
+  statement.BindBlobUnowned(1, seek_first_);
+  if (second) statement.BindBlobUnowned(2, seek_second_);
   StartCursor(statement);
   if (on_record_ && comparison == SeekComparison::kEqual) {
     // The first record at or past the key either is equal to it or is not.
@@ -260,15 +264,21 @@ QString StoreTable::Text(QStringView field) const {
   RequireRecord();
   switch (which) {
     case Field::kReference: {
-      // Walks meet the same référence record after record: its text is
-      // decoded once and shared until it changes.
+      // A library has a handful of référence values, met again and again by
+      // walks: each is decoded once and its text shared.
       const QByteArray bytes = cursor_->BlobView(kDonneesReference);
-      if (!reference_known_ || bytes != reference_bytes_) {
-        reference_bytes_ = QByteArray(bytes.constData(), bytes.size());
-        reference_ = FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
-        reference_known_ = true;
+      for (const KnownReference& known : references_) {
+        if (known.bytes == bytes) return known.text;
       }
-      return reference_;
+      KnownReference known{QByteArray(bytes.constData(), bytes.size()),
+                           FromUtf16BigEndian(bytes.constData(), int(bytes.size()))};
+      if (references_.size() < kKnownReferences) {
+        references_.push_back(std::move(known));
+        return references_.back().text;
+      }
+      next_replaced_reference_ = (next_replaced_reference_ + 1) % kKnownReferences;
+      references_[next_replaced_reference_] = std::move(known);
+      return references_[next_replaced_reference_].text;
     }
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/sqlite_util.h"
 #include "engine/table.h"
@@ -74,10 +75,16 @@ class StoreTable : public Table {
   mutable std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
   mutable std::array<SqliteStatement*, kCachedCount> cached_{};
   mutable std::int64_t record_count_ = -1;
-  // The last référence read, as stored and as text.
-  mutable bool reference_known_ = false;
-  mutable QByteArray reference_bytes_;
-  mutable QString reference_;
+  // The keys bound to the statement of the last seek.
+  QByteArray seek_first_, seek_second_;
+  // The référence values read lately, as stored and as text.
+  struct KnownReference {
+    QByteArray bytes;
+    QString text;
+  };
+  static constexpr size_t kKnownReferences = 16;
+  mutable std::vector<KnownReference> references_;
+  mutable size_t next_replaced_reference_ = 0;
 };
 
 }  // namespace sorvane
