@@ -24,6 +24,12 @@ const char kPrimaryKey[] = "primarykey";
 constexpr int kDonneesReference = 1, kDonneesNumart = 2;
 constexpr int kDicoMot = 1, kDicoListeWide = 2, kDicoListe = 3;
 constexpr int kParametresNbarticles = 1;
+// The two-key seek of données also reads the contenu of each record.
+constexpr char kSeekArticleSql[] =
+    "SELECT d.id, d.reference, d.numart, c.wide, c.contenu FROM donnees d "
+    "LEFT JOIN contenus c ON c.id = d.id WHERE (d.reference, d.numart) >= (?1, ?2) "
+    "ORDER BY d.reference, d.numart, d.id";
+constexpr int kSeekArticleWide = 3, kSeekArticleContenu = 4;
 
 QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
@@ -147,7 +153,10 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
   }
   SqliteStatement& statement =
       second ? Cached(kSeekTwoKeys,
-                      [this] {
+                      [this, dico] {
+                        // A seek on both keys of données finds one article,
+                        // whose contenu is then usually read: it comes along.
+                        if (!dico) return std::string(kSeekArticleSql);
                         return WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 +
                                        ") >= (?1, ?2)");
                       })
@@ -289,7 +298,11 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kListe:
       return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
-      // contenu is read apart so that walks never load article texts.
+      if (cursor_ == cached_[kSeekTwoKeys] && !cursor_->IsNull(kSeekArticleContenu)) {
+        return DecodeStoredText(cursor_->Int(kSeekArticleWide) != 0,
+                                cursor_->BlobView(kSeekArticleContenu));
+      }
+      // Elsewhere contenu is read apart so that walks never load article texts.
       SqliteStatement& read = Cached(kReadContenu, [] {
         return std::string("SELECT wide, contenu FROM contenus WHERE id = ?1");
       });
