@@ -85,6 +85,7 @@ class StoreTable : public Table {
   static constexpr size_t kKnownReferences = 16;
   mutable std::vector<KnownReference> references_;
   mutable size_t next_replaced_reference_ = 0;
+  mutable size_t last_reference_ = 0;
 };
 
 }  // namespace sorvane
