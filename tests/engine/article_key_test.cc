@@ -33,6 +33,13 @@ TEST(ArticleKey, RecordsThatCannotBeDecodedGiveNoKey) {
   EXPECT_FALSE(MakeArticleKey(u"CO", u"99999999999999999999"));
 }
 
+TEST(ArticleKey, CodesAndTheirNumbersAgreeWithTheCodeTable) {
+  for (int k = 1; k <= 11; ++k) {
+    EXPECT_EQ(CategoryCode(k), QStringView(kCategoryCodes).mid(2 * (k - 1), 2)) << k;
+    EXPECT_EQ(CategoryIndexOfCode(CategoryCode(k)), k);
+  }
+}
+
 TEST(ArticleKey, DecodesCodeAndNumber) {
   const auto decoded = DecodeArticleKey(Key('C', 0, 3, 232));
   ASSERT_TRUE(decoded);
