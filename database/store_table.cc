@@ -246,7 +246,7 @@ void StoreTable::GoToBookmark(Bookmark bookmark) {
 StoreTable::Field StoreTable::FieldOf(QStringView name) const {
   struct Known {
     StoreTableKind table;
-    const char16_t* name;
+    QStringView name;
     Field field;
   };
   using K = StoreTableKind;
@@ -258,11 +258,11 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
   // Callers nearly always spell the name exactly: that is tried first, as
   // it is much cheaper than comparing case aside.
   for (const Known& known : kFields) {
-    if (kind_ == known.table && name == QStringView(known.name)) return known.field;
+    if (kind_ == known.table && name == known.name) return known.field;
   }
   for (const Known& known : kFields) {
     if (kind_ == known.table &&
-        name.compare(QStringView(known.name), Qt::CaseInsensitive) == 0) {
+        name.compare(known.name, Qt::CaseInsensitive) == 0) {
       return known.field;
     }
   }
