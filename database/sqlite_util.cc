@@ -65,6 +65,12 @@ void SqliteStatement::BindBlob(int index, const QByteArray& bytes) {
                     int(bytes.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::BindBlobUnowned(int index, const QByteArray& bytes) {
+  static const char kEmpty = 0;
+  sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
+                    int(bytes.size()), SQLITE_STATIC);
+}
+
 void SqliteStatement::BindInt(int index, std::int64_t value) {
   sqlite3_bind_int64(stmt_, index, value);
 }

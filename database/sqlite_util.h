@@ -51,6 +51,9 @@ class SqliteStatement {
   void Reset();  // also clears the bindings
 
   void BindBlob(int index, const QByteArray& bytes);  // never NULL, even when empty
+  // Binds without copying: `bytes` must stay unchanged until the statement
+  // is reset or the value bound again.
+  void BindBlobUnowned(int index, const QByteArray& bytes);
   void BindInt(int index, std::int64_t value);
   void BindText(int index, QStringView text);  // UTF-16, exact length
   void BindNull(int index);

@@ -19,6 +19,11 @@
 namespace sorvane {
 namespace {
 
+// A store connection is only ever used by the thread that opened it: SQLite
+// need not lock it around every call (each column read of a walk took its
+// mutex).
+constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
+
 // What the store of `source` must have been built from; empty when the
 // source cannot be examined.
 StoreStamp StampOf(const QString& absolute) {
@@ -38,7 +43,8 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
   if (!QFileInfo::exists(store)) return nullptr;
   auto db = std::make_shared<SqliteDb>();
   // Stores are replaced by renaming, never changed in place: immutable.
-  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
+  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")),
+                SQLITE_OPEN_READONLY | kOneThreadAtATime).ok()) {
     return nullptr;
   }
   if (ReadStoreStamp(*db) != stamp) return nullptr;
@@ -89,7 +95,8 @@ QString DefaultCacheFolder() {
 StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
     const std::function<Status(LibrarySink&)>& read) {
   auto db = std::make_shared<SqliteDb>();
-  Status s = db->Open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  Status s = db->Open(QStringLiteral(":memory:"),
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThreadAtATime);
   if (s.ok()) s = BuildWorkingStore(*db, read, {});
   if (!s.ok()) return s;
   return db;

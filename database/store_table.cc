@@ -1,5 +1,7 @@
 #include "database/store_table.h"
 
+#include <cstring>
+
 #include "database/sort_key.h"
 #include "database/stored_text.h"
 #include "engine/run_time_error.h"
@@ -24,6 +26,12 @@ const char kPrimaryKey[] = "primarykey";
 constexpr int kDonneesReference = 1, kDonneesNumart = 2;
 constexpr int kDicoMot = 1, kDicoListeWide = 2, kDicoListe = 3;
 constexpr int kParametresNbarticles = 1;
+// The two-key seek of données also reads the contenu of each record.
+constexpr char kSeekArticleSql[] =
+    "SELECT d.id, d.reference, d.numart, c.wide, c.contenu FROM donnees d "
+    "LEFT JOIN contenus c ON c.id = d.id WHERE (d.reference, d.numart) >= (?1, ?2) "
+    "ORDER BY d.reference, d.numart, d.id";
+constexpr int kSeekArticleWide = 3, kSeekArticleContenu = 4;
 
 QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
@@ -70,6 +78,17 @@ SqliteStatement& StoreTable::Statement(const std::string& sql) const {
     }
   } else {
     slot->Reset();
+  }
+  return *slot;
+}
+
+SqliteStatement& StoreTable::Cached(CachedStatement which,
+                                    const std::function<std::string()>& sql) const {
+  SqliteStatement*& slot = cached_[which];
+  if (slot) {
+    slot->Reset();
+  } else {
+    slot = &Statement(sql());
   }
   return *slot;
 }
@@ -135,10 +154,21 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
     second = Utf16BigEndian(*key2);
   }
   SqliteStatement& statement =
-      Statement(WalkSql(second ? std::string("(") + layout_.key1 + ", " + layout_.key2 + ") >= (?1, ?2)"
-                               : std::string(layout_.key1) + " >= ?1"));
-  statement.BindBlob(1, first);
-  if (second) statement.BindBlob(2, *second);
+      second ? Cached(kSeekTwoKeys,
+                      [this, dico] {
+                        // A seek on both keys of données finds one article,
+                        // whose contenu is then usually read: it comes along.
+                        if (!dico) return std::string(kSeekArticleSql);
+                        return WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 +
+                                       ") >= (?1, ?2)");
+                      })
+             : Cached(kSeekOneKey, [this] { return WalkSql(std::string(layout_.key1) + " >= ?1"); });
+  // The keys stay in the handle while the statement may read them (until
+  // the next seek resets it), so SQLite need not copy them.
+  seek_first_ = first;
+  seek_second_ = second ? *second : QByteArray();
+  statement.BindBlobUnowned(1, seek_first_);
+  if (second) statement.BindBlobUnowned(2, seek_second_);
   StartCursor(statement);
   if (on_record_ && comparison == SeekComparison::kEqual) {
     // The first record at or past the key either is equal to it or is not.
@@ -159,7 +189,7 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
 
 void StoreTable::MoveFirst() {
   RequireOpen();
-  StartCursor(Statement(WalkSql("")));
+  StartCursor(Cached(indexed_ ? kWalkIndexed : kWalkStored, [this] { return WalkSql(""); }));
 }
 
 void StoreTable::MoveNext() {
@@ -216,7 +246,7 @@ void StoreTable::GoToBookmark(Bookmark bookmark) {
 StoreTable::Field StoreTable::FieldOf(QStringView name) const {
   struct Known {
     StoreTableKind table;
-    const char16_t* name;
+    QStringView name;
     Field field;
   };
   using K = StoreTableKind;
@@ -225,9 +255,14 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
       {K::kDonnees, u"contenu", Field::kContenu},     {K::kDico, u"mot", Field::kMot},
       {K::kDico, u"liste", Field::kListe},            {K::kParametres, u"nbarticles", Field::kNbarticles},
   };
+  // Callers nearly always spell the name exactly: that is tried first, as
+  // it is much cheaper than comparing case aside.
+  for (const Known& known : kFields) {
+    if (kind_ == known.table && name == known.name) return known.field;
+  }
   for (const Known& known : kFields) {
     if (kind_ == known.table &&
-        name.compare(QStringView(known.name), Qt::CaseInsensitive) == 0) {
+        name.compare(known.name, Qt::CaseInsensitive) == 0) {
       return known.field;
     }
   }
@@ -239,8 +274,34 @@ QString StoreTable::Text(QStringView field) const {
   const Field which = FieldOf(field);
   RequireRecord();
   switch (which) {
-    case Field::kReference:
-      return BlobText(*cursor_, kDonneesReference);
+    case Field::kReference: {
+      // A library has a handful of référence values, met again and again by
+      // walks: each is decoded once and its text shared.
+      // The search starts at the value last found: walks in index order
+      // find it again, walks in stored order often find the one after it.
+      const QByteArray bytes = cursor_->BlobView(kDonneesReference);
+      const size_t known_count = references_.size();
+      for (size_t i = 0; i < known_count; ++i) {
+        const size_t at = (last_reference_ + i) % known_count;
+        const QByteArray& known = references_[at].bytes;
+        if (known.size() == bytes.size() &&
+            std::memcmp(known.constData(), bytes.constData(), size_t(bytes.size())) == 0) {
+          last_reference_ = at;
+          return references_[at].text;
+        }
+      }
+      KnownReference known{QByteArray(bytes.constData(), bytes.size()),
+                           FromUtf16BigEndian(bytes.constData(), int(bytes.size()))};
+      if (references_.size() < kKnownReferences) {
+        references_.push_back(std::move(known));
+        last_reference_ = references_.size() - 1;
+      } else {
+        next_replaced_reference_ = (next_replaced_reference_ + 1) % kKnownReferences;
+        references_[next_replaced_reference_] = std::move(known);
+        last_reference_ = next_replaced_reference_;
+      }
+      return references_[last_reference_].text;
+    }
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:
@@ -250,8 +311,14 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kListe:
       return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
-      // contenu is read apart so that walks never load article texts.
-      SqliteStatement& read = Statement("SELECT contenu_wide, contenu FROM donnees WHERE id = ?1");
+      if (cursor_ == cached_[kSeekTwoKeys] && !cursor_->IsNull(kSeekArticleContenu)) {
+        return DecodeStoredText(cursor_->Int(kSeekArticleWide) != 0,
+                                cursor_->BlobView(kSeekArticleContenu));
+      }
+      // Elsewhere contenu is read apart so that walks never load article texts.
+      SqliteStatement& read = Cached(kReadContenu, [] {
+        return std::string("SELECT wide, contenu FROM contenus WHERE id = ?1");
+      });
       read.BindInt(1, cursor_->Int(0));
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
@@ -273,6 +340,7 @@ PostingList StoreTable::List(QStringView field) const {
 
 void StoreTable::Close() {
   cursor_ = nullptr;
+  cached_.fill(nullptr);
   statements_.clear();
   on_record_ = false;
   closed_ = true;

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/sqlite_util.h"
 #include "engine/table.h"
@@ -48,6 +51,11 @@ class StoreTable : public Table {
   enum class Field { kReference, kNumart, kContenu, kMot, kListe, kNbarticles };
 
   SqliteStatement& Statement(const std::string& sql) const;
+  // The statements every seek, walk and contenu read runs, found without
+  // building their SQL again: `sql` is called the first time only.
+  enum CachedStatement { kWalkStored, kWalkIndexed, kSeekOneKey, kSeekTwoKeys, kReadContenu,
+                         kCachedCount };
+  SqliteStatement& Cached(CachedStatement which, const std::function<std::string()>& sql) const;
   // Makes `statement` (already bound) the cursor and steps it once.
   void StartCursor(SqliteStatement& statement);
   void Step();
@@ -65,7 +73,19 @@ class StoreTable : public Table {
   bool closed_ = false;
   SqliteStatement* cursor_ = nullptr;
   mutable std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  mutable std::array<SqliteStatement*, kCachedCount> cached_{};
   mutable std::int64_t record_count_ = -1;
+  // The keys bound to the statement of the last seek.
+  QByteArray seek_first_, seek_second_;
+  // The référence values read lately, as stored and as text.
+  struct KnownReference {
+    QByteArray bytes;
+    QString text;
+  };
+  static constexpr size_t kKnownReferences = 16;
+  mutable std::vector<KnownReference> references_;
+  mutable size_t next_replaced_reference_ = 0;
+  mutable size_t last_reference_ = 0;
 };
 
 }  // namespace sorvane

@@ -7,13 +7,16 @@
 namespace sorvane {
 namespace {
 
+// Pages of 16 KiB hold a usual contenu whole: reading it then needs no
+// gathering of overflow pages into a copy.
 constexpr const char* kSchema = R"sql(
+PRAGMA page_size=16384;
 PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
 PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
-                     contenu_wide INTEGER NOT NULL, contenu BLOB NOT NULL);
+CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL);
+CREATE TABLE contenus(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, contenu BLOB NOT NULL);
 CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
                   liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
 CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
@@ -31,7 +34,10 @@ class StoreWriter : public LibrarySink {
 
   Status Prepare() {
     Status s = article_.Prepare(db_.get(),
-                                "INSERT INTO donnees(reference, numart, contenu_wide, contenu) VALUES(?1, ?2, ?3, ?4)");
+                                "INSERT INTO donnees(reference, numart) VALUES(?1, ?2)");
+    if (!s.ok()) return s;
+    s = contenu_.Prepare(db_.get(),
+                         "INSERT INTO contenus(id, wide, contenu) VALUES(last_insert_rowid(), ?1, ?2)");
     if (!s.ok()) return s;
     s = word_.Prepare(db_.get(),
                       "INSERT INTO dico(pkey, mot, liste_wide, liste) VALUES(?1, ?2, ?3, ?4)");
@@ -43,10 +49,12 @@ class StoreWriter : public LibrarySink {
                     const QString& contenu) override {
     article_.BindBlob(1, Utf16BigEndian(reference));
     article_.BindBlob(2, Utf16BigEndian(numart));
+    Status s = Run(article_);
+    if (!s.ok()) return s;
     const StoredText text = EncodeStoredText(contenu);
-    article_.BindInt(3, text.wide);
-    article_.BindBlob(4, text.bytes);
-    return Run(article_);
+    contenu_.BindInt(1, text.wide);
+    contenu_.BindBlob(2, text.bytes);
+    return Run(contenu_);
   }
 
   Status AddWord(const QString& mot, const QString& liste) override {
@@ -78,7 +86,7 @@ class StoreWriter : public LibrarySink {
   }
 
   SqliteDb& db_;
-  SqliteStatement article_, word_, parameter_;
+  SqliteStatement article_, contenu_, word_, parameter_;
   bool failed_ = false;
 };
 

@@ -3,14 +3,16 @@
 // every code unit, U+0000 included, and ordered bytewise); dico carries the
 // primary form of each word as its first index key.
 //
-//   donnees(id, reference, numart, contenu_wide, contenu)
-//                                              index (reference, numart)
+//   donnees(id, reference, numart)             index (reference, numart)
+//   contenus(id, wide, contenu)                one row per row of donnees
 //   dico(id, pkey, mot, liste_wide, liste)     index (pkey, mot)
 //   parametres(id, nbarticles)
 //   store_info(name, value)                    the stamp of the build
 // id is the stored order of the source. contenu and liste are stored texts
-// (stored_text.h), the long values kept last in their rows so that reading
-// the keys never loads them.
+// (stored_text.h). contenu lives in a table of its own, under the id of its
+// article, so that walks and seeks on données go through small rows (the
+// index of données covers every column a walk reads); liste is kept last in
+// its row so that reading the keys never loads it.
 #pragma once
 
 #include <QString>
@@ -25,7 +27,7 @@ namespace sorvane {
 
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt.
-inline constexpr int kWorkingStoreFormat = 2;
+inline constexpr int kWorkingStoreFormat = 3;
 
 // What a store was built from: name -> value, compared whole on reopening.
 using StoreStamp = std::map<QString, QString>;

@@ -7,30 +7,63 @@ namespace sorvane {
 QString AllCategoryLetters() { return QStringLiteral("ABCDEFGHIJK"); }
 
 QString CategoryCode(int k) {
+  // Texts over static data: handing one out allocates nothing (the phrase
+  // check asks for a code per candidate).
+  static const QString kCodes[] = {
+      QStringLiteral("CO"), QStringLiteral("EU"), QStringLiteral("JP"), QStringLiteral("CL"),
+      QStringLiteral("JR"), QStringLiteral("PR"), QStringLiteral("LT"), QStringLiteral("AD"),
+      QStringLiteral("GL"), QStringLiteral("VP"), QStringLiteral("DI")};
+  if (k >= 1 && k <= 11) return kCodes[k - 1];
   return QString::fromUtf16(kCategoryCodes + 2 * (k - 1), 2);
 }
 
 int CategoryIndexOfCode(QStringView code) {
   if (code.size() != 2) return 0;
-  const QStringView codes(kCategoryCodes);
+  const char16_t first = code[0].unicode(), second = code[1].unicode();
   for (int k = 1; k <= 11; ++k) {
-    if (codes.mid(2 * (k - 1), 2) == code) return k;
+    if (kCategoryCodes[2 * (k - 1)] == first && kCategoryCodes[2 * k - 1] == second) return k;
   }
   return 0;
 }
 
+namespace {
+
+// The number an article number text gives, read as a trimmed base-10
+// integer; nullopt when it is none. Texts of digits only (the usual form)
+// are read here directly, every other one by the general conversion.
+std::optional<long long> ArticleNumberOf(QStringView numart) {
+  if (!numart.isEmpty() && numart.size() <= 18) {
+    long long n = 0;
+    bool digits = true;
+    for (QChar c : numart) {
+      const char16_t u = c.unicode();
+      if (u < '0' || u > '9') {
+        digits = false;
+        break;
+      }
+      n = n * 10 + (u - '0');
+    }
+    if (digits) return n;
+  }
+  bool ok = false;
+  const long long n = numart.trimmed().toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
 std::optional<QString> MakeArticleKey(QStringView code, QStringView numart) {
   const int k = CategoryIndexOfCode(code);
   if (k == 0) return std::nullopt;
-  bool ok = false;
-  const long long n = numart.trimmed().toLongLong(&ok, 10);
-  if (!ok || n < 0 || n > kMaxArticleNumber) return std::nullopt;
-  QString key;
-  key.reserve(4);
-  key += QChar(char16_t('A' + k - 1));
-  key += Win1252Char(uchar(n >> 16));
-  key += Win1252Char(uchar((n >> 8) & 0xFF));
-  key += Win1252Char(uchar(n & 0xFF));
+  const std::optional<long long> n = ArticleNumberOf(numart);
+  if (!n || *n < 0 || *n > kMaxArticleNumber) return std::nullopt;
+  QString key(4, Qt::Uninitialized);
+  QChar* out = key.data();
+  out[0] = QChar(char16_t('A' + k - 1));
+  out[1] = Win1252Char(uchar(*n >> 16));
+  out[2] = Win1252Char(uchar((*n >> 8) & 0xFF));
+  out[3] = Win1252Char(uchar(*n & 0xFF));
   return key;
 }
 
@@ -47,6 +80,12 @@ std::optional<DecodedKey> DecodeArticleKey(QStringView key) {
 }
 
 QString ArticleNumberText(long long n) {
+  if (n >= 0 && n <= 999999) {  // the usual case, written digit by digit
+    QString text(6, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 5; i >= 0; --i, n /= 10) out[i] = QChar(char16_t(u'0' + n % 10));
+    return text;
+  }
   return (QStringLiteral("000000") + QString::number(n)).right(6);
 }
 

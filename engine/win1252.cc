@@ -2,36 +2,55 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sorvane {
 namespace {
 
-// Bytes 128..159; the undefined ones map to the C1 control of the same code.
-constexpr std::array<char16_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+using win1252_internal::kHighTable;
 
 }  // namespace
-
-QChar Win1252Char(unsigned char byte) {
-  if (byte >= 0x80 && byte < 0xA0) return QChar(kHighTable[byte - 0x80]);
-  return QChar(char16_t(byte));
-}
 
 int Win1252Byte(QChar c) {
   const char16_t u = c.unicode();
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-  for (int i = 0; i < int(kHighTable.size()); ++i) {
+  for (int i = 0; i < int(std::size(kHighTable)); ++i) {
     if (kHighTable[i] == u) return 0x80 + i;
   }
   return -1;
 }
 
 QString DecodeWin1252(QByteArrayView bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = Win1252Char(uchar(bytes[i]));
+  const qsizetype n = bytes.size();
+  QString text(n, Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none is in 128..159: every other byte is
+  // its own character, so widening it is the whole decoding.
+  const __m128i top_three = _mm_set1_epi8(char(0xE0));
+  const __m128i c1_range = _mm_set1_epi8(char(0x80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top_three), c1_range)) != 0) {
+      for (qsizetype j = i; j < i + 16; ++j) {
+        const uchar b = in[j];
+        out[j] = b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b);
+      }
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uchar b = in[i];
+    out[i] = b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b);
+  }
   return text;
 }
 

@@ -13,8 +13,21 @@
 
 namespace sorvane {
 
-// The character that Windows-1252 assigns to `byte`.
-QChar Win1252Char(unsigned char byte);
+namespace win1252_internal {
+// Bytes 128..159; the undefined ones map to the C1 control of the same code.
+inline constexpr char16_t kHighTable[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}  // namespace win1252_internal
+
+// The character that Windows-1252 assigns to `byte`. Inline: the RTF reader
+// and the key builders call it for every escaped character.
+inline QChar Win1252Char(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0) return QChar(win1252_internal::kHighTable[byte - 0x80]);
+  return QChar(char16_t(byte));
+}
 // The byte of `c`, or -1 when Windows-1252 cannot hold it.
 int Win1252Byte(QChar c);
 

@@ -129,6 +129,47 @@ TEST_P(StoreRowsTest, TextFieldsKeepNulAndOddNumarts) {
   EXPECT_EQ(numarts, QStringList({"", "000002", "12"}));
 }
 
+// More référence values than a handle keeps decoded, met in stored order,
+// in index order and after seeks; contenu follows its record through the
+// walk that a seek starts.
+TEST_P(StoreRowsTest, ManyReferenceValuesAndTheirContenus) {
+  LibraryRows rows;
+  QStringList stored;
+  for (int i = 0; i < 60; ++i) {
+    const QString reference = QStringLiteral("R%1").arg(i % 23, 2, 10, QLatin1Char('0'));
+    const QString numart = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    rows.donnees->push_back({reference, numart, reference + u'/' + numart});
+    stored << reference + u'/' + numart;
+  }
+  auto library = Open(rows);
+  ASSERT_TRUE(library);
+  Table& t = library->donnees();
+  auto walk = [&t] {
+    QStringList seen;
+    for (t.MoveFirst(); !t.Eof(); t.MoveNext()) {
+      seen << t.Text(u"référence") + u'/' + t.Text(u"numart");
+      EXPECT_EQ(t.Text(u"contenu"), seen.last());
+    }
+    return seen;
+  };
+  EXPECT_EQ(walk(), stored);
+  EXPECT_EQ(walk(), stored);
+  ASSERT_TRUE(t.SelectIndex(u"primarykey"));
+  QStringList ordered = stored;
+  ordered.sort();
+  EXPECT_EQ(walk(), ordered);
+  t.Seek(SeekComparison::kEqual, "R05", "000005");
+  ASSERT_FALSE(t.NoMatch());
+  for (const char* expected : {"R05/000005", "R05/000028", "R05/000051", "R06/000006"}) {
+    ASSERT_FALSE(t.Eof());
+    EXPECT_EQ(t.Text(u"référence") + u'/' + t.Text(u"numart"), expected);
+    EXPECT_EQ(t.Text(u"contenu"), expected);
+    t.MoveNext();
+  }
+  t.Seek(SeekComparison::kEqual, "R05", "000006");
+  EXPECT_TRUE(t.NoMatch());
+}
+
 INSTANTIATE_TEST_SUITE_P(WritableStores, StoreRowsTest, ::testing::ValuesIn([] {
                            std::vector<testing::StoreKind> kinds;
                            for (auto& k : testing::AllStoreKinds()) {

@@ -16,6 +16,10 @@ TEST(ArticleKey, MakesKeysFromCodeAndNumart) {
   EXPECT_EQ(MakeArticleKey(u"CO", u"000001"), Key('A', 0, 0, 1));
   EXPECT_EQ(MakeArticleKey(u"DI", u"16777215"), Key('K', 255, 255, 255));
   EXPECT_EQ(MakeArticleKey(u"CL", u"000128"), Key('D', 0, 0, 128));
+  // Numbers that are not plain digits are read as trimmed integers.
+  EXPECT_EQ(MakeArticleKey(u"CO", u" 42 "), Key('A', 0, 0, 42));
+  EXPECT_EQ(MakeArticleKey(u"CO", u"+7"), Key('A', 0, 0, 7));
+  EXPECT_EQ(MakeArticleKey(u"CO", u"0000000000000000000042"), Key('A', 0, 0, 42));
 }
 
 TEST(ArticleKey, RecordsThatCannotBeDecodedGiveNoKey) {
@@ -25,6 +29,15 @@ TEST(ArticleKey, RecordsThatCannotBeDecodedGiveNoKey) {
   EXPECT_FALSE(MakeArticleKey(u"CO", u"16777216"));
   EXPECT_FALSE(MakeArticleKey(u"CO", u"12a"));
   EXPECT_FALSE(MakeArticleKey(u"CO", u""));
+  EXPECT_FALSE(MakeArticleKey(u"CO", u"-1"));
+  EXPECT_FALSE(MakeArticleKey(u"CO", u"99999999999999999999"));
+}
+
+TEST(ArticleKey, CodesAndTheirNumbersAgreeWithTheCodeTable) {
+  for (int k = 1; k <= 11; ++k) {
+    EXPECT_EQ(CategoryCode(k), QStringView(kCategoryCodes).mid(2 * (k - 1), 2)) << k;
+    EXPECT_EQ(CategoryIndexOfCode(CategoryCode(k)), k);
+  }
 }
 
 TEST(ArticleKey, DecodesCodeAndNumber) {

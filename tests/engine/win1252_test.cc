@@ -24,6 +24,22 @@ TEST(Win1252, MapsTheHighBytesAndTheUndefinedOnes) {
   }
 }
 
+// Decoding goes by blocks of bytes: each byte, at every place in a block
+// and in the tail after the last whole block, decodes like Win1252Char.
+TEST(Win1252, DecodesEachByteWhereverItStands) {
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 37; ++at) {
+      QByteArray bytes(37, 'a');
+      bytes[at] = char(b);
+      const QString text = DecodeWin1252(bytes);
+      ASSERT_EQ(text.size(), 37);
+      QString expected(37, u'a');
+      expected[at] = Win1252Char(uchar(b));
+      ASSERT_EQ(text, expected) << b << " at " << at;
+    }
+  }
+}
+
 TEST(Win1252, CharactersItCannotHoldBecomeQuestionMarks) {
   EXPECT_EQ(Win1252Byte(QChar(0x0080)), -1);
   EXPECT_EQ(Win1252Byte(QChar(0x4E2D)), -1);
