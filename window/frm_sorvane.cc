@@ -34,6 +34,9 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       message_box_report_(this),
       error_report_(&message_box_report_) {
   BuildControls();
+  // The criteria line is the focus widget from the start, so that keys typed
+  // as soon as the window appears land there even before its activation.
+  criteria_->setFocus(Qt::OtherFocusReason);
   run_.set_yield_hook([this] { pump_.Pump(); });
 }
 
