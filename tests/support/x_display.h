@@ -2,11 +2,13 @@
 // for tests that drive the real programs in a real display.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace sorvane::testing {
 
@@ -49,6 +51,25 @@ inline QProcessEnvironment DisplayEnvironment(const XDisplay& display, const QSt
   env.insert("XDG_CACHE_HOME", QDir(root).filePath("cache"));
   env.insert("TMPDIR", QDir(root).filePath("tmp"));
   return env;
+}
+
+// The id of the first visible window whose name matches `pattern`, on the
+// display of `env`; empty when none appears within `wait_ms`. The search is
+// repeated rather than left to xdotool's own wait, which gives up at once
+// when another window goes away while it walks the window tree.
+inline QString WaitForWindow(const QProcessEnvironment& env, const QString& pattern,
+                             int wait_ms = 60000) {
+  QDeadlineTimer deadline(wait_ms);
+  while (true) {
+    QProcess search;
+    search.setProcessEnvironment(env);
+    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    search.waitForFinished(int(deadline.remainingTime()));
+    const QString window =
+        QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    if (!window.isEmpty() || deadline.hasExpired()) return window;
+    QThread::msleep(50);  // polling the display; the window is still being mapped
+  }
 }
 
 }  // namespace sorvane::testing

@@ -79,9 +79,7 @@ class SorvaneEndToEndTest : public ::testing::Test {
     program_.setProcessEnvironment(Environment());
     program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
     ASSERT_TRUE(program_.waitForStarted(kWaitMs));
-    const QString found =
-        XDoTool({"search", "--sync", "--onlyvisible", "--name", QString::fromUtf8("Recherche étendue")});
-    window_ = found.section('\n', 0, 0).trimmed();
+    window_ = testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
     ASSERT_FALSE(window_.isEmpty()) << "no window";
     XDoTool({"windowfocus", "--sync", window_});
   }

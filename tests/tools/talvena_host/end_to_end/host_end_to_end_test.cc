@@ -76,8 +76,7 @@ class HostEndToEndTest : public testing::Test {
   // Waits for a visible window whose name matches `pattern` and gives it
   // the keyboard focus.
   void FocusWindow(const QString& pattern) {
-    const QString found = XDoTool({"search", "--sync", "--onlyvisible", "--name", pattern});
-    const QString window = found.section('\n', 0, 0).trimmed();
+    const QString window = sorvane::testing::WaitForWindow(Environment(), pattern, kWaitMs);
     ASSERT_FALSE(window.isEmpty()) << "no window " << pattern.toStdString();
     XDoTool({"windowfocus", "--sync", window});
   }
