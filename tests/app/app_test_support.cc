@@ -1,10 +1,24 @@
 #include "app_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "engine/table.h"
 
 namespace sorvane {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 QString MemorySettingsStore::Read(const QString& section, const QString& key,
                                   const QString& default_value) const {

@@ -4,6 +4,7 @@
 // what start-up does to it, and an empty library.
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,11 @@
 #include "window/program_end.h"
 
 namespace sorvane {
+
+// Writes `bytes` as the whole file at `path` (a test failure when it cannot).
+void WriteFile(const QString& path, const QByteArray& bytes);
+// The bytes of the file at `path`, or "<missing>" when it cannot be read.
+QByteArray FileBytes(const QString& path);
 
 class MemorySettingsStore : public SettingsStore {
  public:

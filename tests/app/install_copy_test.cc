@@ -6,19 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/app/app_test_support.h"
+
 namespace sorvane {
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class CopyFileReplacingTest : public testing::Test {
  protected:

@@ -25,17 +25,6 @@ const QString kStopText = QString::fromUtf8(
     "commande le module SORVANE.EXE dans le sous-répertoire OUTILS de Talvena, et surtout, "
     "indiquez le mot SELECT dans les paramètres de l'outil !");
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QStringList SlotWrites(int n) {
   const QString s = QString::number(n);
   return {"TOOLS/COMMANDE" + s + "=sorvane.exe", "TOOLS/CHEMIN" + s + "=outils\\",
