@@ -15,7 +15,7 @@ function(sorvane_add_tests folder)
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+      SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     gtest_discover_tests(${target}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
