@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "database/article_database.h"
+#include "engine/criteria_explanation.h"
+#include "engine/explanation_text.h"
 #include "engine/headless_search_window.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
@@ -24,11 +26,38 @@ void PrintLine(std::FILE* stream, const QString& text) {
   std::fputc('\n', stream);
 }
 
+// The explanation of the line, as the search window shows it while the
+// line is typed: the dictionary is read for the suggestions first, as the
+// window does once it is shown, so the budget covers one update.
+int Explain(const QueryOptions& options, ArticleLibrary& library) {
+  CriteriaExplainer explainer(library, std::chrono::milliseconds(options.budget_ms));
+  explainer.PrepareSuggestions();
+  ExplanationRequest request;
+  request.line = options.criteria;
+  for (QChar letter = u'A'; letter <= u'K'; letter = QChar(letter.unicode() + 1)) {
+    if (options.categories.contains(letter)) request.chosen_categories += letter;
+  }
+  request.answer_limit_index = options.answer_limit_index;
+  request.plurals = options.plurals;
+  const CriteriaExplanation explanation = explainer.Explain(request);
+  if (explanation.empty_line) return kNothingSearched;
+  for (const QString& line : ExplanationLines(explanation)) PrintLine(stdout, line);
+  return std::fflush(stdout) == 0 ? kDone : kLibraryFailed;
+}
+
 int Query(const QueryOptions& options) {
   StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenArticleDatabase(options.library);
   if (!library.ok()) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
     return kLibraryFailed;
+  }
+  if (options.explain) {
+    try {
+      return Explain(options, *library.value());
+    } catch (const RunTimeError& error) {
+      PrintLine(stderr, QStringLiteral("sorvane-query: ") + error.message());
+      return kLibraryFailed;
+    }
   }
 
   // Without --output the result goes to a private folder first, so standard

@@ -112,6 +112,31 @@ TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
   EXPECT_EQ(Query({Library(), ""}).status, 3);
 }
 
+// The explanation, one term a line, searches nothing and writes no file.
+TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
+  const struct {
+    QStringList arguments;
+    QByteArray out;
+  } cases[] = {
+      {{"--explain", "--budget", "60000", Library(), "chien -chat"},
+       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9" "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
+      {{"--explain", "--budget", "60000", "--categories", "A", Library(), "chein"},
+       "chein : aucun article ; essayez : chien\nAucune r\xC3\xA9ponse\n"},
+      {{"--explain", "--budget", "60000", "--limit", "none", Library(), "chien"},
+       "chien : 4 articles\n4 r\xC3\xA9ponses\nLa recherche garde la premi\xC3\xA8re.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
+  }
+  EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
+  EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
+  EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("x")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));
+}
+
 TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {
   const Outcome missing = Query({dir_.filePath("absent.dat"), "chien"});
   EXPECT_EQ(missing.status, 1);

@@ -1,0 +1,98 @@
+#include "engine/word_suggestions.h"
+
+#include <algorithm>
+
+#include "engine/dictionary_lookup.h"
+#include "engine/edit_distance.h"
+#include "engine/run_control.h"
+#include "engine/search_window.h"
+#include "engine/text_normalisation.h"
+
+namespace sorvane {
+
+void WordSuggestions::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  for (dico_.MoveFirst(); !dico_.Eof(); dico_.MoveNext()) {
+    const int articles = KeyCount(dico_.List(u"liste"));
+    if (articles == 0) continue;
+    const QString word = dico_.Text(u"mot");
+    const QString folded = FoldAccents(word);
+    entries_.push_back({folded_.size(), int(folded.size()), articles, int(words_.size())});
+    words_ << word;
+    folded_ += folded;
+    if (by_length_.size() <= size_t(folded.size())) by_length_.resize(folded.size() + 1);
+    by_length_[folded.size()].push_back(int(entries_.size() - 1));
+  }
+}
+
+int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_categories) {
+  if (chosen_categories.size() >= kCategoryCount) return entry.articles;
+  const std::optional<PostingList> list = LookUpVariant(dico_, words_[entry.word]);
+  if (!list) return 0;
+  RunControl unstopped;
+  unstopped.set_running(true);
+  return KeyCount(FilterByCategory(*list, chosen_categories, unstopped));
+}
+
+QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories,
+                                     int count) {
+  Prepare();
+  const QString folded = FoldAccents(word);
+  const EditDistance distance(folded);
+  std::vector<Candidate> close;
+  const qsizetype shortest = std::max<qsizetype>(1, folded.size() - kSuggestionDistance);
+  const qsizetype longest = folded.size() + kSuggestionDistance;
+  for (qsizetype length = shortest; length <= longest; ++length) {
+    if (size_t(length) >= by_length_.size()) break;
+    for (const int e : by_length_[length]) {
+      const Entry& entry = entries_[e];
+      const int d =
+          distance.Within(QStringView(folded_).mid(entry.offset, entry.length), kSuggestionDistance);
+      if (d >= 1 && d <= kSuggestionDistance) close.push_back({e, d, entry.articles});
+    }
+  }
+  // Most articles in all categories first: the count in the chosen ones is
+  // never higher, so the walk below can stop once the next candidate cannot
+  // beat what it has kept.
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    if (a.articles != b.articles) return a.articles > b.articles;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.entry < b.entry;
+  };
+  std::sort(close.begin(), close.end(), before);
+
+  std::vector<Candidate> kept;
+  const auto same_form = [this](int a, int b) {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    return QStringView(folded_).mid(x.offset, x.length) ==
+           QStringView(folded_).mid(y.offset, y.length);
+  };
+  for (Candidate candidate : close) {
+    if (int(kept.size()) >= count) {
+      const int weakest = std::min_element(kept.begin(), kept.end(), [](auto& a, auto& b) {
+                            return a.articles < b.articles;
+                          })->articles;
+      if (candidate.articles <= weakest) break;
+    }
+    candidate.articles = ChosenArticles(entries_[candidate.entry], chosen_categories);
+    if (candidate.articles == 0) continue;
+    auto twin = std::find_if(kept.begin(), kept.end(),
+                             [&](const Candidate& k) { return same_form(k.entry, candidate.entry); });
+    if (twin != kept.end()) {
+      if (candidate.articles > twin->articles) *twin = candidate;
+      continue;
+    }
+    kept.push_back(candidate);
+  }
+  std::sort(kept.begin(), kept.end(), before);
+  QStringList suggestions;
+  for (const Candidate& candidate : kept) {
+    if (int(suggestions.size()) >= count) break;
+    suggestions << words_[entries_[candidate.entry].word];
+  }
+  return suggestions;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,64 @@
+// WordSuggestions: the dictionary words close to a word that no article
+// holds, for the explanation of a criteria line. Words are compared by
+// their folded forms (FoldAccents), so "retracation" meets RÉTRACTATION
+// (RETRACATION and RETRACTATION are one insertion apart).
+//
+// The first use walks the whole dictionary once and keeps every word with
+// its folded form and its article count; later calls only read that copy,
+// plus the lists of a few candidates when fewer than eleven categories are
+// chosen.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+#include "engine/table.h"
+
+namespace sorvane {
+
+inline constexpr int kSuggestionDistance = 2;
+
+class WordSuggestions {
+ public:
+  // `dico` (index primarykey selected) must outlive this object; its cursor
+  // is moved by Prepare() and Suggest().
+  explicit WordSuggestions(Table& dico) : dico_(dico) {}
+
+  // Walks the dictionary once; later calls return at once.
+  void Prepare();
+  bool prepared() const { return prepared_; }
+
+  // Up to `count` dictionary words, as stored, whose folded form is one or
+  // two edits away from FoldAccents(word) (never equal to it), each holding
+  // at least one article of `chosen_categories`. The words with the most
+  // articles of those categories come first, then the closer ones, then
+  // dictionary order. Stored words with the same folded form count once,
+  // by the one with the most articles. Prepares first when needed.
+  QStringList Suggest(QStringView word, const QString& chosen_categories, int count = 3);
+
+ private:
+  struct Entry {
+    qsizetype offset;  // of the folded form in folded_
+    int length;
+    int articles;  // in all categories
+    int word;      // index in words_
+  };
+  struct Candidate {
+    int entry;
+    int distance;
+    int articles;  // in the chosen categories
+  };
+
+  int ChosenArticles(const Entry& entry, const QString& chosen_categories);
+
+  Table& dico_;
+  bool prepared_ = false;
+  QStringList words_;
+  QString folded_;
+  std::vector<Entry> entries_;
+  std::vector<std::vector<int>> by_length_;  // entry indexes by folded length
+};
+
+}  // namespace sorvane
