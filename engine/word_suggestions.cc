@@ -9,6 +9,31 @@
 #include "engine/text_normalisation.h"
 
 namespace sorvane {
+namespace {
+
+// One bit for each character of `text`: plain capitals and digits each have
+// their own, other characters share bits.
+uint64_t CharacterMask(QStringView text) {
+  uint64_t mask = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    mask |= uint64_t(1) << (u < 128 ? u & 63 : (u * 40503u >> 10) & 63);
+  }
+  return mask;
+}
+
+// At most two bits set: clearing the lowest bit twice leaves nothing.
+bool AtMostTwoBits(uint64_t x) {
+  x &= x - 1;
+  return (x & (x - 1)) == 0;
+}
+
+// Each edit adds or takes away one character, so two texts two edits apart
+// differ by at most two bits each way.
+static_assert(kSuggestionDistance == 2);
+bool MayBeClose(uint64_t a, uint64_t b) { return AtMostTwoBits(a & ~b) && AtMostTwoBits(b & ~a); }
+
+}  // namespace
 
 void WordSuggestions::Prepare() {
   if (prepared_) return;
@@ -22,7 +47,7 @@ void WordSuggestions::Prepare() {
     words_ << word;
     folded_ += folded;
     if (by_length_.size() <= size_t(folded.size())) by_length_.resize(folded.size() + 1);
-    by_length_[folded.size()].push_back(int(entries_.size() - 1));
+    by_length_[folded.size()].push_back({CharacterMask(folded), int(entries_.size() - 1)});
   }
 }
 
@@ -40,12 +65,15 @@ QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_cat
   Prepare();
   const QString folded = FoldAccents(word);
   const EditDistance distance(folded);
+  const uint64_t characters = CharacterMask(folded);
   std::vector<Candidate> close;
   const qsizetype shortest = std::max<qsizetype>(1, folded.size() - kSuggestionDistance);
   const qsizetype longest = folded.size() + kSuggestionDistance;
   for (qsizetype length = shortest; length <= longest; ++length) {
     if (size_t(length) >= by_length_.size()) break;
-    for (const int e : by_length_[length]) {
+    for (const Slot& slot : by_length_[length]) {
+      if (!MayBeClose(slot.characters, characters)) continue;
+      const int e = slot.entry;
       const Entry& entry = entries_[e];
       const int d =
           distance.Within(QStringView(folded_).mid(entry.offset, entry.length), kSuggestionDistance);

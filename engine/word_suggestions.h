@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 #include "engine/table.h"
@@ -45,6 +46,12 @@ class WordSuggestions {
     int articles;  // in all categories
     int word;      // index in words_
   };
+  // One folded form in its length's bucket: the characters it holds as a
+  // mask, so that most forms are passed over without a distance.
+  struct Slot {
+    uint64_t characters;
+    int entry;
+  };
   struct Candidate {
     int entry;
     int distance;
@@ -58,7 +65,7 @@ class WordSuggestions {
   QStringList words_;
   QString folded_;
   std::vector<Entry> entries_;
-  std::vector<std::vector<int>> by_length_;  // entry indexes by folded length
+  std::vector<std::vector<Slot>> by_length_;  // by folded length
 };
 
 }  // namespace sorvane
