@@ -10,11 +10,13 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "app/settings_store.h"
 #include "engine/article_library.h"
+#include "engine/criteria_explanation.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window.h"
@@ -32,6 +34,7 @@ class QPushButton;
 namespace sorvane {
 
 class CategoryBar;
+class ExplanationLine;
 class TabControl;
 
 class FrmSorvane : public QWidget, public SearchWindow {
@@ -52,6 +55,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
   bool SetAnswerLimitIndex(int index);
   // False (and the check box keeps its state) when `state` is neither 0 nor 1.
   bool SetPluralsState(int state);
+  // The explanation line under the criteria (APERCU): 1 shown, 0 not; false
+  // (nothing changes) for any other value.
+  bool SetPreviewState(int state);
 
   // Where an unexpected failure of a search is shown before the program
   // ends with status 1; a message box unless set. Must outlive the window.
@@ -88,6 +94,15 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void BuildHelpTab();
   void FitFonts();
 
+  // The explanation line (frm_sorvane_explanation.cc). It follows the
+  // criteria line, the categories and the options 150 ms after their last
+  // change, and is hidden while a search runs.
+  void BuildExplanationLine();
+  void ScheduleExplanation();
+  void UpdateExplanation();
+  void ShowExplanationLine();
+  void OnSuggestionChosen(const QString& word, const QString& replacement);
+
   // lancerrecherche and Enter in Combo1: starts a search, or asks the one in
   // progress to stop.
   void OnSearch();
@@ -113,6 +128,12 @@ class FrmSorvane : public QWidget, public SearchWindow {
   MessageBoxErrorReport message_box_report_;
   ErrorReport* error_report_;
   bool busy_ = false;
+  int searches_ = 0;  // OnSearch() calls on the stack: a run, or a stop request inside one
+
+  CriteriaExplainer explainer_;
+  QTimer explanation_timer_;
+  bool preview_on_ = true;
+  ExplanationLine* explanation_ = nullptr;
 
   CategoryBar* bar_ = nullptr;
   TabControl* tabs_ = nullptr;
