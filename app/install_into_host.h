@@ -17,8 +17,8 @@
 #include "app/host_ini.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/settings_store.h"
-#include "window/program_end.h"
+#include "platform/settings_store.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
 

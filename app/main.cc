@@ -8,7 +8,7 @@
 #include "app/message_box.h"
 #include "app/process_end.h"
 #include "app/program_start.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"

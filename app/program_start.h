@@ -20,10 +20,10 @@
 
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/status.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
 

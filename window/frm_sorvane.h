@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
@@ -21,7 +21,7 @@
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 class QCheckBox;
 class QComboBox;

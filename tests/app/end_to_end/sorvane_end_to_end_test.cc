@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "tests/support/x_display.h"
