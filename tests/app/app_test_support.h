@@ -32,7 +32,10 @@ class MemorySettingsStore : public SettingsStore {
                const QString& default_value = QString()) const override;
   bool Contains(const QString& section, const QString& key) const override;
   void Write(const QString& section, const QString& key, const QString& value) override;
-  void Flush() override {}
+  bool Flush() override { return !fail_flush; }
+
+  // Flush() reports a store that cannot be written.
+  bool fail_flush = false;
 
   // Sets a value without logging it.
   void Set(const QString& section, const QString& key, const QString& value) {
