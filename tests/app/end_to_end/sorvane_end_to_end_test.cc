@@ -125,6 +125,20 @@ TEST_F(SorvaneEndToEndTest, ACompletedSearchLeavesItsAnswersAndEnds) {
             QString("garantie vice") + QChar(0xFF) + "ABCDEFGHIJK");
 }
 
+// Alt with a letter that is no access key types nothing; Alt+R, the access
+// key of "&Rechercher", searches.
+TEST_F(SorvaneEndToEndTest, AltLetterTypesNothingUnlessItIsAnAccessKey) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  XDoTool({"type", "--delay", "20", "garantie"});
+  XDoTool({"key", "alt+z", "alt+g", "alt+n"});
+  XDoTool({"type", "--delay", "20", " vice"});
+  XDoTool({"key", "alt+r"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  QFile result(PathOf("tmp/select.tmp"));
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
+}
+
 TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {
   {
     QFile old_result(PathOf("tmp/select.tmp"));
