@@ -120,6 +120,7 @@ struct StartupHarness {
   ThrowingEnd end;
   QStringList opened_paths;
   QStringList window_log;
+  QStringList printed;  // lines for standard error
 
   StartupServices Services(const QString& program_folder);
 };

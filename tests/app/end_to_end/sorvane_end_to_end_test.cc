@@ -139,6 +139,29 @@ TEST_F(SorvaneEndToEndTest, AltLetterTypesNothingUnlessItIsAnAccessKey) {
   EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
 }
 
+// A user who clicks the tool is told why nothing opens; so is a terminal.
+TEST_F(SorvaneEndToEndTest, LibraryThatCannotBeOpenedIsToldInABox) {
+  {
+    QFile damaged(PathOf("data/talvena.dat"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("ceci n'est pas une bibliothèque");
+  }
+  program_.setProcessEnvironment(Environment());
+  program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
+  ASSERT_TRUE(program_.waitForStarted(kWaitMs));
+  const QString box =
+      testing::WaitForWindow(Environment(), QString::fromUtf8("^Recherche avancée$"), kWaitMs);
+  ASSERT_FALSE(box.isEmpty()) << "no message box";
+  XDoTool({"windowfocus", "--sync", box});
+  XDoTool({"key", "Return"});  // OK
+  EXPECT_EQ(WaitForEnd(), 1);
+  // The toolkit may have printed warnings of its own before.
+  EXPECT_EQ(QString::fromUtf8(program_.readAllStandardError()).trimmed().split('\n').last(),
+            QString::fromUtf8("La bibliothèque %1 n'a pas pu être ouverte : ce n'est pas une "
+                              "bibliothèque Talvena.")
+                .arg(PathOf("data/talvena.dat")));
+}
+
 TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {
   {
     QFile old_result(PathOf("tmp/select.tmp"));
