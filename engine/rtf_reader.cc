@@ -432,7 +432,7 @@ class Reader {
   // destination the reader knows, shown or not.
   bool NextWordIsKnownDestination() const {
     if (pos_ >= size_ || data_[pos_] != '\\') return false;
-    char name[kMaxWordLength + 1];
+    char name[kMaxWordLength];
     int length = 0;
     for (qsizetype p = pos_ + 1; p < size_ && IsLetter(data_[p]); ++p) {
       if (length == kMaxWordLength) return false;  // longer than any known word
