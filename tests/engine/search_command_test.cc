@@ -130,6 +130,7 @@ TEST_F(SearchCommandTest, WordsOfEitherAccentAndAbsentExclusions) {
       {"élé*", "CO000001 CO000002 CO000003 CO000004"},
       {"-ele*", "CO000005 CO000006 JP000007 VP000042"},
       {"-élé*", "CO000005 CO000006 JP000007 VP000042"},
+      {"ele* -ele*", ""},
       {"ele* -élev*", "CO000001"},
       {"élé* -ELEV*", "CO000001"},
       {"-xyzzy", "CO000001 CO000002 CO000003 CO000004 CO000005 CO000006 JP000007 VP000042"},
