@@ -18,7 +18,7 @@
 #include <memory>
 #include <random>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
 #include "engine/term_splitter.h"

@@ -199,12 +199,12 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
 
   // One lookup per entry, so that the entries looked up before the budget
   // ran out keep their counts.
-  const auto look_up = [&](const QString& entry, WordListKind kind, TermExplanation& term) {
+  const auto look_up = [&](const QString& entry, TermExplanation& term) {
     if (explanation.no_category || !budget.Left()) return std::optional<PostingList>();
     QStringList one{entry};
     const LookupScope scope{library_.dico(), request.chosen_categories, window, budget.run(),
                             &term.dictionary_words};
-    std::optional<std::vector<PostingList>> found = LookUpWordList(one, kind, scope);
+    std::optional<std::vector<PostingList>> found = LookUpWordList(one, scope);
     if (!found) return std::optional<PostingList>();
     term.articles = KeyCount(found->front());
     return std::optional<PostingList>(std::move(found->front()));
@@ -213,7 +213,7 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   std::vector<PostingList> must_occur, must_not;
   for (const QString& entry : lists.motet) {
     TermExplanation term = Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry);
-    if (std::optional<PostingList> slot = look_up(entry, WordListKind::kMustOccur, term)) {
+    if (std::optional<PostingList> slot = look_up(entry, term)) {
       must_occur.push_back(std::move(*slot));
     }
     if (term.kind == Kind::kWord && term.articles == 0 && !explanation.no_category &&
@@ -227,7 +227,7 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   }
   for (const QString& entry : lists.motnon) {
     TermExplanation term = Term(Kind::kExclusion, entry);
-    if (std::optional<PostingList> slot = look_up(entry, WordListKind::kMustNot, term)) {
+    if (std::optional<PostingList> slot = look_up(entry, term)) {
       must_not.push_back(std::move(*slot));
     }
     explanation.terms.push_back(term);

@@ -13,8 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/criteria_explanation.h"
 #include "engine/run_control.h"
@@ -23,9 +24,10 @@
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -83,7 +85,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
  protected:
   bool event(QEvent* event) override;                        // activation
-  bool eventFilter(QObject* watched, QEvent* event) override;  // Enter in Combo1
+  // Enter in Combo1 and on a focused button; an Alt+letter that is no
+  // access key types nothing (see KeyboardRules).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).
   void closeEvent(QCloseEvent* event) override;
@@ -92,12 +96,17 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void BuildControls();
   void BuildCriteriaTab();
   void BuildHelpTab();
+  void SetTabOrder();
   void FitFonts();
+
+  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow };
+  KeyRule KeyRuleFor(const QKeyEvent& key, QWidget* control) const;
 
   // The explanation line (frm_sorvane_explanation.cc). It follows the
   // criteria line, the categories and the options 150 ms after their last
   // change, and is hidden while a search runs.
   void BuildExplanationLine();
+  void StopExplanations();  // for good: the window is going
   void ScheduleExplanation();
   void UpdateExplanation();
   void ShowExplanationLine();
@@ -132,6 +141,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
   CriteriaExplainer explainer_;
   QTimer explanation_timer_;
+  // What starts the timer; cut first when the window goes, since the
+  // widgets' own teardown still toggles buttons and changes texts.
+  std::vector<QMetaObject::Connection> explanation_triggers_;
   bool preview_on_ = true;
   ExplanationLine* explanation_ = nullptr;
 

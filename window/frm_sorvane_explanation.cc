@@ -30,12 +30,17 @@ void FrmSorvane::BuildExplanationLine() {
   explanation_timer_.setSingleShot(true);
   explanation_timer_.setInterval(kExplanationDelayMs);
   connect(&explanation_timer_, &QTimer::timeout, this, &FrmSorvane::UpdateExplanation);
-  connect(criteria_, &QComboBox::editTextChanged, this, &FrmSorvane::ScheduleExplanation);
+  auto& triggers = explanation_triggers_;
+  triggers.push_back(
+      connect(criteria_, &QComboBox::editTextChanged, this, &FrmSorvane::ScheduleExplanation));
   for (int k = 1; k <= kCategoryCount; ++k) {
-    connect(bar_->Button(k), &QAbstractButton::toggled, this, &FrmSorvane::ScheduleExplanation);
+    triggers.push_back(connect(bar_->Button(k), &QAbstractButton::toggled, this,
+                               &FrmSorvane::ScheduleExplanation));
   }
-  connect(plurals_, &QCheckBox::toggled, this, &FrmSorvane::ScheduleExplanation);
-  connect(limit_, &QComboBox::currentIndexChanged, this, &FrmSorvane::ScheduleExplanation);
+  triggers.push_back(
+      connect(plurals_, &QCheckBox::toggled, this, &FrmSorvane::ScheduleExplanation));
+  triggers.push_back(connect(limit_, &QComboBox::currentIndexChanged, this,
+                             &FrmSorvane::ScheduleExplanation));
 
   // The dictionary is read for the suggestions once the window is up, not
   // at the first word that needs them.
@@ -43,6 +48,13 @@ void FrmSorvane::BuildExplanationLine() {
     if (preview_on_) explainer_.PrepareSuggestions();
   });
   ShowExplanationLine();
+}
+
+void FrmSorvane::StopExplanations() {
+  for (const QMetaObject::Connection& trigger : explanation_triggers_) disconnect(trigger);
+  explanation_triggers_.clear();
+  explanation_timer_.stop();
+  preview_on_ = false;
 }
 
 bool FrmSorvane::SetPreviewState(int state) {

@@ -57,7 +57,7 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       {Request("retracation"),
        {"retracation : aucun article ; essayez : rétractation", "Aucune réponse"}},
       {Request("garantie vise*"),
-       {"garantie : 34 articles", "vise* : début de mot, 1 article (1 mot du dictionnaire)",
+       {"garantie : 34 articles", "vise* : début de mot, 4 articles (3 mots du dictionnaire)",
         "Aucune réponse"}},
       {Request("garantie vice*", kAll, 4),
        {"garantie : 34 articles", "vice* : début de mot, 15 articles (2 mots du dictionnaire)",

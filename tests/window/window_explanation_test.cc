@@ -53,7 +53,7 @@ class WindowExplanation : public WindowTest {
   // The answer count of the line once it reads `expected`, or as it reads
   // when the wait gives up.
   QString AnswersOnceShown(const QString& expected) {
-    QTest::qWaitFor([&] { return Line()->AnswersText() == expected; }, kWaitMs);
+    (void)QTest::qWaitFor([&] { return Line()->AnswersText() == expected; }, kWaitMs);
     return Line()->AnswersText();
   }
 };
