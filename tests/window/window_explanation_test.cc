@@ -1,6 +1,7 @@
 // The explanation line under the criteria, in a real X display (Xvfb) when
-// one can be started: it follows the typing, offers words for a typo that
-// one click puts in the line, and never searches, writes or records.
+// one can be started, at twice the usual scale (where texts are most likely
+// to be cut): it follows the typing, offers words for a typo that one click
+// puts in the line, and never searches, writes or records.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -31,6 +32,7 @@ struct XvfbForThisSuite {
     if (display->name().isEmpty()) return;  // no Xvfb: the platform ctest chose
     qputenv("DISPLAY", display->name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_SCALE_FACTOR", "2");
   }
   std::unique_ptr<XDisplay> display;
 };
@@ -117,6 +119,23 @@ TEST_F(WindowExplanation, HiddenWhileASearchRunsAndBackWhenItStops) {
   EXPECT_TRUE(hidden_during_run);
   EXPECT_TRUE(Line()->isVisible());
   EXPECT_FALSE(ResultExists());
+}
+
+// A line of many terms keeps to the row: the terms that do not fit give way
+// to "…", and every part of the row has the room its text needs.
+TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
+  Type("chien chat chein -chat chien* \"chien chat\" chats chiens 12 a -");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+  QCoreApplication::processEvents();  // the row's layout follows its new texts
+  QWidget* page = Line()->parentWidget();
+  EXPECT_TRUE(page->rect().contains(Line()->geometry()));
+  EXPECT_TRUE(Child<QLabel>("apercutermes")->text().endsWith("…"));
+  for (QWidget* part : Line()->findChildren<QWidget*>()) {
+    if (!part->isVisible()) continue;
+    SCOPED_TRACE(part->objectName().toStdString());
+    EXPECT_LE(part->sizeHint().width(), part->width());
+    EXPECT_TRUE(Line()->rect().contains(part->geometry()));
+  }
 }
 
 TEST_F(WindowExplanation, SwitchedOffTheRowStaysEmpty) {
