@@ -124,9 +124,12 @@ std::vector<TermExplanation> CoveredWords(const TermLists& lists) {
     }
     TermExplanation term = Term(Kind::kDropped, word);
     term.reason = Reason::kCoveredByLater;
-    for (qsizetype later = kept; later < lists.motet.size(); ++later) {
-      if (word.startsWith(lists.motet[later], Qt::CaseInsensitive)) {
-        term.covered_by = lists.motet[later];
+    // The later entry that took it out; when the same word was typed twice,
+    // the copy matched above as kept is that entry.
+    for (qsizetype k = 0; k < lists.motet.size(); ++k) {
+      const qsizetype at = (kept + k) % lists.motet.size();
+      if (word.startsWith(lists.motet[at], Qt::CaseInsensitive)) {
+        term.covered_by = lists.motet[at];
         break;
       }
     }
