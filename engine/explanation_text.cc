@@ -105,7 +105,7 @@ QString AnswersSentence(const CriteriaExplanation& explanation) {
     return QStringLiteral("Aucune catégorie choisie : rien ne sera cherché");
   }
   if (!explanation.answers) return QString();
-  if (explanation.at_most) {
+  if (explanation.at_most && *explanation.answers > 0) {
     return QStringLiteral("Au plus %1 avant la vérification des expressions")
         .arg(Answers(*explanation.answers));
   }
@@ -115,7 +115,10 @@ QString AnswersSentence(const CriteriaExplanation& explanation) {
 QString AnswersShort(const CriteriaExplanation& explanation) {
   if (explanation.no_category) return QStringLiteral("aucune catégorie");
   if (!explanation.answers) return QString();
-  if (explanation.at_most) return QStringLiteral("au plus ") + Answers(*explanation.answers);
+  // No candidate is no answer, phrases or not.
+  if (explanation.at_most && *explanation.answers > 0) {
+    return QStringLiteral("au plus ") + Answers(*explanation.answers);
+  }
   return Answers(*explanation.answers);
 }
 
