@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "engine/article_key.h"
+#include "engine/file_replacement.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -36,19 +36,12 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
 
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
                        const QString& second_term, int answer_limit) {
-  const QByteArray bytes = ResultFileBytes(answers, first_term, second_term, answer_limit);
-  QSaveFile file(path);
-  QString failure;
-  if (!file.open(QIODevice::WriteOnly)) {
-    failure = file.errorString();
-  } else if (file.write(bytes) != bytes.size() || !file.commit()) {
-    failure = file.errorString();
-    file.cancelWriting();
-  }
-  if (failure.isEmpty()) return Status::Ok();
-  QFile::remove(path);
-  return Status::Error(
-      QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), failure));
+  FileReplacement file(path);
+  Status s = file.Open();
+  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Commit();
+  if (!s.ok()) QFile::remove(path);
+  return s;
 }
 
 }  // namespace sorvane
