@@ -1,6 +1,12 @@
 // The Access reader against the JSON each fixture was written from, field by
 // field, and against damaged copies of the fixtures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "database/access_library.h"
 #include "database/library_sink.h"
@@ -69,6 +75,38 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
+
+// Damaged files that once crashed libmdb, or made the reader follow a memo
+// chain that returns to itself while its header claims about 1 GiB (2.1 GB
+// allocated, then a misleading SQLite error): each fails at once, as
+// damage, without a large allocation in either process. The same chain with
+// a length the file could hold is caught as a loop.
+TEST(AccessFaultFixtureTest, FailsAsDamageWithASmallPeak) {
+  QTemporaryDir scratch;
+  const QString short_loop = scratch.filePath("self-chain-short.mdb");
+  {
+    QFile in(testing::AccessFixture("faults/self-chain-1GiB.mdb"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    constexpr int kMemoLength = 139211;  // the chained memo header's length word
+    ASSERT_EQ(bytes.mid(kMemoLength, 4), QByteArray::fromHex("ffffff3f"));
+    bytes.replace(kMemoLength, 4, QByteArray::fromHex("50c30000"));  // 50,000 bytes
+    QFile out(short_loop);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  for (const QString& path :
+       {testing::AccessFixture("faults/self-chain-1GiB.mdb"), short_loop,
+        testing::AccessFixture("faults/libmdb-segv-min.mdb")}) {
+    Collected sink;
+    const Status s = ReadAccessLibrary(path, sink);
+    EXPECT_EQ(s.message(), "Base Access endommagée : " + path);
+  }
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);  // the readers run in children
+  EXPECT_LT(std::max(self.ru_maxrss, children.ru_maxrss), 256 * 1024) << "KiB";
+}
 
 TEST(DecodeJetTextTest, PlainAndCompressedForms) {
   const struct {
