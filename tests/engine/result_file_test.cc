@@ -101,8 +101,20 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   const QString path = dir_.filePath("missing/select.tmp");
   const Status status = WriteResultFile(path, Articles(2), "a", "b", 50);
   EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(status.message().isEmpty());
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le dossier ou le "
+                              "fichier n'existe pas.")
+                .arg(path));
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// No temporary folder of the user's own: TempFolder() is empty, and so is
+// the path the window is given.
+TEST_F(WriteResultFileTest, NoFolderIsAnError) {
+  const Status status = WriteResultFile(QString(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses select.tmp n'a pas pu être écrit : aucun "
+                              "dossier temporaire n'est réservé à l'utilisateur."));
 }
 
 // A write that fails half-way (here: the file-size limit of the process) must
@@ -120,7 +132,8 @@ TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
 
-  EXPECT_FALSE(status.ok());
+  EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
+      << status.message().toStdString();
   EXPECT_FALSE(QFile::exists(Path()));
   EXPECT_TRUE(FolderEntries().isEmpty());
 }
