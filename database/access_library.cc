@@ -271,6 +271,10 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
 
 }  // namespace
 
+Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
+  return ReadHere(path, QFile::encodeName(path), QFileInfo(path).size(), sink);
+}
+
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
   const QByteArray name = QFile::encodeName(path);
   const qint64 file_size = QFileInfo(path).size();
