@@ -2,12 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
 
 #include "engine/article_key.h"
 #include "engine/failure_words.h"
+#include "engine/file_replacement.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -45,19 +43,16 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
         "Le fichier des réponses select.tmp n'a pas pu être écrit : aucun dossier temporaire "
         "n'est réservé à l'utilisateur."));
   }
-  const QByteArray bytes = ResultFileBytes(answers, first_term, second_term, answer_limit);
-  QSaveFile file(path);
-  errno = 0;
-  bool written = file.open(QIODevice::WriteOnly);
+  FileReplacement file(path);
+  Status s = file.Open();
   // The answers are the user's own: readable by no one else.
-  written = written && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  written = written && file.write(bytes) == bytes.size() && file.commit();
-  if (written) return Status::Ok();
-  const int error_number = errno;
-  file.cancelWriting();
+  if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Commit();
+  if (s.ok()) return s;
   QFile::remove(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(error_number)));
+                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(file.error_number())));
 }
 
 }  // namespace sorvane
