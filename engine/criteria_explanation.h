@@ -78,9 +78,13 @@ class CriteriaExplainer {
   // (as a search does) and leaves données with the index it had.
   CriteriaExplanation Explain(const ExplanationRequest& request);
 
-  // Reads the dictionary for the suggestions ahead of the first need; it
-  // is read on first need otherwise.
+  // Reads the dictionary for the suggestions ahead of the first need, whole
+  // or for about `slice` from where the last call stopped (true once it is
+  // all read); it is read on first need otherwise.
   void PrepareSuggestions() { suggestions_.Prepare(); }
+  bool PrepareSuggestionsFor(std::chrono::nanoseconds slice) {
+    return suggestions_.PrepareFor(slice);
+  }
   WordSuggestions& suggestions() { return suggestions_; }
 
  private:

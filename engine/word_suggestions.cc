@@ -1,5 +1,6 @@
 #include "engine/word_suggestions.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "engine/dictionary_lookup.h"
@@ -35,20 +36,35 @@ bool MayBeClose(uint64_t a, uint64_t b) { return AtMostTwoBits(a & ~b) && AtMost
 
 }  // namespace
 
-void WordSuggestions::Prepare() {
-  if (prepared_) return;
-  prepared_ = true;
-  for (dico_.MoveFirst(); !dico_.Eof(); dico_.MoveNext()) {
-    const int articles = KeyCount(dico_.List(u"liste"));
-    if (articles == 0) continue;
-    const QString word = dico_.Text(u"mot");
-    const QString folded = FoldAccents(word);
-    entries_.push_back({folded_.size(), int(folded.size()), articles, int(words_.size())});
-    words_ << word;
-    folded_ += folded;
-    if (by_length_.size() <= size_t(folded.size())) by_length_.resize(folded.size() + 1);
-    by_length_[folded.size()].push_back({CharacterMask(folded), int(entries_.size() - 1)});
+bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
+  if (prepared_) return true;
+  QElapsedTimer clock;
+  clock.start();
+  if (!started_) {
+    started_ = true;
+    dico_.MoveFirst();
+  } else {
+    dico_.Seek(SeekComparison::kGreaterOrEqual, read_up_to_);
+    if (!dico_.NoMatch() && !dico_.Eof() && dico_.Text(u"mot") == read_up_to_) dico_.MoveNext();
   }
+  for (; !dico_.Eof(); dico_.MoveNext()) {
+    read_up_to_ = dico_.Text(u"mot");
+    AddWord(read_up_to_);
+    if (std::chrono::nanoseconds(clock.nsecsElapsed()) >= slice) return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
+void WordSuggestions::AddWord(const QString& word) {
+  const int articles = KeyCount(dico_.List(u"liste"));
+  if (articles == 0) return;
+  const QString folded = FoldAccents(word);
+  entries_.push_back({folded_.size(), int(folded.size()), articles, int(words_.size())});
+  words_ << word;
+  folded_ += folded;
+  if (by_length_.size() <= size_t(folded.size())) by_length_.resize(folded.size() + 1);
+  by_length_[folded.size()].push_back({CharacterMask(folded), int(entries_.size() - 1)});
 }
 
 int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_categories) {

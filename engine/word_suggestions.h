@@ -3,15 +3,16 @@
 // their folded forms (FoldAccents), so "retracation" meets RÉTRACTATION
 // (RETRACATION and RETRACTATION are one insertion apart).
 //
-// The first use walks the whole dictionary once and keeps every word with
-// its folded form and its article count; later calls only read that copy,
-// plus the lists of a few candidates when fewer than eleven categories are
-// chosen.
+// The dictionary is walked once, whole or a slice at a time, and every word
+// is kept with its folded form and its article count; suggestions then only
+// read that copy, plus the lists of a few candidates when fewer than eleven
+// categories are chosen.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +28,12 @@ class WordSuggestions {
   // is moved by Prepare() and Suggest().
   explicit WordSuggestions(Table& dico) : dico_(dico) {}
 
-  // Walks the dictionary once; later calls return at once.
-  void Prepare();
+  // Reads the dictionary for about `slice` at most, from where the last call
+  // stopped (other users may move the cursor in between). True once the
+  // whole dictionary is read; then it returns at once.
+  bool PrepareFor(std::chrono::nanoseconds slice);
+  // Reads what is left of the dictionary.
+  void Prepare() { PrepareFor(std::chrono::nanoseconds::max()); }
   bool prepared() const { return prepared_; }
 
   // Up to `count` dictionary words, as stored, whose folded form is one or
@@ -59,9 +64,13 @@ class WordSuggestions {
   };
 
   int ChosenArticles(const Entry& entry, const QString& chosen_categories);
+  // Keeps `word`, the dictionary's current entry, when its list is not empty.
+  void AddWord(const QString& word);
 
   Table& dico_;
   bool prepared_ = false;
+  bool started_ = false;
+  QString read_up_to_;  // the last word read
   QStringList words_;
   QString folded_;
   std::vector<Entry> entries_;

@@ -141,6 +141,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
   CriteriaExplainer explainer_;
   QTimer explanation_timer_;
+  QTimer suggestions_reader_;  // reads the dictionary a slice at a time
   // What starts the timer; cut first when the window goes, since the
   // widgets' own teardown still toggles buttons and changes texts.
   std::vector<QMetaObject::Connection> explanation_triggers_;

@@ -17,6 +17,7 @@ namespace sorvane {
 
 namespace {
 constexpr int kExplanationDelayMs = 150;
+constexpr std::chrono::milliseconds kSuggestionsSlice{5};
 }  // namespace
 
 void FrmSorvane::BuildExplanationLine() {
@@ -42,11 +43,20 @@ void FrmSorvane::BuildExplanationLine() {
   triggers.push_back(connect(limit_, &QComboBox::currentIndexChanged, this,
                              &FrmSorvane::ScheduleExplanation));
 
-  // The dictionary is read for the suggestions once the window is up, not
-  // at the first word that needs them.
-  QTimer::singleShot(0, this, [this] {
-    if (preview_on_) explainer_.PrepareSuggestions();
+  // The dictionary is read for the suggestions while the window waits for
+  // the user, a few milliseconds at a time, rather than all at once at the
+  // first word that needs them; never inside a search, whose walks hold the
+  // dictionary's cursor.
+  suggestions_reader_.setInterval(0);
+  connect(&suggestions_reader_, &QTimer::timeout, this, [this] {
+    if (!preview_on_) {
+      suggestions_reader_.stop();
+    } else if (!busy_ && searches_ == 0 && !run_.running() &&
+               explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
+      suggestions_reader_.stop();
+    }
   });
+  suggestions_reader_.start();
   ShowExplanationLine();
 }
 
@@ -54,6 +64,7 @@ void FrmSorvane::StopExplanations() {
   for (const QMetaObject::Connection& trigger : explanation_triggers_) disconnect(trigger);
   explanation_triggers_.clear();
   explanation_timer_.stop();
+  suggestions_reader_.stop();
   preview_on_ = false;
 }
 
@@ -61,6 +72,7 @@ bool FrmSorvane::SetPreviewState(int state) {
   if (state != 0 && state != 1) return false;
   preview_on_ = state == 1;
   if (!preview_on_) explanation_timer_.stop();
+  if (preview_on_ && !explainer_.suggestions().prepared()) suggestions_reader_.start();
   ShowExplanationLine();
   ScheduleExplanation();
   return true;

@@ -59,5 +59,25 @@ TEST_F(WordSuggestionsTest, CloseWordsMostArticlesFirst) {
   EXPECT_EQ(suggestions.Suggest(u"chie", all, 1), QStringList{"CHEF"});
 }
 
+// Read a few words at a time, with the cursor moved elsewhere in between
+// (a search or an explanation seeks), the dictionary is read whole, once.
+TEST_F(WordSuggestionsTest, ReadInSlicesGivesTheSameSuggestions) {
+  WordSuggestions whole(library_->dico());
+  whole.Prepare();
+  WordSuggestions sliced(library_->dico());
+  int slices = 1;
+  while (!sliced.PrepareFor(std::chrono::nanoseconds(0))) {
+    library_->dico().Seek(SeekComparison::kGreaterOrEqual, "CHAT");
+    ++slices;
+    ASSERT_LT(slices, 100);
+  }
+  EXPECT_TRUE(sliced.prepared());
+  for (const char* word : {"chie", "retracation", "chat"}) {
+    EXPECT_EQ(sliced.Suggest(QString::fromUtf8(word), "ABCDEFGHIJK"),
+              whole.Suggest(QString::fromUtf8(word), "ABCDEFGHIJK"))
+        << word;
+  }
+}
+
 }  // namespace
 }  // namespace sorvane
