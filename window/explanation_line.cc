@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
 
 #include "engine/explanation_text.h"
 
@@ -153,20 +154,39 @@ void ExplanationLine::FitTerms() {
     if (button->isVisibleTo(this)) room -= button->sizeHint().width() + spacing;
   }
   const QFontMetrics metrics(terms_->font());
-  // Terms from the first on, as many as fit with "…" after them.
+  // When not every term fits, the ones that explain a poor answer (no
+  // article, no part in the search) keep their place first, then the others
+  // in line order; the terms shown keep the line's order, "…" after them.
+  std::vector<size_t> order;
+  for (const bool telling : {true, false}) {
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      const bool tells = shown_[i].articles == 0 || shown_[i].kind == Kind::kDropped;
+      if (tells == telling) order.push_back(i);
+    }
+  }
+  const int separator = metrics.horizontalAdvance(kSeparator);
   int used = 0;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    used += (i > 0 ? separator : 0) + metrics.horizontalAdvance(TermShort(shown_[i]));
+  }
+  std::vector<bool> kept(shown_.size(), used <= room);
+  if (used > room) {
+    used = metrics.horizontalAdvance(kMore);
+    for (const size_t i : order) {
+      const int width = metrics.horizontalAdvance(TermShort(shown_[i])) + separator;
+      if (used + width > room) continue;
+      used += width;
+      kept[i] = true;
+    }
+  }
   QString html;
   for (size_t i = 0; i < shown_.size(); ++i) {
-    const QString piece = (i > 0 ? kSeparator : QString()) + TermShort(shown_[i]);
-    const int width = metrics.horizontalAdvance(piece);
-    const bool last = i + 1 == shown_.size();
-    const int more = last ? 0 : metrics.horizontalAdvance(kSeparator + kMore);
-    if (used + width + more > room) {
-      html += (i > 0 ? kSeparator : QString()) + kMore;
-      break;
-    }
-    used += width;
-    html += (i > 0 ? kSeparator : QString()) + TermHtml(shown_[i], int(i));
+    if (!kept[i]) continue;
+    if (!html.isEmpty()) html += kSeparator;
+    html += TermHtml(shown_[i], int(i));
+  }
+  if (std::find(kept.begin(), kept.end(), false) != kept.end()) {
+    html += (html.isEmpty() ? QString() : kSeparator) + kMore;
   }
   terms_->setText(html);
 }
