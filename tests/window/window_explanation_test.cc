@@ -150,7 +150,9 @@ TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
   QCoreApplication::processEvents();  // the row's layout follows its new texts
   QWidget* page = Line()->parentWidget();
   EXPECT_TRUE(page->rect().contains(Line()->geometry()));
-  EXPECT_TRUE(Child<QLabel>("apercutermes")->text().endsWith("…"));
+  const QString shown = Child<QLabel>("apercutermes")->text();
+  EXPECT_TRUE(shown.endsWith("…"));
+  EXPECT_TRUE(shown.contains("chein 0"));  // the term that explains the answer stays
   for (QWidget* part : Line()->findChildren<QWidget*>()) {
     if (!part->isVisible()) continue;
     SCOPED_TRACE(part->objectName().toStdString());
