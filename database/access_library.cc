@@ -3,6 +3,7 @@
 // Debian's mdbtools.h opens extern "C" before it includes glib.
 #include <glib.h>
 #include <mdbtools.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "database/isolated_reader.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -272,8 +274,9 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
 }  // namespace
 
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
-  const QByteArray name = QFile::encodeName(path);
-  const qint64 file_size = QFileInfo(path).size();
+  const QByteArray name = SystemFileName(path);
+  struct stat info {};
+  const qint64 file_size = ::stat(name.constData(), &info) == 0 ? qint64(info.st_size) : 0;
   return RunIsolated(
       [&](LibrarySink& child_sink) { return ReadHere(path, name, file_size, child_sink); }, sink,
       QStringLiteral("Base Access endommagée : %1").arg(path));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "database/sqlite_util.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -176,7 +177,7 @@ Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
     QFile::remove(temporary);
     return s;
   }
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+  if (std::rename(SystemFileName(temporary).constData(), SystemFileName(path).constData()) != 0) {
     QFile::remove(temporary);
     return Status::Error(QStringLiteral("Impossible d'écrire %1").arg(path));
   }
