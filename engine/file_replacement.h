@@ -33,13 +33,18 @@ class FileReplacement {
   // Flushes, closes and renames over the target. After a failed Write() it
   // fails too, changing nothing.
   Status Commit();
+  // The system's error number of the first failure (errno), 0 when none is
+  // known: for a message in the user's words.
+  int error_number() const { return error_number_; }
 
  private:
-  Status Failure() const;
+  // Records the error number of the first failure.
+  Status Failure();
 
   QString path_;
   QSaveFile file_;
   bool failed_ = false;
+  int error_number_ = 0;
 };
 
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "engine/article_key.h"
+#include "engine/failure_words.h"
 #include "engine/file_replacement.h"
 #include "engine/win1252.h"
 
@@ -15,9 +16,10 @@ QString WithTrailingSeparator(const QString& folder) {
   return native;
 }
 
-QString TempFolder() { return WithTrailingSeparator(QDir::tempPath()); }
-
-QString ResultFilePath() { return TempFolder() + QLatin1String(kResultFileName); }
+QString ResultFilePath() {
+  const QString folder = TempFolder();
+  return folder.isEmpty() ? QString() : folder + QLatin1String(kResultFileName);
+}
 
 QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term,
                            const QString& second_term, int answer_limit) {
@@ -36,12 +38,22 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
 
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
                        const QString& second_term, int answer_limit) {
+  if (path.isEmpty()) {
+    return Status::Error(QStringLiteral(
+        "Le fichier des réponses select.tmp n'a pas pu être écrit : aucun dossier temporaire "
+        "n'est réservé à l'utilisateur."));
+  }
   FileReplacement file(path);
   Status s = file.Open();
+  // The answers are the user's own: readable by no one else.
+  if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (s.ok()) s = file.Commit();
-  if (!s.ok()) QFile::remove(path);
-  return s;
+  if (s.ok()) return Status::Ok();
+  QFile::remove(path);
+  return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
+                           .arg(QDir::toNativeSeparators(path),
+                                FailureInUserWords(file.error_number())));
 }
 
 }  // namespace sorvane

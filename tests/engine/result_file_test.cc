@@ -100,8 +100,20 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   const QString path = dir_.filePath("missing/select.tmp");
   const Status status = WriteResultFile(path, Articles(2), "a", "b", 50);
   EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(status.message().isEmpty());
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le dossier ou le "
+                              "fichier n'existe pas.")
+                .arg(path));
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// No temporary folder of the user's own: TempFolder() is empty, and so is
+// the path the window is given.
+TEST_F(WriteResultFileTest, NoFolderIsAnError) {
+  const Status status = WriteResultFile(QString(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses select.tmp n'a pas pu être écrit : aucun "
+                              "dossier temporaire n'est réservé à l'utilisateur."));
 }
 
 // A write that fails (a full disk, the file-size limit of the process) must
@@ -121,7 +133,8 @@ TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
       testing::WriteSizeLimit limit(8);
       status = WriteResultFile(Path(), c.answers, "new", "run", 10000000);
     }
-    EXPECT_FALSE(status.ok()) << c.name;
+    EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
+        << status.message().toStdString();
     EXPECT_FALSE(QFile::exists(Path())) << c.name;
     EXPECT_TRUE(FolderEntries().isEmpty()) << c.name;
   }
@@ -135,8 +148,9 @@ TEST(WriteResultFileOnFullDisk, FailsAndLeavesNoFile) {
   disk.Fill();
 
   const Status status = WriteResultFile(path, Articles(1), "new", "run", 50);
-  EXPECT_FALSE(status.ok());
-  EXPECT_TRUE(status.message().contains("select.tmp")) << status.message().toStdString();
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+                .arg(path));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{});
 }

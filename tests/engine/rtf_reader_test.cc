@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <random>
 
 #include "engine/win1252.h"
@@ -46,6 +47,61 @@ TEST(RtfReader, FormattingAndGroupsThatAreNotDisplayed) {
       {"{\\rtf1{\\upr{caf\\'e9 }{\\*\\ud{caf\\u233?}}}}", "café"},
       {"{\\rtf1 a\r\nb\\\nc}", "ab\nc"},  // raw line ends show nothing; \<newline> is \par
       {"{\\rtf1 a\tb}", "a\tb"},
+  };
+  ExpectDisplayed(cases, std::size(cases));
+}
+
+// The star only tells a reader that does not know a destination to skip it.
+// Every destination the reader knows reads the same with and without it;
+// every other starred group is skipped.
+TEST(RtfReader, DestinationsReadTheSameWithOrWithoutTheStar) {
+  const QString not_displayed =
+      "fonttbl colortbl stylesheet info title author operator keywords comment doccomm subject "
+      "category company manager creatim revtim printim buptim hlinkbase template userprops "
+      "docvar generator pict shppict nonshppict object objdata shp shpinst shprslt do header "
+      "headerl headerr headerf footer footerl footerr footerf footnote ftnsep ftnsepc ftncn "
+      "aftnsep aftnsepc aftncn annotation atnid atnauthor atnref atrfstart atrfend fldinst "
+      "bkmkstart bkmkend xe tc txe rxe pn pntext pntxta pntxtb listtext listtable "
+      "listoverridetable filetbl revtbl rsidtbl xmlnstbl themedata colorschememapping "
+      "latentstyles datastore datafield private protusertbl pgdsctbl fchars lchars "
+      "wgrffmtfilter mmathPr password passwordhash nonesttables";
+  // Destinations written only with the star, which the reader leaves to it.
+  const QString ignorable =
+      "htmltag mhtmltag oldcprops oldpprops oldtprops oldsprops xmlopen xmlclose factoidname "
+      "pxe background defchp defpap gridtbl hsv ebcstart ebcend windowcaption "
+      "writereservation mailmerge pnseclvl blipuid formfield fldtype nextfile protstart "
+      "protend inconnu";
+  for (const QString& name : not_displayed.split(u' ')) {
+    for (const char* star : {"", "\\*"}) {
+      const QByteArray source =
+          "{\\rtf1 a{" + QByteArray(star) + "\\" + name.toLatin1() + " x{y}z}b}";
+      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), QString("ab")) << source.constData();
+    }
+  }
+  for (const QString& name : ignorable.split(u' ')) {
+    const QByteArray source = "{\\rtf1 a{\\*\\" + name.toLatin1() + " x{y}z}b}";
+    EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), QString("ab")) << source.constData();
+  }
+
+  const Case cases[] = {
+      {"{\\rtf1 a{\\*\\fldrslt vu}b}", "avub"},
+      {"{\\rtf1 p.{\\field{\\*\\fldinst PAGE}{\\*\\fldrslt 3}}}", "p.3"},
+      {"{\\rtf1 {\\*\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt lien}}.}", "lien."},
+      // The font table with the star still gives the fonts their code pages.
+      {"{\\rtf1{\\*\\fonttbl{\\f0\\fcharset204 Cyr;}}\\f0\\'e4}", "д"},
+      {"{\\rtf1{\\*\\upr{caf\\'e9 }{\\*\\ud{caf\\u233?}}}}", "café"},
+      // A nested table: its cells are in the main flow, its row ends in its
+      // properties, and the text for readers without nested tables is not
+      // shown.
+      {"{\\rtf1 a\\cell{\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+       "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables x y\\par}}b\\cell\\row}",
+       "a\tx\ty\t\nb\t\n"},
+      // The star before a word that is no destination, or before no word.
+      {"{\\rtf1 a{\\*\\b gras}{\\*\\par x}{\\*\\'e9x}b}", "ab"},
+      // Not at the start of a group, the star is ignored.
+      {"{\\rtf1 a{\\b\\*\\fldrslt x}b\\*c}", "axbc"},
+      // An unknown destination without the star is read as text.
+      {"{\\rtf1 a{\\inconnu x}b}", "axb"},
   };
   ExpectDisplayed(cases, std::size(cases));
 }

@@ -123,7 +123,7 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
     const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
     EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
     EXPECT_TRUE(outcome.out.isEmpty());
-    EXPECT_TRUE(outcome.err.contains("Cannot write")) << outcome.err.constData();
+    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein.")) << outcome.err.constData();
     EXPECT_FALSE(QFile::exists(file));
   }
 }
