@@ -7,6 +7,11 @@
 // its result is checked; the temporary file is renamed over the target only
 // when all writes, the flush and the close succeeded. On any failure the
 // target is untouched and the temporary file is removed.
+//
+// A target whose name Qt cannot spell (a name from the command line that is
+// not UTF-8, system_file_name.h) is written under a plain temporary name in
+// its folder, reached through the folder's descriptor, and renamed to its
+// own bytes at the commit.
 #pragma once
 
 #include <QFileDevice>
@@ -20,6 +25,7 @@ namespace sorvane {
 class FileReplacement {
  public:
   explicit FileReplacement(const QString& path);
+  ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
@@ -42,6 +48,11 @@ class FileReplacement {
   Status Failure();
 
   QString path_;
+  // Set for a name Qt cannot spell: the folder, the name's own bytes, and
+  // the plain name written first.
+  int folder_fd_ = -1;
+  QByteArray own_name_;
+  QByteArray plain_name_;
   QSaveFile file_;
   bool failed_ = false;
   int error_number_ = 0;
