@@ -273,6 +273,10 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
 
 }  // namespace
 
+Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
+  return ReadHere(path, QFile::encodeName(path), QFileInfo(path).size(), sink);
+}
+
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
   const QByteArray name = SystemFileName(path);
   struct stat info {};

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+
 #include <cerrno>
 
 #ifndef _WIN32
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "engine/failure_words.h"
 #include "engine/system_file_name.h"
 
 namespace sorvane {
@@ -24,7 +26,10 @@ FileReplacement::FileReplacement(const QString& path) : path_(path) {
     plain_name_ = QByteArray(".sorvane-") + QByteArray::number(::getpid()) + '-' +
                   QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
     folder_fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd_ < 0) failed_ = true, error_number_ = errno;
+    if (folder_fd_ < 0) {
+      error_number_ = errno;
+      failed_ = true;
+    }
     file_.setFileName(QStringLiteral("/proc/self/fd/%1/").arg(folder_fd_) +
                       QString::fromLatin1(plain_name_));
     return;
@@ -43,23 +48,18 @@ FileReplacement::~FileReplacement() {
 #endif
 }
 
-Status FileReplacement::Failure() {
+// Called right after the failing call, while errno still holds its reason.
+Status FileReplacement::Fail() {
   if (!failed_) error_number_ = errno;
-  if (file_.error() == QFileDevice::NoError && error_number_ != 0) {
-    return Status::Error(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(path_), qt_error_string(error_number_)));
-  }
-  return Status::Error(QStringLiteral("Cannot write %1: %2")
-                           .arg(QDir::toNativeSeparators(path_), file_.errorString()));
+  failed_ = true;
+  return Status::Error(QStringLiteral("Le fichier %1 n'a pas pu être écrit : %2.")
+                           .arg(QDir::toNativeSeparators(path_), FailureInUserWords(error_number_)));
 }
 
 Status FileReplacement::Open() {
-  if (failed_) return Failure();
   errno = 0;
-  if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::Ok();
-  const Status failure = Failure();
-  failed_ = true;
-  return failure;
+  if (!failed_ && file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Status::Ok();
+  return Fail();
 }
 
 Status FileReplacement::Write(const char* data, qint64 size) {
@@ -67,9 +67,7 @@ Status FileReplacement::Write(const char* data, qint64 size) {
   // own answer (full, quota, I/O error).
   errno = 0;
   if (!failed_ && file_.write(data, size) == size) return Status::Ok();
-  const Status failure = Failure();
-  failed_ = true;
-  return failure;
+  return Fail();
 }
 
 void FileReplacement::SetPermissions(QFileDevice::Permissions permissions) {
@@ -83,18 +81,14 @@ Status FileReplacement::Commit() {
 #ifndef _WIN32
     if (folder_fd_ >= 0 && ::renameat(folder_fd_, plain_name_.constData(), folder_fd_,
                                       own_name_.constData()) != 0) {
-      error_number_ = errno;
-      failed_ = true;
-      return Status::Error(QStringLiteral("Cannot write %1: %2")
-                               .arg(QDir::toNativeSeparators(path_), qt_error_string(errno)));
+      return Fail();
     }
 #endif
     return Status::Ok();
   }
-  const Status failure = Failure();
+  const Status failure = Fail();
   file_.cancelWriting();
   if (file_.isOpen()) file_.commit();  // with writing cancelled: removes the temporary file
-  failed_ = true;
   return failure;
 }
 

@@ -6,7 +6,8 @@
 // commit could overlook, as a buffered save file does on a full disk), and
 // its result is checked; the temporary file is renamed over the target only
 // when all writes, the flush and the close succeeded. On any failure the
-// target is untouched and the temporary file is removed.
+// target is untouched and the temporary file is removed, and the failure
+// reads "Le fichier … n'a pas pu être écrit : <reason in a user's words>.".
 //
 // A target whose name Qt cannot spell (a name from the command line that is
 // not UTF-8, system_file_name.h) is written under a plain temporary name in
@@ -14,6 +15,7 @@
 // own bytes at the commit.
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
@@ -39,13 +41,12 @@ class FileReplacement {
   // Flushes, closes and renames over the target. After a failed Write() it
   // fails too, changing nothing.
   Status Commit();
-  // The system's error number of the first failure (errno), 0 when none is
-  // known: for a message in the user's words.
+
+  // The system's error number of the first failure; 0 when none is known.
   int error_number() const { return error_number_; }
 
  private:
-  // Records the error number of the first failure.
-  Status Failure();
+  Status Fail();
 
   QString path_;
   // Set for a name Qt cannot spell: the folder, the name's own bytes, and

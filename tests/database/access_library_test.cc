@@ -66,6 +66,17 @@ TEST_P(AccessFixtureTest, ReadsEveryFieldExactly) {
     }
   }
   EXPECT_EQ(*read.rows.parametres, *expected.parametres);
+
+  // The fuzz target's in-process entry point reads the same rows.
+  Collected here;
+  ASSERT_TRUE(ReadAccessLibraryInProcess(testing::AccessFixture(name + ".mdb"), here).ok());
+  ASSERT_EQ(here.rows.donnees->size(), read.rows.donnees->size());
+  for (size_t i = 0; i < read.rows.donnees->size(); ++i)
+    EXPECT_EQ(here.rows.donnees->at(i).contenu, read.rows.donnees->at(i).contenu) << i;
+  ASSERT_EQ(here.rows.dico->size(), read.rows.dico->size());
+  for (size_t i = 0; i < read.rows.dico->size(); ++i)
+    EXPECT_TRUE(here.rows.dico->at(i).liste == read.rows.dico->at(i).liste) << i;
+  EXPECT_EQ(*here.rows.parametres, *read.rows.parametres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,

@@ -167,7 +167,7 @@ TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
       status = WriteResultFile(Path(), c.answers, "new", "run", 10000000);
     }
     EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
-        << status.message().toStdString();
+        << c.name << ": " << status.message().toStdString();
     EXPECT_FALSE(QFile::exists(Path())) << c.name;
     EXPECT_TRUE(FolderEntries().isEmpty()) << c.name;
   }
