@@ -68,6 +68,13 @@ void RemoveAbandonedBuilds(const QString& store) {
   }
 }
 
+// True when the source a store's stamp names (StampOf's "source") no longer
+// exists; a source that cannot be examined is not taken as gone.
+bool SourceIsGone(const QString& stamped) {
+  const QByteArray name = QByteArray::fromPercentEncoding(stamped.toLatin1());
+  return ::access(name.constData(), F_OK) != 0 && errno == ENOENT;
+}
+
 // Removes the stores of `folder` whose source file is gone, so that the
 // stores of moved or deleted libraries do not pile up. Runs only before a
 // build, which is rare; an open store stays readable after its removal.
@@ -81,12 +88,7 @@ void RemoveOrphanStores(const QDir& folder) {
     const StoreStamp stamp = ReadStoreStamp(db);
     db.Close();
     const auto source = stamp.find(QStringLiteral("source"));
-    if (source != stamp.end() &&
-        ::access(QByteArray::fromPercentEncoding(source->second.toLatin1()).constData(), F_OK) !=
-            0 &&
-        errno == ENOENT) {
-      QFile::remove(path);
-    }
+    if (source != stamp.end() && SourceIsGone(source->second)) QFile::remove(path);
   }
 }
 
