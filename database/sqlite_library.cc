@@ -1,6 +1,7 @@
 #include "database/sqlite_library.h"
 
-#include <QFile>
+#include <unistd.h>
+
 #include <QStringList>
 #include <array>
 #include <cstdio>
@@ -114,7 +115,7 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
 
 Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
   const QString temporary = path + QStringLiteral(".part");
-  QFile::remove(temporary);
+  ::unlink(SystemFileName(temporary).constData());
   Status s = Status::Ok();
   {
     SqliteDb db;
@@ -174,11 +175,11 @@ Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
     if (s.ok()) s = db.Exec("COMMIT;");
   }
   if (!s.ok()) {
-    QFile::remove(temporary);
+    ::unlink(SystemFileName(temporary).constData());
     return s;
   }
   if (std::rename(SystemFileName(temporary).constData(), SystemFileName(path).constData()) != 0) {
-    QFile::remove(temporary);
+    ::unlink(SystemFileName(temporary).constData());
     return Status::Error(QStringLiteral("Impossible d'écrire %1").arg(path));
   }
   return Status::Ok();
