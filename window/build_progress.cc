@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -45,6 +46,12 @@ void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
     bar_->setMinimumWidth(320);
     layout->addWidget(bar_);
     window_->setFixedSize(window_->sizeHint());
+    // In the middle of the screen, where the eye goes while a tool starts.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect place(QPoint(), window_->size());
+      place.moveCenter(screen->availableGeometry().center());
+      window_->move(place.topLeft());
+    }
     window_->show();
     since_paint_.invalidate();
   }
