@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -11,6 +12,20 @@
 #include "engine/win1252.h"
 
 namespace sorvane {
+namespace {
+
+// The system's error number tells best; the replacing rename at the end of
+// the write leaves none behind, and a folder in the file's place is the
+// usual reason then.
+QString FailureReason(int error_number, QFileDevice::FileError error, const QString& path) {
+  if (QFileInfo(path).isDir()) return FailureInUserWords(EISDIR);
+  if (error_number != 0) return FailureInUserWords(error_number);
+  if (error == QFileDevice::ResourceError) return FailureInUserWords(ENOSPC);
+  if (error == QFileDevice::PermissionsError) return FailureInUserWords(EACCES);
+  return FailureInUserWords(0);
+}
+
+}  // namespace
 
 QString WithTrailingSeparator(const QString& folder) {
   QString native = QDir::toNativeSeparators(folder);
@@ -53,11 +68,11 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   written = written && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   written = written && file.write(bytes) == bytes.size() && file.commit();
   if (written) return Status::Ok();
-  const int error_number = errno;
+  const QString reason = FailureReason(errno, file.error(), path);
   file.cancelWriting();
   QFile::remove(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(error_number)));
+                           .arg(QDir::toNativeSeparators(path), reason));
 }
 
 }  // namespace sorvane

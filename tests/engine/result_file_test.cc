@@ -108,6 +108,15 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(WriteResultFileTest, FolderInThePlaceOfTheFileIsAnError) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("select.tmp"));
+  const Status status = WriteResultFile(Path(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
+                              "pas un fichier.")
+                .arg(Path()));
+}
+
 // No temporary folder of the user's own: TempFolder() is empty, and so is
 // the path the window is given.
 TEST_F(WriteResultFileTest, NoFolderIsAnError) {
