@@ -34,8 +34,8 @@ void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
   if (rows_read % kRowsPerLook != 1) return;
   if (!window_) {
     if (since_start_.elapsed() < threshold_.count()) return;
-    window_ = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                     Qt::WindowTitleHint);
+    window_ = std::make_unique<QWidget>(nullptr,
+                                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setObjectName(QStringLiteral("preparation"));
     window_->setWindowTitle(QStringLiteral("Recherche étendue"));
     window_->setWindowIcon(PictureIcon(WindowIconPath()));

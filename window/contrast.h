@@ -17,7 +17,6 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // `text` itself when it reaches `ratio` against `background`; otherwise
 // `text` moved towards black (or white, on a dark background) just far
 // enough to reach it, keeping its hue.
-QColor WithContrast(const QColor& text, const QColor& background,
-                    double ratio = kReadableContrast);
+QColor WithContrast(const QColor& text, const QColor& background, double ratio = kReadableContrast);
 
 }  // namespace sorvane

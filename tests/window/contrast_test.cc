@@ -17,8 +17,8 @@ TEST(ContrastRatio, FromOneToTwentyOne) {
       {QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56), 1.0},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString() << " on "
-                                                        << c.b.name().toStdString();
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01)
+        << c.a.name().toStdString() << " on " << c.b.name().toStdString();
   }
 }
 
