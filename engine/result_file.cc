@@ -3,26 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
 #include <cerrno>
 
 #include "engine/article_key.h"
 #include "engine/failure_words.h"
+#include "engine/file_replacement.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
 namespace {
 
-// The system's error number tells best; the replacing rename at the end of
-// the write leaves none behind, and a folder in the file's place is the
-// usual reason then.
-QString FailureReason(int error_number, QFileDevice::FileError error, const QString& path) {
+// The system's error number tells best; a failed rename at the end of the
+// write may leave none, and a folder in the file's place is the usual
+// reason then.
+QString FailureReason(int error_number, const QString& path) {
   if (QFileInfo(path).isDir()) return FailureInUserWords(EISDIR);
-  if (error_number != 0) return FailureInUserWords(error_number);
-  if (error == QFileDevice::ResourceError) return FailureInUserWords(ENOSPC);
-  if (error == QFileDevice::PermissionsError) return FailureInUserWords(EACCES);
-  return FailureInUserWords(0);
+  return FailureInUserWords(error_number);
 }
 
 }  // namespace
@@ -60,19 +56,17 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
         "Le fichier des réponses select.tmp n'a pas pu être écrit : aucun dossier temporaire "
         "n'est réservé à l'utilisateur."));
   }
-  const QByteArray bytes = ResultFileBytes(answers, first_term, second_term, answer_limit);
-  QSaveFile file(path);
-  errno = 0;
-  bool written = file.open(QIODevice::WriteOnly);
+  FileReplacement file(path);
+  Status s = file.Open();
   // The answers are the user's own: readable by no one else.
-  written = written && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  written = written && file.write(bytes) == bytes.size() && file.commit();
-  if (written) return Status::Ok();
-  const QString reason = FailureReason(errno, file.error(), path);
-  file.cancelWriting();
+  if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Commit();
+  if (s.ok()) return s;
   QFile::remove(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path), reason));
+                           .arg(QDir::toNativeSeparators(path),
+                                FailureReason(file.error_number(), path)));
 }
 
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -659,12 +660,11 @@ class Reader {
     out_data_ = reinterpret_cast<char16_t*>(out_.data());
   }
 
+  // One decoder for each code page the source uses, opened on first use.
   CodePageDecoder& Decoder(int code_page) {
-    for (const auto& d : decoders_) {
-      if (d.first == code_page) return *d.second;
-    }
-    decoders_.emplace_back(code_page, std::make_unique<CodePageDecoder>(code_page));
-    return *decoders_.back().second;
+    std::unique_ptr<CodePageDecoder>& decoder = decoders_[code_page];
+    if (!decoder) decoder = std::make_unique<CodePageDecoder>(code_page);
+    return *decoder;
   }
 
   const Unit* data_;
@@ -687,7 +687,7 @@ class Reader {
 
   QByteArray pending_;  // text bytes of a code page other than 1252
   int pending_code_page_ = 0;
-  std::vector<std::pair<int, std::unique_ptr<CodePageDecoder>>> decoders_;
+  std::unordered_map<int, std::unique_ptr<CodePageDecoder>> decoders_;
 
   QString out_;  // the displayed text so far, then room
   char16_t* out_data_;

@@ -147,6 +147,53 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfItsFonts) {
   ExpectDisplayed(cases, std::size(cases));
 }
 
+// A letter of each code page as the last character of a run: before the
+// document's end, before a control word, before a font of another code page.
+// 1255 and 1258 hold a letter back in case a combining mark follows (in
+// 1258, â and a tone mark make one letter), so theirs are the ones at risk.
+TEST(RtfReader, TheLastLetterOfARunShowsInEveryCodePage) {
+  const struct {
+    int code_page;
+    const char* letter;     // source bytes
+    const char* displayed;  // UTF-8
+  } letters[] = {
+      {437, "\\'82", "é"},       {874, "\\'a1", "ก"},        {932, "\\'82\\'a0", "あ"},
+      {936, "\\'c4\\'e3", "你"}, {949, "\\'b0\\'a1", "가"},  {950, "\\'a7\\'41", "你"},
+      {1250, "\\'e8", "č"},      {1251, "\\'e4", "д"},       {1252, "\\'e9", "é"},
+      {1253, "\\'e1", "α"},      {1254, "\\'f0", "ğ"},       {1255, "\\'e0", "א"},
+      {1256, "\\'c7", "ا"},      {1257, "\\'e0", "ą"},       {1258, "\\'e0", "à"},
+      {1258, "\\'e2\\'ec", "ấ"}, {1361, "\\'88\\'61", "가"}, {10000, "\\'8e", "é"},
+      {20127, "z", "z"},         {20866, "\\'c1", "а"},      {21866, "\\'a4", "є"},
+      {28595, "\\'d0", "а"},     {65001, "\\'c3\\'a9", "é"},
+  };
+  for (const auto& [code_page, letter, displayed] : letters) {
+    const QByteArray cp = QByteArray::number(code_page);
+    const QString shown = QString::fromUtf8(displayed);
+    const std::pair<QByteArray, QString> sources[] = {
+        {"{\\rtf1\\ansi\\ansicpg" + cp + " " + letter + "}", shown},
+        {"{\\rtf1\\ansi\\ansicpg" + cp + " " + letter + "\\par x}", shown + QStringLiteral("\nx")},
+        {"{\\rtf1\\ansi\\ansicpg" + cp + "{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 C;}}\\f0 " +
+             letter + "\\f1\\'e4}",
+         shown + QStringLiteral("д")},
+    };
+    for (const auto& [source, expected] : sources) {
+      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
+      EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected)
+          << source.constData();
+    }
+  }
+}
+
+// A letter held back comes out before the mark for a byte that does not
+// decode, not lost with the converter's state.
+TEST(RtfReader, AHeldLetterComesOutBeforeAByteThatDoesNotDecode) {
+  const Case cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg1255 \\'e0\\'ca\\'e1}", "א\xEF\xBF\xBDב"},
+      {"{\\rtf1\\ansi\\ansicpg1258 \\'e0\\'81\\'e2}", "à\xEF\xBF\xBDâ"},
+  };
+  ExpectDisplayed(cases, std::size(cases));
+}
+
 // Long runs of text are scanned in blocks: whatever ends a run must be seen
 // at every offset of a block.
 TEST(RtfReader, RunsOfTextEndWhereverTheyEnd) {
