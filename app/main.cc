@@ -8,11 +8,11 @@
 #include "app/message_box.h"
 #include "app/process_end.h"
 #include "app/program_start.h"
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "database/library_failure.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
 #include "window/build_progress.h"
 
 int main(int /*argc*/, char** argv) {

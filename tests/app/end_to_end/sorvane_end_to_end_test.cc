@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
+#include "platform/settings_store.h"
 #include "tests/support/x_display.h"
 
 namespace sorvane {
