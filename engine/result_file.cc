@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "engine/article_key.h"
 #include "engine/failure_words.h"
 #include "engine/file_replacement.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -17,7 +20,10 @@ namespace {
 // write may leave none, and a folder in the file's place is the usual
 // reason then.
 QString FailureReason(int error_number, const QString& path) {
-  if (QFileInfo(path).isDir()) return FailureInUserWords(EISDIR);
+  struct stat info;
+  if (::stat(SystemFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return FailureInUserWords(EISDIR);
+  }
   return FailureInUserWords(error_number);
 }
 
@@ -62,8 +68,8 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (s.ok()) s = file.Commit();
-  if (s.ok()) return s;
-  QFile::remove(path);
+  if (s.ok()) return Status::Ok();
+  ::unlink(SystemFileName(path).constData());
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
                            .arg(QDir::toNativeSeparators(path),
                                 FailureReason(file.error_number(), path)));
