@@ -21,10 +21,10 @@
 
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/status.h"
 #include "platform/program_end.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 

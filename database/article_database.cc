@@ -92,6 +92,14 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
   } else {
     return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
   }
+  if (options.on_rows_read) {
+    // Counting costs a little before a build only; an Access file is not
+    // counted (the observer then shows activity without an end).
+    read = [read, &options, &path, sqlite = LooksLikeSqlite(head.value())](LibrarySink& sink) {
+      ObservedSink observed(sink, options.on_rows_read, sqlite ? CountSqliteLibraryRows(path) : 0);
+      return read(observed);
+    };
+  }
   for (int attempt = 1;; ++attempt) {
     StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
     if (!db.ok()) return db.status();

@@ -221,8 +221,8 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 
 // Windows conventions, which the host's users bring: an Alt+letter reaches
 // a control only when no access key took it, and then types nothing; Enter
-// presses the focused push button or picture button (Qt leaves Enter to
-// the default button of dialogs only); Enter in Combo1 searches.
+// presses the focused push button or tool button (Qt leaves Enter to the
+// default button of dialogs only); Enter in Combo1 searches.
 FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
   const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   if (enter && (control == criteria_ || control == criteria_->lineEdit())) return KeyRule::kSearch;

@@ -6,7 +6,8 @@
 // Combo1, barreécran, toutsélect, Command1, Picture1, SSTab1, nombre, ...).
 // The criteria history is a plain list (history()); Combo1 shows its lines.
 // nombre and gestiondespluriels save themselves in the settings when the
-// user changes them.
+// user changes them. Tab goes along the layout, from the category buttons
+// to nombre; the focus starts in Combo1.
 #pragma once
 
 #include <QString>
@@ -15,20 +16,20 @@
 #include <memory>
 #include <vector>
 
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/criteria_explanation.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window.h"
+#include "platform/program_end.h"
+#include "platform/settings_store.h"
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
-#include "platform/program_end.h"
 
 class QCheckBox;
-class QKeyEvent;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -86,7 +87,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
  protected:
   bool event(QEvent* event) override;                        // activation
   // Enter in Combo1 and on a focused button; an Alt+letter that is no
-  // access key types nothing (see KeyboardRules).
+  // access key types nothing (see KeyRuleFor).
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).

@@ -15,9 +15,9 @@
 #include "app/install_copy.h"
 #include "app/message_box.h"
 #include "app/program_start.h"
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "platform/program_end.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 

@@ -112,6 +112,15 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(WriteResultFileTest, FolderInThePlaceOfTheFileIsAnError) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("select.tmp"));
+  const Status status = WriteResultFile(Path(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
+                              "pas un fichier.")
+                .arg(Path()));
+}
+
 // A name from the command line that is not UTF-8 ("réponses" in Latin-1, in
 // a folder so named too) is written under its own bytes, not under a name
 // with U+FFFD in it.

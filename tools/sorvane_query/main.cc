@@ -1,9 +1,13 @@
 // sorvane-query: runs one search of an article library to its end, without a
 // window, and writes the bytes the result file would hold.
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "database/article_database.h"
@@ -47,8 +51,49 @@ int Explain(const QueryOptions& options, ArticleLibrary& library) {
   return std::fflush(stdout) == 0 ? kDone : kLibraryFailed;
 }
 
+// The progress of a working store's build, on one line of a terminal that
+// rewrites itself ("Préparation de la bibliothèque… 42 %"), once the build
+// has taken half a second. Nothing when standard error is no terminal: a
+// script reading it gets the messages alone.
+class TerminalProgress {
+ public:
+  TerminalProgress() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+  ~TerminalProgress() {
+    if (printed_) std::fputc('\n', stderr);
+  }
+
+  void OnRowsRead(qint64 rows_read, qint64 rows_expected) {
+    if (!terminal_ || rows_read % 256 != 1) return;
+    if (!since_start_.isValid()) since_start_.start();
+    if (since_start_.elapsed() < 500) return;
+    if (printed_ && since_print_.elapsed() < 100) return;
+    since_print_.start();
+    printed_ = true;
+    QString line = QStringLiteral("\rPréparation de la bibliothèque…");
+    if (rows_expected > 0) {
+      line += QStringLiteral(" %1 %").arg(std::min(rows_read, rows_expected) * 100 / rows_expected);
+    } else {
+      line += QStringLiteral(" %1 lignes lues").arg(rows_read);
+    }
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool terminal_;
+  bool printed_ = false;
+  QElapsedTimer since_start_;
+  QElapsedTimer since_print_;
+};
+
+StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
+  TerminalProgress progress;
+  return OpenArticleDatabase(
+      path, {.on_rows_read = [&](qint64 read, qint64 expected) { progress.OnRowsRead(read, expected); }});
+}
+
 int Query(const QueryOptions& options) {
-  StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenArticleDatabase(options.library);
+  StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenLibrary(options.library);
   if (!library.ok()) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
     return kLibraryFailed;

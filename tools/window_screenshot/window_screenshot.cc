@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
 #include "window/frm_sorvane.h"
 
 namespace {
