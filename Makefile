@@ -1,8 +1,9 @@
 # The whole set-up of a fresh Debian 12 machine: `make run` or `make test`.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-sanitize bench clean
 
 all: build
 
@@ -21,8 +22,13 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The whole suite built with the address and undefined behaviour sanitizers,
+# in a folder of its own.
+test-sanitize: deps
+	@bash tools/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
+
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
