@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 namespace sorvane::testing {
 
