@@ -21,8 +21,9 @@ class ChildProcessEnd : public ProgramEnd {
  public:
   // Runs `action` in a copy of this process whose end is this object. Gives
   // the end's status; nothing, with a test failure, when the action returned
-  // without ending the program or the copy died otherwise. An assertion that
-  // fails in the copy (in the action or in `at_end`) fails the test too.
+  // without ending the program, the copy died otherwise, or it was still at
+  // work after a minute (it is then killed). An assertion that fails in the
+  // copy (in the action or in `at_end`) fails the test too.
   std::optional<int> RunUntilEnd(const std::function<void()>& action);
 
   // Run in the copy when the program ends, before the copy ends.

@@ -1,6 +1,8 @@
 #include "tests/window/child_process_end.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +20,19 @@ namespace {
 // failed in the copy, 'F' after one. Nothing when the copy did not end.
 constexpr char kEnded = 'E', kFailed = 'F';
 
-std::string ReadAll(int fd) {
+constexpr int kCopyMilliseconds = 60'000;
+
+// What the copy writes until it closes the pipe; nothing more once it has
+// been silent for a minute.
+std::string ReadAll(int fd, bool* timed_out) {
   std::string bytes;
   char buffer[64];
   for (;;) {
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, kCopyMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) *timed_out = true;
+    if (ready <= 0) return bytes;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return bytes;
@@ -67,10 +78,16 @@ std::optional<int> ChildProcessEnd::RunUntilEnd(const std::function<void()>& act
     ::_exit(0);  // the action returned: no report
   }
   ::close(fds[1]);
-  const std::string report = ReadAll(fds[0]);
+  bool timed_out = false;
+  const std::string report = ReadAll(fds[0], &timed_out);
   ::close(fds[0]);
+  if (timed_out) ::kill(child, SIGKILL);
   int wait_status = 0;
   while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (timed_out) {
+    ADD_FAILURE() << "the copy neither ended nor returned within a minute";
+    return std::nullopt;
   }
   if (!WIFEXITED(wait_status)) {
     ADD_FAILURE() << "the copy died before the end of the program";
