@@ -1,6 +1,8 @@
 #include "database/sqlite_util.h"
 
-#include <QUrl>
+#include <QDir>
+
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 
@@ -134,7 +136,11 @@ QByteArray SqliteStatement::BlobView(int column) const {
 }
 
 QString SqliteFileUri(const QString& path, const QString& parameters) {
-  QString uri = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+  // Built from the name's own bytes, so that a name that is not UTF-8
+  // reaches the file system unchanged.
+  const QByteArray bytes = SystemFileName(QDir::fromNativeSeparators(path));
+  QString uri = QStringLiteral("file:") + (bytes.startsWith('/') ? QStringLiteral("//") : QString()) +
+                QString::fromLatin1(bytes.toPercentEncoding("/"));
   if (!parameters.isEmpty()) uri += u'?' + parameters;
   return uri;
 }

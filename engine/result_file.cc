@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 #include "engine/article_key.h"
 #include "engine/failure_words.h"
 #include "engine/file_replacement.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -49,10 +52,11 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (s.ok()) s = file.Commit();
-  if (s.ok()) return s;
-  QFile::remove(path);
+  if (s.ok()) return Status::Ok();
+  ::unlink(SystemFileName(path).constData());
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(file.error_number())));
+                           .arg(QDir::toNativeSeparators(path),
+                                FailureInUserWords(file.error_number())));
 }
 
 }  // namespace sorvane

@@ -12,6 +12,7 @@
 #include "engine/run_control.h"
 #include "engine/run_time_error.h"
 #include "engine/search_command.h"
+#include "engine/system_file_name.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {
@@ -19,8 +20,9 @@ namespace {
 
 enum ExitStatus { kDone = 0, kLibraryFailed = 1, kBadArguments = 2, kNothingSearched = 3 };
 
+// A file name in `text` is written with its own bytes.
 void PrintLine(std::FILE* stream, const QString& text) {
-  std::fputs(text.toUtf8().constData(), stream);
+  std::fputs(SystemFileName(text).constData(), stream);
   std::fputc('\n', stream);
 }
 
@@ -78,19 +80,21 @@ int Query(const QueryOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace sorvane;
-  // Arguments are UTF-8, whatever the locale says.
+  // File names keep their bytes, whatever their encoding (a Latin-1
+  // "laté.dat" stays that file); the criteria line is UTF-8 text.
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+  for (int i = 1; i < argc; ++i) arguments << FileNameFromSystem(argv[i]);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
 
   QString error;
-  const std::optional<QueryOptions> options = ParseQueryOptions(arguments, error);
+  std::optional<QueryOptions> options = ParseQueryOptions(arguments, error);
   if (!options) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + error);
     std::fputs(QueryUsage().toUtf8().constData(), stderr);
     return kBadArguments;
   }
+  options->criteria = QString::fromUtf8(SystemFileName(options->criteria));
   if (options->help) {
     std::fputs(QueryUsage().toUtf8().constData(), stdout);
     return kDone;
