@@ -1,10 +1,11 @@
 # The whole set-up of a fresh Debian 12 machine: `make run` or `make test`.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -24,6 +25,11 @@ run: deps
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The whole suite built with the address and undefined behaviour sanitizers,
+# in a folder of its own.
+test-sanitize: deps
+	@bash tools/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
+
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)
 
@@ -32,4 +38,4 @@ fuzz: deps
 	@bash tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

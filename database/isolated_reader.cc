@@ -159,9 +159,13 @@ Status RunIsolated(const std::function<Status(LibrarySink&)>& read, LibrarySink&
   }
   if (child == 0) {
     ::close(fds[0]);
+#ifndef SORVANE_SANITIZE
     // The reader's own warnings about a damaged file are not ours to show.
+    // A sanitizer build keeps stderr: the child's reports go there unless
+    // the sanitizers' options give them a log path.
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
+#endif
     PipeWriter out(fds[1]);
     out.End(read(out));
     _exit(0);

@@ -49,6 +49,10 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
 FrmSorvane::~FrmSorvane() {
   StopExplanations();
   qApp->removeEventFilter(this);
+  // QWidget's destructor, which runs after this one, closes the window: the
+  // criteria line then loses the focus and its combo box may emit activated.
+  // No signal of a control may reach the handlers of a window that is gone.
+  for (QObject* control : findChildren<QObject*>()) control->disconnect(this);
   run_.set_yield_hook({});
   if (busy_) QApplication::restoreOverrideCursor();
 }

@@ -56,6 +56,8 @@ TEST(RunIsolatedTest, RowsStatusAndCrashes) {
   const Status crash = RunIsolated(
       [&](LibrarySink& sink) {
         (void)sink.AddWord("UN", "");
+        // Killed by the signal itself, as without a sanitizer's crash handler.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
         return Status::Ok();
       },

@@ -1,7 +1,7 @@
 // One QApplication for every test of the folder, on the platform ctest
-// chooses (offscreen). Qt's own event dispatcher is used rather than GLib's,
-// so that a test's end of the program, thrown from inside a yield of a
-// search, unwinds cleanly through the event processing.
+// chooses (offscreen). Qt's own event dispatcher is used rather than GLib's:
+// it starts no thread, so a test that forks the process to see the end of
+// the program (child_process_end.h) copies all of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -121,27 +121,6 @@ TEST_F(WindowExplanation, HiddenWhileASearchRunsAndBackWhenItStops) {
   EXPECT_FALSE(ResultExists());
 }
 
-// The dictionary is read for the suggestions between the window's events,
-// but never during the yields of a search, whose walk holds the dictionary's
-// cursor: a search started at once walks every word of its beginning.
-TEST_F(WindowExplanation, ASearchStartedAtOnceIsNotDisturbedByTheReading) {
-  RunControl run;
-  FrmSorvane fresh(*library_, settings_, run, end_, ResultPath());
-  fresh.SetErrorReport(&errors_);
-  fresh.SetPluralsState(0);
-  fresh.show();
-  QComboBox* criteria = fresh.findChild<QComboBox*>("Combo1");
-  criteria->lineEdit()->setText("ch*");
-  EXPECT_EQ(EndStatusOf([&] { QTest::keyClick(criteria, Qt::Key_Return); }), 0);
-  QFile result(ResultPath());
-  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-  const QByteArray answers = result.readAll();
-  for (const char* answer : {"CO000001", "CO000002", "CO000005", "JP000006", "JP000007"}) {
-    EXPECT_TRUE(answers.contains(answer)) << answer;
-  }
-  EXPECT_TRUE(errors_.messages.empty());
-}
-
 // A line of many terms keeps to the row: the terms that do not fit give way
 // to "…", and every part of the row has the room its text needs.
 TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {

@@ -1,6 +1,6 @@
 // A search window over a small library, with settings and a result file of
-// its own in a temporary folder, and an end of the program that the test
-// catches instead of the process ending.
+// its own in a temporary folder, and an end of the program that ends a copy
+// of the test process (see child_process_end.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,21 +16,11 @@
 #include "engine/article_key.h"
 #include "engine/run_control.h"
 #include "platform/settings_store.h"
+#include "tests/window/child_process_end.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
 
 namespace sorvane::testing {
-
-// Thrown by the test's end of the program; no handler of the window runs
-// after it, as after the real end.
-struct ProgramEnded {
-  int status;
-};
-
-class ThrowingProgramEnd : public ProgramEnd {
- public:
-  [[noreturn]] void End(int status) override { throw ProgramEnded{status}; }
-};
 
 class RecordingErrorReport : public ErrorReport {
  public:
@@ -101,15 +91,11 @@ class WindowTest : public ::testing::Test {
     QMetaObject::invokeMethod(&window_, std::move(action), Qt::QueuedConnection);
   }
 
-  // Runs `action`, which must end the program; returns the status.
+  // Runs `action`, which must end the program, in a copy of the test process;
+  // returns the status, -1 when the program did not end. The window here
+  // stays as it was before the action; the files show what the end did.
   int EndStatusOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ProgramEnded& ended) {
-      return ended.status;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
+    return end_.RunUntilEnd(action).value_or(-1);
   }
 
   QString ResultPath() const { return dir_.filePath("select.tmp"); }
@@ -129,7 +115,7 @@ class WindowTest : public ::testing::Test {
   IniSettingsStore settings_{dir_.filePath("TALVENA.ini")};
   std::unique_ptr<ArticleLibrary> library_;
   RunControl run_;
-  ThrowingProgramEnd end_;
+  ChildProcessEnd end_;
   RecordingErrorReport errors_;
   FrmSorvane window_;
 };

@@ -45,11 +45,13 @@ class WindowRun : public WindowTest {
 TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
   Press("ACK");
   Type("chien");
+  end_.at_end = [&] {
+    EXPECT_EQ(window_.history().entries(), (std::vector<HistoryEntry>{{"chien", "ACK"}}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  };
   EXPECT_EQ(EndStatusOf([&] { PressEnter(); }), 0);
-  EXPECT_EQ(window_.history().entries(), (std::vector<HistoryEntry>{{"chien", "ACK"}}));
   EXPECT_EQ(Saved("LIGNE0"), "chien" + QString(kEnd) + "ACK");
   EXPECT_TRUE(ResultExists());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
@@ -183,23 +185,20 @@ TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep)
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   FailingDicoLibrary library;
   RunControl run;
-  ThrowingProgramEnd end;
+  ChildProcessEnd end;
   RecordingErrorReport errors;
   FrmSorvane window(library, settings, run, end, dir.filePath("select.tmp"));
   window.SetErrorReport(&errors);
   window.findChild<QComboBox*>("Combo1")->setEditText("chien");
 
-  int status = -1;
-  try {
-    window.findChild<QAbstractButton*>("lancerrecherche")->click();
-  } catch (const ProgramEnded& ended) {
-    status = ended.status;
-  }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(errors.messages, std::vector<QString>{"Erreur de lecture dans dico"});
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the message box gets the usual pointer";
+  end.at_end = [&] {
+    EXPECT_EQ(errors.messages, std::vector<QString>{"Erreur de lecture dans dico"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the message box gets the usual pointer";
+    EXPECT_FALSE(settings.Contains("METASEARCH", "LIGNE0")) << "no end step";
+  };
+  EXPECT_EQ(end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }),
+            1);
   EXPECT_FALSE(QFile::exists(dir.filePath("select.tmp")));
-  EXPECT_FALSE(settings.Contains("METASEARCH", "LIGNE0")) << "no end step";
 }
 
 // A full disk: the answers cannot be written, the user is told why, and the
@@ -218,23 +217,20 @@ TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   std::unique_ptr<ArticleLibrary> library = OpenLibraryFromRows(SmallLibraryRows());
   RunControl run;
-  ThrowingProgramEnd end;
+  ChildProcessEnd end;
   RecordingErrorReport errors;
   FrmSorvane window(*library, settings, run, end, result);
   window.SetErrorReport(&errors);
   window.findChild<QComboBox*>("Combo1")->setEditText("chien");
 
-  int status = -1;
-  try {
-    window.findChild<QAbstractButton*>("lancerrecherche")->click();
-  } catch (const ProgramEnded& ended) {
-    status = ended.status;
-  }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(errors.messages,
-            std::vector<QString>{QString::fromUtf8(
-                "Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
-                                     .arg(result)});
+  end.at_end = [&] {
+    EXPECT_EQ(errors.messages,
+              std::vector<QString>{QString::fromUtf8(
+                  "Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+                                       .arg(result)});
+  };
+  EXPECT_EQ(end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }),
+            1);
   EXPECT_FALSE(QFile::exists(result));
 }
 
