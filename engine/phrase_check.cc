@@ -31,7 +31,92 @@ bool Passes(QStringView folded_text, const std::vector<PhraseMatcher>& must,
   return true;
 }
 
+// Texts read before the n-grams are consulted: a limit met within them
+// costs no index reading.
+constexpr int kTextsBeforeIndex = 32;
+
+// A phrase and, once asked for, the articles its n-grams leave possible.
+struct IndexedPhrase {
+  explicit IndexedPhrase(const PhraseMatcher& m) : matcher(m) {}
+  const PhraseMatcher& matcher;
+  std::optional<ArticleSet> candidates;  // nothing: every article possible
+
+  // Whether the phrase is in the text of `ref`; `text` is read on demand.
+  template <typename ReadText>
+  bool FoundIn(std::uint32_t ref, ReadText& text) const {
+    if (matcher.found_nowhere()) return false;
+    if (candidates && !candidates->Contains(ref)) return false;
+    return matcher.FoundIn(text());
+  }
+};
+
 }  // namespace
+
+std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run) {
+  donnees.SelectIndex(u"primarykey");
+  const std::vector<PhraseMatcher> must_matchers = Matchers(chaineet);
+  const std::vector<PhraseMatcher> must_not_matchers = Matchers(chainenon);
+  std::vector<IndexedPhrase> must(must_matchers.begin(), must_matchers.end());
+  std::vector<IndexedPhrase> must_not(must_not_matchers.begin(), must_not_matchers.end());
+  const bool read_texts = !must.empty() || !must_not.empty();
+
+  PostingList kept;
+  int kept_count = 0;
+  int texts_read = 0;
+  bool index_asked = false;
+  const qsizetype whole = answers.size() - answers.size() % kKeyLength;
+  for (qsizetype at = 0; at < whole; at += kKeyLength) {
+    if (!run.YieldAndCheck()) return std::nullopt;
+    const QStringView key = QStringView(answers).mid(at, kKeyLength);
+    const std::optional<std::uint32_t> ref = texts.Find(key);
+    if (!ref) continue;
+    if (read_texts) {
+      if (!index_asked && texts_read >= kTextsBeforeIndex) {
+        index_asked = true;
+        for (auto* phrases : {&must, &must_not}) {
+          for (IndexedPhrase& phrase : *phrases) {
+            if (!phrase.matcher.found_nowhere()) {
+              phrase.candidates = texts.Candidates(phrase.matcher.folded());
+            }
+          }
+        }
+      }
+      std::optional<FoldedText> text;
+      auto read = [&]() -> const FoldedText& {
+        if (!text) {
+          text = texts.Text(*ref);
+          ++texts_read;
+        }
+        return *text;
+      };
+      bool passes = true;
+      for (const IndexedPhrase& phrase : must) {
+        if (!phrase.FoundIn(*ref, read)) {
+          passes = false;
+          break;
+        }
+      }
+      if (passes) {
+        for (const IndexedPhrase& phrase : must_not) {
+          if (phrase.FoundIn(*ref, read)) {
+            passes = false;
+            break;
+          }
+        }
+      }
+      if (!passes) continue;
+    }
+    kept.append(key);
+    ShowAnswerCount(window, kept);
+    ++kept_count;
+    if (kept_count >= answer_limit) break;
+  }
+  ShowAnswerCount(window, kept);
+  return kept;
+}
 
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,

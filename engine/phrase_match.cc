@@ -1,8 +1,12 @@
 #include "engine/phrase_match.h"
 
+#include <string.h>
+
 #include <QChar>
 #include <array>
 #include <memory>
+
+#include "engine/win1252.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,9 +107,22 @@ QString FoldCase(QStringView text) {
 }
 
 PhraseMatcher::PhraseMatcher(QStringView phrase) : folded_(FoldCase(phrase)) {
+  narrow_.reserve(folded_.size());
   for (QChar c : folded_) {
     if (IsLineBreak(c.unicode())) spans_line_break_ = true;
+    const int b = Win1252Byte(c);
+    if (b < 0) has_narrow_ = false;
+    narrow_.append(char(b));
   }
+}
+
+bool PhraseMatcher::FoundIn(const FoldedText& folded_text) const {
+  if (folded_text.wide) return FoundIn(folded_text.units);
+  // Byte for character, the narrow form compares as the characters do.
+  if (spans_line_break_ || !has_narrow_) return false;
+  if (folded_.isEmpty()) return true;
+  return memmem(folded_text.narrow.data(), size_t(folded_text.narrow.size()), narrow_.constData(),
+                size_t(narrow_.size())) != nullptr;
 }
 
 bool PhraseMatcher::FoundIn(QStringView folded_text) const {

@@ -1,6 +1,7 @@
 #include "engine/win1252.h"
 
 #include <array>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,10 +17,16 @@ using win1252_internal::kHighTable;
 int Win1252Byte(QChar c) {
   const char16_t u = c.unicode();
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-  for (int i = 0; i < int(std::size(kHighTable)); ++i) {
-    if (kHighTable[i] == u) return 0x80 + i;
-  }
-  return -1;
+  // The 32 characters of bytes 128..159 are found by a table of the range
+  // they fall in, not by walking them: the store build asks for every
+  // character of every text.
+  static const std::unique_ptr<std::array<int16_t, 0x10000>> high = [] {
+    auto t = std::make_unique<std::array<int16_t, 0x10000>>();
+    t->fill(-1);
+    for (int i = 0; i < int(std::size(kHighTable)); ++i) (*t)[kHighTable[i]] = int16_t(0x80 + i);
+    return t;
+  }();
+  return (*high)[u];
 }
 
 QString DecodeWin1252(QByteArrayView bytes) {
