@@ -7,18 +7,7 @@ namespace sorvane {
 
 StoredText EncodeStoredText(const QString& text) {
   QByteArray bytes(text.size(), Qt::Uninitialized);
-  char* out = bytes.data();  // detached once, then written in place
-  const QChar* in = text.constData();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = in[i].unicode();
-    if (u < 0x80) {
-      out[i] = char(u);
-      continue;
-    }
-    const int b = Win1252Byte(in[i]);
-    if (b < 0) return {true, Utf16BigEndian(text)};
-    out[i] = char(b);
-  }
+  if (!EncodeWin1252Exactly(text, bytes.data())) return {true, Utf16BigEndian(text)};
   return {false, bytes};
 }
 

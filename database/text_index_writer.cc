@@ -25,24 +25,10 @@ CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NO
 // when a character has none.
 bool NarrowForm(const QString& text, QByteArray& bytes) {
   bytes.resize(text.size());
-  char* out = bytes.data();  // detached once, written in place
-  const QChar* in = text.constData();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = in[i].unicode();
-    if (u < 0x80) {
-      out[i] = char(u);
-      continue;
-    }
-    const int b = Win1252Byte(in[i]);
-    if (b < 0) return false;
-    out[i] = char(b);
-  }
-  return true;
+  return EncodeWin1252Exactly(text, bytes.data());
 }
 
 }  // namespace
-
-void TextIndexWriter::FreeMemory::operator()(std::uint32_t* p) const { std::free(p); }
 
 TextIndexWriter::TextIndexWriter(SqliteDb& db) : db_(db) {}
 TextIndexWriter::~TextIndexWriter() = default;
@@ -56,10 +42,7 @@ Status TextIndexWriter::Prepare() {
   if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
-  // Zeroed pages are only mapped when first written: the few thousand grams
-  // a library holds touch a small part of the table.
-  gram_number_.reset(static_cast<std::uint32_t*>(std::calloc(kGramCount, sizeof(std::uint32_t))));
-  if (!gram_number_) return Status::Error(QStringLiteral("Mémoire insuffisante"));
+  grams_ = std::make_unique<GramListBuilder>();
   return Status::Ok();
 }
 
@@ -69,33 +52,24 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
   QString folded = RtfDisplayedText(QStringView(contenu));
   FoldCaseInPlace(folded);
   const std::uint32_t article = std::uint32_t(id);
-  auto add = [this, article](std::uint32_t gram) {
-    std::uint32_t& number = gram_number_[gram];
-    if (number == 0) {
-      gram_of_.push_back(gram);
-      last_id_.push_back(0);
-      ids_.emplace_back();
-      number = std::uint32_t(gram_of_.size());
-    }
-    std::uint32_t& last = last_id_[number - 1];
-    if (last == article) return;  // a repeat within the same text
-    AppendId(ids_[number - 1], article - last);
-    last = article;
-  };
   const bool narrow = NarrowForm(folded, folded_bytes_);
   text_.BindInt(1, id);
   text_.BindInt(2, narrow ? 0 : 1);
   if (narrow) {
     text_.BindBlobUnowned(3, folded_bytes_);
-    ForEachGram(QByteArrayView(folded_bytes_), add);
   } else {
     text_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(folded.constData()),
                                  folded.size() * qsizetype(sizeof(QChar))));
-    ForEachGram(QStringView(folded), add);
   }
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+  if (narrow) {
+    grams_->Add(article, folded_bytes_, QString(), false);
+    folded_bytes_ = QByteArray();  // the copy handed over stays whole
+  } else {
+    grams_->Add(article, QByteArray(), std::move(folded), true);
+  }
 
   Record record{std::move(reference_bytes), std::move(numart_bytes), article,
                 SlotOfRecord(reference, numart), false, {}};
@@ -123,15 +97,18 @@ Status TextIndexWriter::WriteWalk(const char* name, const std::vector<const Reco
 }
 
 Status TextIndexWriter::Finish() {
-  for (size_t n = 0; n < gram_of_.size(); ++n) {
-    gram_.BindInt(1, gram_of_[n]);
-    gram_.BindBlobUnowned(2, QByteArray::fromRawData(ids_[n].data(), qsizetype(ids_[n].size())));
-    const int rc = gram_.Step();
-    gram_.Reset();
-    if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+  {
+    const GramListBuilder::Lists lists = grams_->Finish();
+    grams_.reset();
+    for (size_t n = 0; n < lists.grams.size(); ++n) {
+      gram_.BindInt(1, lists.grams[n]);
+      gram_.BindBlobUnowned(
+          2, QByteArray::fromRawData(lists.ids[n].data(), qsizetype(lists.ids[n].size())));
+      const int rc = gram_.Step();
+      gram_.Reset();
+      if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+    }
   }
-  gram_number_.reset();
-  std::vector<std::string>().swap(ids_);
 
   // The record each slot's seek finds: the first in index order, that is
   // the smallest id among the records of that référence and numart.

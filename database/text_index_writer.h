@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "database/gram_list_builder.h"
 #include "database/sqlite_util.h"
 #include "engine/status.h"
 
@@ -56,13 +57,7 @@ class TextIndexWriter {
   SqliteDb& db_;
   SqliteStatement text_, gram_, walk_;
   std::vector<Record> records_;
-  // Gram -> 1 + its number in the lists below (0: not met yet).
-  struct FreeMemory {
-    void operator()(std::uint32_t* p) const;
-  };
-  std::unique_ptr<std::uint32_t[], FreeMemory> gram_number_;
-  std::vector<std::uint32_t> gram_of_, last_id_;
-  std::vector<std::string> ids_;
+  std::unique_ptr<GramListBuilder> grams_;
   QByteArray folded_bytes_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/win1252.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -68,6 +70,34 @@ QByteArray EncodeWin1252(QStringView text) {
     bytes[i] = b < 0 ? '?' : char(b);
   }
   return bytes;
+}
+
+bool EncodeWin1252Exactly(QStringView text, char* out) {
+  const char16_t* in = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  // Four characters at a time while they are ASCII, the usual run of an
+  // RTF source or a French text.
+  for (; i + 4 <= n; i += 4) {
+    uint64_t four;
+    std::memcpy(&four, in + i, sizeof(four));
+    if ((four & 0xFF80FF80FF80FF80ULL) != 0) break;
+    out[i] = char(in[i]);
+    out[i + 1] = char(in[i + 1]);
+    out[i + 2] = char(in[i + 2]);
+    out[i + 3] = char(in[i + 3]);
+  }
+  for (; i < n; ++i) {
+    const char16_t u = in[i];
+    if (u < 0x80) {
+      out[i] = char(u);
+      continue;
+    }
+    const int b = Win1252Byte(QChar(u));
+    if (b < 0) return false;
+    out[i] = char(b);
+  }
+  return true;
 }
 
 }  // namespace sorvane
