@@ -479,6 +479,25 @@ void PartReadFoldMatch(benchmark::State& state) {
   state.counters["found"] = found;
 }
 
+// The same article read through the library's text index: the key's
+// lookup, the fetch of the stored folded text and the search for the phrase.
+void PartIndexedTextMatch(benchmark::State& state) {
+  ArticleTexts& texts = *TheCorpus().library->texts();
+  const PhraseMatcher phrase(TheCorpus().phrase);
+  std::vector<QString> keys;
+  for (int i = 0; i < kSampleSize; ++i) {
+    keys.push_back(*MakeArticleKey(TheCorpus().codes[i], TheCorpus().numarts[i]));
+  }
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const QString& key : keys) {
+      if (const auto ref = texts.Find(key)) found += phrase.FoundIn(texts.Text(*ref));
+    }
+  }
+  state.counters["found"] = found;
+}
+
 // The usual console report, then one line per class with both medians and
 // their ratio. The machine is shared, so the ratio is taken on CPU time.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -532,7 +551,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("store %.1f MB for a source of %.1f MB: %.2fx (target <=2x)\n",
                 double(corpus.store_bytes) / 1e6, double(corpus.source_bytes) / 1e6,
                 double(corpus.store_bytes) / double(corpus.source_bytes));
-    for (const char* part : {"part/seek_and_text", "part/read_fold_match"}) {
+    for (const char* part :
+         {"part/seek_and_text", "part/read_fold_match", "part/indexed_text_match"}) {
       if (const auto it = medians_.find(part); it != medians_.end()) {
         std::printf("%-27s %9.2f us cpu per article\n", part,
                     it->second.cpu_ms * 1000.0 / kSampleSize);
@@ -644,6 +664,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("part/seek_and_text", PartSeekAndText)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("part/read_fold_match", PartReadFoldMatch)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("part/indexed_text_match", PartIndexedTextMatch)
       ->Unit(benchmark::kMillisecond);
   TheIndex();  // built before any timing
   const Corpus& corpus = TheCorpus();

@@ -15,6 +15,9 @@ namespace {
 // Once the candidates are this few, a list that would cost more to read
 // than the texts it might strike off is left unread.
 constexpr std::size_t kBytesReadPerCandidate = 256;
+// A list that struck off less than this share of the candidates tells that
+// the longer ones after it will not do much better: they are left unread.
+constexpr double kLeastUsefulShrink = 0.05;
 
 }  // namespace
 
@@ -126,7 +129,10 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
       std::vector<std::uint32_t> both;
       std::set_intersection(candidates.begin(), candidates.end(), ids.begin(), ids.end(),
                             std::back_inserter(both));
+      const bool useful =
+          double(candidates.size() - both.size()) >= kLeastUsefulShrink * double(candidates.size());
       candidates = std::move(both);
+      if (!useful) break;
     }
     if (candidates.empty()) break;
   }
