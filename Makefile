@@ -1,8 +1,10 @@
 # The whole set-up of a fresh Debian 12 machine: `make run` or `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -24,5 +26,9 @@ test: build
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)
 
+# Each fuzz target for FUZZ_SECONDS, built with clang in FUZZ_BUILD.
+fuzz: deps
+	@bash tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

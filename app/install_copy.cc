@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "engine/file_replacement.h"
 
 namespace sorvane {
 namespace {
@@ -25,19 +26,18 @@ Status CopyFileReplacing(const QString& source, const QString& destination) {
 
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return Failure(QStringLiteral("Cannot read %1"), source);
-  QSaveFile out(destination);
-  if (!out.open(QIODevice::WriteOnly)) return Failure(QStringLiteral("Cannot write %1"), destination);
+  FileReplacement out(destination);
+  if (!out.Open().ok()) return Failure(QStringLiteral("Cannot write %1"), destination);
   char buffer[1 << 16];
   for (;;) {
     const qint64 read = in.read(buffer, sizeof buffer);
-    if (read < 0 || (read > 0 && out.write(buffer, read) != read)) {
-      out.cancelWriting();
+    if (read < 0 || (read > 0 && !out.Write(buffer, read).ok())) {
       return Failure(QStringLiteral("Cannot copy to %1"), destination);
     }
     if (read == 0) break;
   }
-  out.setPermissions(in.permissions());
-  if (!out.commit()) return Failure(QStringLiteral("Cannot replace %1"), destination);
+  out.SetPermissions(in.permissions());
+  if (!out.Commit().ok()) return Failure(QStringLiteral("Cannot replace %1"), destination);
   return Status::Ok();
 }
 

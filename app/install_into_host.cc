@@ -78,7 +78,10 @@ void InstallIntoHost(const InstallContext& context) {
       host + QString::fromUtf16(kToolFolderName) + QDir::separator() + ProgramFileName();
   const Status copied = context.copier.Copy(source, destination);
   context.settings.Write(kMetasearch, QStringLiteral("VERSION"), current);
-  if (!copied.ok()) return;
+  // A store that cannot be written keeps neither the slot nor the version:
+  // the installation has failed, and saying otherwise would end every start.
+  const bool saved = context.settings.Flush();
+  if (!copied.ok() || !saved) return;
 
   context.messages.Show(no_slot ? MessageIcon::kStop : MessageIcon::kInformation,
                         QString::fromUtf16(kInstallTitle) + current,

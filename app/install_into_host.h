@@ -9,7 +9,9 @@
 //   another version   copy, message and end
 //   this version      nothing at all; start-up goes on
 // A failed copy is silent: VERSION is written all the same and start-up
-// goes on, so the copy is not tried again at later starts.
+// goes on, so the copy is not tried again at later starts. A settings store
+// that cannot be written (Flush fails) is a failed installation too: no
+// message, start-up goes on, and the next start tries again.
 #pragma once
 
 #include <QString>
@@ -17,8 +19,8 @@
 #include "app/host_ini.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/settings_store.h"
-#include "window/program_end.h"
+#include "platform/settings_store.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
 

@@ -8,8 +8,9 @@
 #include "app/message_box.h"
 #include "app/process_end.h"
 #include "app/program_start.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
+#include "database/library_failure.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
 
@@ -32,7 +33,11 @@ int main(int /*argc*/, char** argv) {
       .messages = messages,
       .end = end,
       .program_folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
-      .open_library = [](const QString& path) { return OpenArticleDatabase(path); },
+      .open_library = [](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
+        StatusOr<std::unique_ptr<ArticleLibrary>> opened = OpenArticleDatabase(path);
+        if (!opened.ok()) return Status::Error(LibraryFailureInUserWords(path));
+        return opened;
+      },
       .make_window = [&](ArticleLibrary& library) -> std::unique_ptr<StartupWindow> {
         return std::make_unique<FrmSorvaneStartupWindow>(library, settings, run, end,
                                                          ResultFilePath());

@@ -1,5 +1,7 @@
 #include "app/program_start.h"
 
+#include <QDir>
+#include <cstdio>
 #include <optional>
 
 #include "app/folder_paths.h"
@@ -29,6 +31,11 @@ std::optional<int> IntegerSetting(const SettingsStore& settings, const QString& 
 
 }  // namespace
 
+void PrintToStandardError(const QString& line) {
+  std::fputs((line + u'\n').toUtf8().constData(), stderr);
+  std::fflush(stderr);
+}
+
 void Program::Main() {
   host_folder_ = ApplySeparatorRule(
       services_.settings.Read(kBase, QStringLiteral("APPLICATION"), services_.program_folder));
@@ -51,9 +58,17 @@ void Program::Initialise() {
   WordSeparators();  // built once, here, before any search
 
   // The library is opened read-only and shared: the program never writes it.
-  StatusOr<std::unique_ptr<ArticleLibrary>> opened =
-      services_.open_library(data_folder + QString::fromUtf16(kDatabaseFileName));
-  if (!opened.ok()) services_.end.End(1);
+  const QString path = data_folder + QString::fromUtf16(kDatabaseFileName);
+  StatusOr<std::unique_ptr<ArticleLibrary>> opened = services_.open_library(path);
+  if (!opened.ok()) {
+    // A user who started the tool from the host would otherwise see
+    // nothing happen at all.
+    const QString message = QStringLiteral("La bibliothèque %1 n'a pas pu être ouverte : %2.")
+                                .arg(QDir::toNativeSeparators(path), opened.status().message());
+    services_.print_error(message);
+    services_.messages.Show(MessageIcon::kStop, QString::fromUtf16(kStartupTitle), message);
+    services_.end.End(1);
+  }
   library_ = std::move(opened.value());
 
   window_ = services_.make_window(*library_);

@@ -5,8 +5,9 @@
 //               not modal, and Main returns; the window's handlers take over.
 //   Initialise: data folder (BASE/CHEMIN, default the program's own folder),
 //               the word separators, the library talvena.dat (one that
-//               cannot be opened ends the program at once with status 1, no
-//               window, no message), the window, then the history
+//               cannot be opened is told in a message box and on standard
+//               error, then the program ends with status 1, no window),
+//               the window, then the history
 //               (METASEARCH/LIGNE0..LIGNE9) and the options NOMBRE and
 //               PLURIELS restored into it.
 // No command line is read. Every platform service is given in
@@ -20,12 +21,18 @@
 
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/status.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
+
+// Writes `line` and a line feed to standard error, in UTF-8.
+void PrintToStandardError(const QString& line);
+
+// The title of start-up's own message box.
+inline constexpr char16_t kStartupTitle[] = u"Recherche avancée";
 
 // The window as start-up sees it.
 class StartupWindow {
@@ -41,6 +48,8 @@ class StartupWindow {
   virtual void Show() = 0;
 };
 
+// On failure the Status holds the reason in a user's words, in French
+// ("le fichier est endommagé").
 using LibraryOpener =
     std::function<StatusOr<std::unique_ptr<ArticleLibrary>>(const QString& path)>;
 // Creates the window on the open library (which outlives it).
@@ -55,6 +64,8 @@ struct StartupServices {
   QString program_folder;
   LibraryOpener open_library;
   WindowFactory make_window;
+  // Prints a line for a user who started the program from a terminal.
+  std::function<void(const QString& line)> print_error = PrintToStandardError;
 };
 
 class Program {

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "database/article_database.h"
+#include "database/source_identity.h"
 #include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {
@@ -128,6 +129,15 @@ void BM_OpenWithCurrentStore(benchmark::State& state) {
   ReportMemory(state);
 }
 BENCHMARK(BM_OpenWithCurrentStore)->Unit(benchmark::kMillisecond);
+
+// What every opening pays to know the source unchanged: a stat and the
+// content fingerprint (part of BM_OpenWithCurrentStore).
+void BM_SourceIdentity(benchmark::State& state) {
+  const QString& source = SyntheticLibrary();
+  state.counters["source_MB"] = double(QFile(source).size()) / (1 << 20);
+  for (auto _ : state) benchmark::DoNotOptimize(SourceIdentity(source).size());
+}
+BENCHMARK(BM_SourceIdentity)->Unit(benchmark::kMicrosecond);
 
 // A seek greater-or-equal on a word beginning, then a walk of 20 entries
 // reading mot and liste: the pattern of a dictionary lookup.

@@ -42,7 +42,7 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/win1252.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
 #include "window/frm_sorvane.h"

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/posting_list.h"

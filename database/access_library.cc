@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <array>
 #include <cstring>
 
@@ -39,7 +40,8 @@ const SourceTable kTables[] = {
 
 class AccessReader {
  public:
-  AccessReader(MdbHandle* mdb, qint64 file_size) : mdb_(mdb) {
+  AccessReader(MdbHandle* mdb, const QString& path, qint64 file_size)
+      : mdb_(mdb), path_(path), file_size_(file_size) {
     page_size_ = int(mdb_->fmt->pg_size);
     page_count_ = page_size_ > 0 ? file_size / page_size_ : 0;
   }
@@ -92,7 +94,7 @@ class AccessReader {
       ++fetched;
       for (int c = 0; c < field_count; ++c) {
         if (!ReadValue(columns[c], &values[c])) {
-          return Fail(QStringLiteral("valeur de %1 endommagée").arg(QString::fromUtf8(wanted.fields[c])));
+          return Status::Error(QStringLiteral("Base Access endommagée : %1").arg(path_));
         }
       }
       Status s = t == 0   ? sink.AddArticle(values[0], values[1], values[2])
@@ -129,11 +131,14 @@ class AccessReader {
     return true;
   }
 
-  // The data of a MEMO or OLE value from its header.
+  // The data of a MEMO or OLE value from its header. A value is stored once
+  // in the file: a length beyond the file's size is damage, found before
+  // anything is read or allocated.
   bool LongValue(const unsigned char* header, int size, QByteArray* data) {
     if (size < kMemoHeader) return false;
     const quint32 word = Le32(header);
     const qint64 total = word & kLengthMask;
+    if (total > file_size_) return false;
     if (word & kInlineFlag) {
       if (total > size - kMemoHeader) return false;
       *data = QByteArray(reinterpret_cast<const char*>(header + kMemoHeader), int(total));
@@ -148,11 +153,14 @@ class AccessReader {
       return true;
     }
     // A chain: each row starts with the pointer of the next. Every row adds
-    // at least one byte, so the walk ends within `total` rows.
+    // at least one byte, so the walk ends within `total` rows; a row met
+    // twice is a loop, damage, whatever length the header claims.
     quint32 next = pointer;
+    QSet<quint32> visited;
     data->clear();
     while (data->size() < total) {
-      if (next == 0) return false;
+      if (next == 0 || visited.contains(next)) return false;
+      visited.insert(next);
       QByteArray row;
       if (!LongValueRow(next, &row) || row.size() <= 4) return false;
       next = Le32(reinterpret_cast<const unsigned char*>(row.constData()));
@@ -183,6 +191,8 @@ class AccessReader {
   }
 
   MdbHandle* mdb_;
+  QString path_;
+  qint64 file_size_;
   int page_size_ = 0;
   qint64 page_count_ = 0;
 };
@@ -243,7 +253,7 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
   if (!mdb_read_catalog(mdb, MDB_TABLE)) {
     s = Status::Error(QStringLiteral("Base Access illisible (catalogue) : %1").arg(path));
   } else {
-    AccessReader reader(mdb, file_size);
+    AccessReader reader(mdb, path, file_size);
     int present = 0;
     for (int t = 0; t < 3 && s.ok(); ++t) {
       bool here = false;
@@ -260,6 +270,10 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
 }
 
 }  // namespace
+
+Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
+  return ReadHere(path, QFile::encodeName(path), QFileInfo(path).size(), sink);
+}
 
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
   const QByteArray name = QFile::encodeName(path);

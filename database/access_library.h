@@ -25,6 +25,11 @@ bool LooksLikeAccess(const QByteArray& head);
 // lacks a field of a table it holds, or a value cannot be read whole.
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink);
 
+// ReadAccessLibrary without the child process, for tests and fuzzing only:
+// libmdb trusts the file's structure, so a damaged file can crash this
+// process.
+Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink);
+
 // Jet 4 text bytes as characters (exposed for tests).
 //   "FF FE 41 42" == "AB"     "41 00 E9 00" == "Aé"
 //   "FF FE 41 00 01 4E" == "A" + U+4E01 (a 0 byte switches to two-byte units)

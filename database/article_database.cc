@@ -61,12 +61,17 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
   } else {
     return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
   }
-  StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
-  if (!db.ok()) return db.status();
-  try {
-    return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
-  } catch (const RunTimeError& error) {  // a store that cannot be read
-    return Status::Error(error.message());
+  for (int attempt = 1;; ++attempt) {
+    StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
+    if (!db.ok()) return db.status();
+    try {
+      return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
+    } catch (const RunTimeError& error) {
+      // A store that opens but cannot be read is damaged: built again from
+      // the source, once.
+      if (attempt == 2) return Status::Error(error.message());
+      DiscardCachedStore(path, options.cache_folder);
+    }
   }
 }
 

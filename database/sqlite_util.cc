@@ -34,7 +34,27 @@ Status SqliteDb::Exec(const char* sql) {
   return Status::Ok();
 }
 
-QString SqliteDb::ErrorMessage() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+Status SqliteDb::CloseChecked() {
+  if (!db_) return Status::Ok();
+  const int rc = sqlite3_close(db_);
+  if (rc != SQLITE_OK) {
+    const QString message = ErrorMessage();
+    Close();
+    return Status::Error(message);
+  }
+  db_ = nullptr;
+  return Status::Ok();
+}
+
+QString SqliteDb::ErrorMessage() const {
+  const int code = sqlite3_errcode(db_) & 0xFF;
+  if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && on_damage_) {
+    const std::function<void()> handler = std::move(on_damage_);
+    on_damage_ = nullptr;
+    handler();
+  }
+  return QString::fromUtf8(sqlite3_errmsg(db_));
+}
 
 SqliteStatement::~SqliteStatement() { Finalize(); }
 
@@ -51,39 +71,54 @@ Status SqliteStatement::Prepare(sqlite3* db, const char* sql) {
 void SqliteStatement::Finalize() {
   if (stmt_) sqlite3_finalize(stmt_);
   stmt_ = nullptr;
+  bind_error_ = SQLITE_OK;
 }
 
 void SqliteStatement::Reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  bind_error_ = SQLITE_OK;
+}
+
+void SqliteStatement::Bound(int rc) {
+  if (rc != SQLITE_OK && bind_error_ == SQLITE_OK) bind_error_ = rc;
 }
 
 void SqliteStatement::BindBlob(int index, const QByteArray& bytes) {
   // SQLite binds NULL for a null pointer; an empty value stays an empty BLOB.
   static const char kEmpty = 0;
-  sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
-                    int(bytes.size()), SQLITE_TRANSIENT);
+  Bound(sqlite3_bind_blob64(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
+                            sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::BindBlobUnowned(int index, const QByteArray& bytes) {
   static const char kEmpty = 0;
-  sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
-                    int(bytes.size()), SQLITE_STATIC);
+  Bound(sqlite3_bind_blob64(stmt_, index, bytes.isEmpty() ? &kEmpty : bytes.constData(),
+                            sqlite3_uint64(bytes.size()), SQLITE_STATIC));
 }
 
 void SqliteStatement::BindInt(int index, std::int64_t value) {
-  sqlite3_bind_int64(stmt_, index, value);
+  Bound(sqlite3_bind_int64(stmt_, index, value));
 }
+
+// The machine's own order, named: SQLITE_UTF16 would take a leading U+FEFF
+// for a byte-order mark and drop it.
+constexpr unsigned char kUtf16Native =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? SQLITE_UTF16LE : SQLITE_UTF16BE;
 
 void SqliteStatement::BindText(int index, QStringView text) {
   static const char16_t kEmpty = 0;
-  sqlite3_bind_text16(stmt_, index, text.isEmpty() ? &kEmpty : text.utf16(),
-                      int(text.size() * 2), SQLITE_TRANSIENT);
+  Bound(sqlite3_bind_text64(stmt_, index,
+                            reinterpret_cast<const char*>(text.isEmpty() ? &kEmpty : text.utf16()),
+                            sqlite3_uint64(text.size()) * 2, SQLITE_TRANSIENT, kUtf16Native));
 }
 
-void SqliteStatement::BindNull(int index) { sqlite3_bind_null(stmt_, index); }
+void SqliteStatement::BindNull(int index) { Bound(sqlite3_bind_null(stmt_, index)); }
 
-int SqliteStatement::Step() { return sqlite3_step(stmt_); }
+int SqliteStatement::Step() {
+  if (bind_error_ != SQLITE_OK) return bind_error_;
+  return sqlite3_step(stmt_);
+}
 
 bool SqliteStatement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;

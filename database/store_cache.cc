@@ -1,7 +1,6 @@
 #include "database/store_cache.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "database/source_identity.h"
 #include "database/working_store.h"
 
 namespace sorvane {
@@ -27,16 +27,12 @@ constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
 // What the store of `source` must have been built from; empty when the
 // source cannot be examined.
 StoreStamp StampOf(const QString& absolute) {
-  struct stat info;
-  if (::stat(QFile::encodeName(absolute).constData(), &info) != 0) return {};
-  const qint64 mtime_ns = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-  return {
-      {QStringLiteral("format"), QString::number(kWorkingStoreFormat)},
-      {QStringLiteral("unicode"), QString::number(int(QChar::currentUnicodeVersion()))},
-      {QStringLiteral("source"), absolute},
-      {QStringLiteral("size"), QString::number(qint64(info.st_size))},
-      {QStringLiteral("mtime"), QString::number(mtime_ns)},
-  };
+  StoreStamp stamp = SourceIdentity(absolute);
+  if (stamp.empty()) return {};
+  stamp[QStringLiteral("format")] = QString::number(kWorkingStoreFormat);
+  stamp[QStringLiteral("unicode")] = QString::number(int(QChar::currentUnicodeVersion()));
+  stamp[QStringLiteral("source")] = absolute;
+  return stamp;
 }
 
 std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp) {
@@ -48,6 +44,9 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
     return nullptr;
   }
   if (ReadStoreStamp(*db) != stamp) return nullptr;
+  // A page found damaged later, by a search, removes the store: the next
+  // start builds it again rather than failing the same way for ever.
+  db->set_damage_handler([store] { QFile::remove(store); });
   return db;
 }
 
@@ -82,7 +81,26 @@ void RemoveOrphanStores(const QDir& folder) {
   }
 }
 
+// The store of the source `absolute` in `folder`: named after the path.
+QString StorePath(const QString& absolute, const QString& folder) {
+  const QString name =
+      QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1)
+                              .toHex()
+                              .left(20));
+  return QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
+}
+
+QString FolderOrDefault(const QString& cache_folder) {
+  return cache_folder.isEmpty() ? DefaultCacheFolder() : cache_folder;
+}
+
 }  // namespace
+
+void DiscardCachedStore(const QString& source_path, const QString& cache_folder) {
+  const QString folder = FolderOrDefault(cache_folder);
+  if (folder.isEmpty()) return;
+  QFile::remove(StorePath(QFileInfo(source_path).absoluteFilePath(), folder));
+}
 
 QString DefaultCacheFolder() {
   if (QCoreApplication::applicationName().isEmpty()) {
@@ -107,13 +125,9 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
     const std::function<Status(LibrarySink&)>& read) {
   const QString absolute = QFileInfo(source_path).absoluteFilePath();
   const StoreStamp stamp = StampOf(absolute);
-  const QString folder = cache_folder.isEmpty() ? DefaultCacheFolder() : cache_folder;
+  const QString folder = FolderOrDefault(cache_folder);
   if (stamp.empty() || folder.isEmpty()) return BuildStoreInMemory(read);
-  const QString name =
-      QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1)
-                              .toHex()
-                              .left(20));
-  const QString store = QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
+  const QString store = StorePath(absolute, folder);
   if (auto db = OpenCurrent(store, stamp)) return db;
 
   if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
@@ -133,6 +147,12 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
       store_at_fault = true;
     } else {
       s = BuildWorkingStore(db, read, stamp, &store_at_fault);
+    }
+    // Only a store whose every write and whose close succeeded is put in
+    // place (a full disk shows at the latest here).
+    if (s.ok()) {
+      s = db.CloseChecked();
+      store_at_fault = !s.ok();
     }
   }
   if (!s.ok()) {

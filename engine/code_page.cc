@@ -100,6 +100,19 @@ void CodePageDecoder::AppendDecoded(QByteArrayView bytes, QString& out) {
   // Every byte gives at most two UTF-16 units (a character outside the BMP
   // needs at least two bytes in any code page, so 2 units per byte is ample).
   QByteArray buffer(bytes.size() * 4 + 8, Qt::Uninitialized);
+  auto append_units = [&](const char* dest) {
+    const qsizetype units = (dest - buffer.constData()) / 2;
+    out.append(QStringView(reinterpret_cast<const char16_t*>(buffer.constData()), units));
+  };
+  // Code pages with combining marks (1255, 1258) hold a letter back until
+  // they see whether a mark follows: the end of the run, or a byte that does
+  // not decode, lets it out and returns to the initial state.
+  auto flush_held = [&] {
+    char* dest = buffer.data();
+    size_t dest_left = size_t(buffer.size());
+    iconv(cd, nullptr, nullptr, &dest, &dest_left);
+    append_units(dest);
+  };
   char* in = const_cast<char*>(bytes.data());
   size_t in_left = size_t(bytes.size());
   while (in_left > 0) {
@@ -107,16 +120,16 @@ void CodePageDecoder::AppendDecoded(QByteArrayView bytes, QString& out) {
     size_t dest_left = size_t(buffer.size());
     const size_t done = iconv(cd, &in, &in_left, &dest, &dest_left);
     const int error = errno;
-    const qsizetype units = (dest - buffer.data()) / 2;
-    out.append(QStringView(reinterpret_cast<const char16_t*>(buffer.constData()), units));
+    append_units(dest);
     if (done != size_t(-1)) break;
     if (error == E2BIG) continue;
     // EILSEQ or EINVAL: one byte that does not decode.
+    flush_held();
     out.append(QChar(kReplacement));
     ++in;
     --in_left;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  flush_held();
 }
 
 }  // namespace sorvane

@@ -26,7 +26,9 @@ class CodePageDecoder {
   CodePageDecoder& operator=(const CodePageDecoder&) = delete;
 
   int code_page() const { return code_page_; }
-  // Appends the characters of `bytes` to `out`.
+  // Appends the characters of `bytes` to `out`. Each call decodes its bytes
+  // whole: a letter that the code page holds back for a combining mark that
+  // might follow (1255, 1258) is appended at the end of the call.
   void AppendDecoded(QByteArrayView bytes, QString& out);
 
  private:

@@ -11,12 +11,11 @@ enum class Pass { kAsTyped, kFolded };
 // The lookup of one entry of a word list into its slot.
 class EntryLookup {
  public:
-  EntryLookup(QString term, bool beginning, WordListKind kind, const LookupScope& scope)
+  EntryLookup(QString term, bool beginning, const LookupScope& scope)
       : scope_(scope),
         term_(std::move(term)),
         folded_term_(FoldAccents(term_)),
-        beginning_(beginning),
-        kind_(kind) {}
+        beginning_(beginning) {}
 
   // False when the run was stopped.
   bool Run() {
@@ -46,7 +45,7 @@ class EntryLookup {
       if (!ProcessEntry(landing, moved)) return false;
       if (moved) dico.GoToBookmark(entry);
       dico.MoveNext();
-      if (dico.Eof() || !WalkGoesOn(pass, dico.Text(u"mot"))) return true;
+      if (dico.Eof() || !WalkGoesOn(dico.Text(u"mot"))) return true;
     }
   }
 
@@ -78,17 +77,13 @@ class EntryLookup {
     return true;
   }
 
-  // The walk rules after the landing entry; `word` is the next entry's mot.
-  bool WalkGoesOn(Pass pass, const QString& word) const {
-    const QString head = word.left(term_.size());
+  // The walk goes on over the next entry, whose mot is `word`, while it
+  // folds like the term: the whole word for an exact word, its first n
+  // characters for a beginning. Both sides are folded, so RETRACT* walks
+  // over RÉTRACTATION and CON* over CÔNE, which sorts among the CON words.
+  bool WalkGoesOn(const QString& word) const {
     if (!beginning_) return FoldAccents(word) == folded_term_;
-    // A must-occur word beginning compares its first pass with accents kept;
-    // the other walks compare the folded head with the term as it stands,
-    // so they stop at once when the term itself holds a folded letter.
-    if (kind_ == WordListKind::kMustOccur && pass == Pass::kAsTyped) {
-      return UpperCase(head) == term_;
-    }
-    return FoldAccents(head) == term_;
+    return FoldAccents(QStringView(word).left(term_.size())) == folded_term_;
   }
 
   bool Merge(const PostingList& list) {
@@ -102,7 +97,6 @@ class EntryLookup {
   const QString term_;
   const QString folded_term_;
   const bool beginning_;
-  const WordListKind kind_;
   QString first_word_;
   SlotMerger slot_;
 };
@@ -127,7 +121,7 @@ std::optional<PostingList> LookUpVariant(Table& dico, const QString& variant) {
   return list;
 }
 
-std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, WordListKind kind,
+std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list,
                                                        const LookupScope& scope) {
   std::vector<PostingList> entry_lists;
   entry_lists.reserve(list.size());
@@ -136,7 +130,7 @@ std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, WordLi
     const bool beginning = term.endsWith(u'*');
     if (beginning) term.chop(1);
     list[i] = term;
-    EntryLookup lookup(term, beginning, kind, scope);
+    EntryLookup lookup(term, beginning, scope);
     if (!lookup.Run()) return std::nullopt;
     entry_lists.push_back(lookup.TakeSlot());
   }

@@ -18,10 +18,6 @@
 
 namespace sorvane {
 
-// motet (must-occur words) and motnon (must-not words) differ in one walk
-// rule for word beginnings.
-enum class WordListKind { kMustOccur, kMustNot };
-
 // What the lookups of one run share.
 struct LookupScope {
   Table& dico;                       // index primarykey selected
@@ -44,11 +40,14 @@ std::optional<PostingList> LookUpVariant(Table& dico, const QString& variant);
 // list, upper-cased and without one trailing "*" ("chien*" -> "CHIEN"), and
 // slot i of the result receives the articles of entry i, filtered by
 // chosen_categories when fewer than eleven are chosen. Each entry is sought
-// twice, from the term as typed and from its folded form. Returns one list
+// twice, from the term as typed and from its folded form, and each seek
+// walks on over the words that fold like the term: a beginning over those
+// whose first n characters do (ele* and élé* both gather ELEPHANT, élève
+// and ELEVER), an exact word over whole words (ete gathers été and ÉTÉ).
+// motet and motnon are looked up alike. Returns one list
 // per entry, or nothing when the run was stopped (the run's flag is tested
 // after every merge; the lookup then abandons and later entries are not
 // rewritten). The dico cursor is left wherever the last seek put it.
-std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, WordListKind kind,
-                                                       const LookupScope& scope);
+std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, const LookupScope& scope);
 
 }  // namespace sorvane

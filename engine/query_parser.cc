@@ -1,6 +1,10 @@
 #include "engine/query_parser.h"
 
 #include <QStringView>
+#include <algorithm>
+#include <vector>
+
+#include "engine/case_blind_prefixes.h"
 
 namespace sorvane {
 namespace {
@@ -17,29 +21,37 @@ QString WithoutTrailingStar(const QString& term) {
   return term.endsWith(u'*') ? term.chopped(1) : term;
 }
 
-// Takes the quoted phrases out of `s`, each with the sign just before its
-// opening quote, and leaves the rest of the line in `s`. A quote closes a
-// phrase only when it ends the line or a space follows it; that space goes
-// with it, so a word glued before the opening quote joins the word after
-// the phrase ("a\"b c\" d" leaves "ad"). An unclosed phrase runs to the end.
-void TakePhrases(QString& s, TermLists& lists) {
-  for (qsizetype p; (p = s.indexOf(u'"')) >= 0;) {
-    const QChar sign = p > 0 ? s[p - 1] : QChar();
-    const bool signed_ = sign == u'-' || sign == u'+';
-    qsizetype q = s.indexOf(u'"', p + 1);
-    while (q >= 0 && q + 1 < s.size() && s[q + 1] != u' ') q = s.indexOf(u'"', q + 1);
-    const qsizetype keep = signed_ ? p - 1 : p;
+// Takes the quoted phrases out of `line`, each with the sign just before
+// its opening quote, and leaves the rest of the line in `rest`. A quote
+// closes a phrase only when it ends the line or a space follows it; that
+// space goes with it, so a word glued before the opening quote joins the
+// word after the phrase ("a\"b c\" d" leaves "ad"). An unclosed phrase runs
+// to the end. The sign is the character just before the quote in what is
+// left so far: in "--\"b\" \"c\"" the first phrase takes one '-' and the
+// second the other. One pass over the line.
+void TakePhrases(const QString& line, QString& rest, TermLists& lists) {
+  const qsizetype size = line.size();
+  rest.clear();
+  rest.reserve(size);
+  qsizetype from = 0;  // the first character of `line` not yet handled
+  for (qsizetype p; (p = line.indexOf(u'"', from)) >= 0;) {
+    rest.append(QStringView(line).mid(from, p - from));
+    const QChar sign = rest.isEmpty() ? QChar() : rest.back();
+    if (sign == u'-' || sign == u'+') rest.chop(1);
+    qsizetype q = line.indexOf(u'"', p + 1);
+    while (q >= 0 && q + 1 < size && line[q + 1] != u' ') q = line.indexOf(u'"', q + 1);
     QString phrase;
     if (q >= 0) {
-      phrase = TrimSpaces(QStringView(s).mid(p + 1, q - p - 1));
-      s.remove(keep, q + 2 - keep);  // the sign, the phrase, its quotes, one more
+      phrase = TrimSpaces(QStringView(line).mid(p + 1, q - p - 1));
+      from = std::min(q + 2, size);  // past the closing quote and its space
     } else {
-      phrase = TrimSpaces(QStringView(s).mid(p + 1));
-      s.truncate(keep);
+      phrase = TrimSpaces(QStringView(line).mid(p + 1));
+      from = size;
     }
     if (phrase.isEmpty()) continue;
     (sign == u'-' ? lists.chainenonbase : lists.chaineetbase).append(phrase);
   }
+  rest.append(QStringView(line).mid(from));
 }
 
 // Cuts what is left of the line at each space. A term's first character
@@ -56,22 +68,26 @@ void TakeTerms(QStringView s, TermLists& lists) {
 }
 
 // Every entry removes each earlier one that equals it or begins with it,
-// case aside; the later entry stays. Walks down from the last entry, each
-// time removing the first entry that begins with the current one; after a
-// removal the current entry, shifted down, is examined again.
+// case aside; the later entry stays, and the order is kept:
+//   {chiens, chat, Chien} becomes {chat, Chien}
 void RemoveDuplicateWords(QStringList& words) {
-  for (qsizetype i = words.size() - 1; i >= 1; --i) {
-    qsizetype k = 0;
-    while (!words[k].startsWith(words[i], Qt::CaseInsensitive)) ++k;
-    if (k != i) words.removeAt(k);
+  qsizetype total_length = 0;
+  for (const QString& word : words) total_length += word.size();
+  CaseBlindPrefixes later(total_length);
+  std::vector<bool> dropped(words.size(), false);
+  for (qsizetype i = words.size() - 1; i >= 0; --i) dropped[i] = later.BeginsOrAdd(words[i]);
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (!dropped[i]) words.swapItemsAt(kept++, i);
   }
+  words.resize(kept);
 }
 
 }  // namespace
 
 void ParseQueryLine(const QString& line, TermLists& lists) {
-  QString rest = line;
-  TakePhrases(rest, lists);
+  QString rest;
+  TakePhrases(line, rest, lists);
   TakeTerms(rest, lists);
 
   // Words of quoted phrases come first in motet; a '*' in quotes is an

@@ -18,7 +18,8 @@ namespace sorvane {
 
 // Fills `lists` from `line`, appending to each list; never fails.
 // REQUIRES: `line` has no space at either end and is not empty; the eight
-// lists of `lists` are empty (TermLists::Clear). Lines of any length.
+// lists of `lists` are empty (TermLists::Clear). Lines of any length; the
+// time taken grows in proportion to the line's length.
 void ParseQueryLine(const QString& line, TermLists& lists);
 
 }  // namespace sorvane

@@ -168,7 +168,9 @@ std::optional<PostingList> AssembleAnswers(std::vector<PostingList>& must_occur,
     ShowAnswerCount(window, answers);
     return answers;
   }
-  if (n == 0 && (!exclusion.isEmpty() || has_phrases)) {
+  // Exclusions alone start from every article, also when their words are in
+  // no article: -xyzzy excludes nothing and so gives every article.
+  if (n == 0 && (!must_not.empty() || has_phrases)) {
     std::optional<PostingList> answers =
         CollectAllArticles(chosen_categories, library, window, run);
     if (!answers) return std::nullopt;

@@ -45,10 +45,11 @@ std::optional<PostingList> CollectAllArticles(const QString& chosen_categories,
 
 // The articles of every list of `must_occur` (one per motet entry, reordered
 // here by length) and of none of `must_not` (one per motnon entry). A line
-// without must-occur words starts from CollectAllArticles when its
-// exclusions found articles or it has phrases (`has_phrases`: chaineet or
-// chainenon has an entry). Shows each intermediate count. Nothing when the
-// run was stopped (checked after every list operation).
+// without must-occur words starts from CollectAllArticles when it has
+// must-not words, whether or not they found articles, or phrases
+// (`has_phrases`: chaineet or chainenon has an entry); a line without any
+// term gives no answer. Shows each intermediate count. Nothing when the run
+// was stopped (checked after every list operation).
 std::optional<PostingList> AssembleAnswers(std::vector<PostingList>& must_occur,
                                            const std::vector<PostingList>& must_not,
                                            bool has_phrases, const QString& chosen_categories,

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "engine/article_key.h"
+#include "engine/failure_words.h"
+#include "engine/file_replacement.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -15,9 +16,10 @@ QString WithTrailingSeparator(const QString& folder) {
   return native;
 }
 
-QString TempFolder() { return WithTrailingSeparator(QDir::tempPath()); }
-
-QString ResultFilePath() { return TempFolder() + QLatin1String(kResultFileName); }
+QString ResultFilePath() {
+  const QString folder = TempFolder();
+  return folder.isEmpty() ? QString() : folder + QLatin1String(kResultFileName);
+}
 
 QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term,
                            const QString& second_term, int answer_limit) {
@@ -36,19 +38,21 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
 
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
                        const QString& second_term, int answer_limit) {
-  const QByteArray bytes = ResultFileBytes(answers, first_term, second_term, answer_limit);
-  QSaveFile file(path);
-  QString failure;
-  if (!file.open(QIODevice::WriteOnly)) {
-    failure = file.errorString();
-  } else if (file.write(bytes) != bytes.size() || !file.commit()) {
-    failure = file.errorString();
-    file.cancelWriting();
+  if (path.isEmpty()) {
+    return Status::Error(QStringLiteral(
+        "Le fichier des réponses select.tmp n'a pas pu être écrit : aucun dossier temporaire "
+        "n'est réservé à l'utilisateur."));
   }
-  if (failure.isEmpty()) return Status::Ok();
+  FileReplacement file(path);
+  Status s = file.Open();
+  // The answers are the user's own: readable by no one else.
+  if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Commit();
+  if (s.ok()) return s;
   QFile::remove(path);
-  return Status::Error(
-      QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), failure));
+  return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
+                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(file.error_number())));
 }
 
 }  // namespace sorvane

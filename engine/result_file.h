@@ -10,6 +10,7 @@
 
 #include "engine/posting_list.h"
 #include "engine/status.h"
+#include "engine/temp_folder.h"
 
 namespace sorvane {
 
@@ -18,11 +19,7 @@ inline constexpr char kResultFileName[] = "select.tmp";
 // `folder` with a trailing native separator appended when it has none.
 QString WithTrailingSeparator(const QString& folder);
 
-// The per-user temporary folder (TMPDIR on Unix, TEMP on Windows), in native
-// form and always ending with the separator.
-QString TempFolder();
-
-// TempFolder() followed by "select.tmp".
+// TempFolder() followed by "select.tmp"; empty when there is no folder.
 QString ResultFilePath();
 
 // The file's bytes: both terms, then the answers in list order, at most
@@ -32,7 +29,8 @@ QString ResultFilePath();
 QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term,
                            const QString& second_term, int answer_limit);
 
-// Replaces the file at `path` with ResultFileBytes(...). The bytes go to a
+// Replaces the file at `path` with ResultFileBytes(...), mode 0600 whatever
+// the mode of an earlier file there. The bytes go to a
 // temporary file in the same folder, renamed over `path` once complete, so a
 // reader never sees a partial file. On failure nothing is left at `path`
 // (an earlier file there is removed as well, since the host would read it

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,6 +22,7 @@ namespace {
 enum class Action : std::uint8_t {
   kIgnore,
   kEmit,              // a character of its own (line break, tab, dash, quote)
+  kShownDestination,  // a destination whose text is displayed
   kSkipGroup,         // a destination that is not displayed
   kFontTable,         // not displayed, but defines the fonts' code pages
   kUnicode,           // \uN
@@ -43,8 +45,13 @@ struct WordAction {
   char16_t character = 0;
 };
 
+// Destinations whose text is displayed: a field's result, and the row ends
+// of a nested table (its cells' text is in the main flow).
+constexpr std::string_view kShownDestinations = "field fldrslt nesttableprops";
+
 // Destinations whose text is not displayed (besides the font table and
-// every ignorable "\*" destination).
+// every "\*" destination the reader does not know). nonesttables holds what
+// a reader without nested tables shows instead of them; this one shows them.
 constexpr std::string_view kHiddenDestinations =
     "colortbl stylesheet info pict object objdata header headerl headerr headerf footer "
     "footerl footerr footerf footnote annotation atnid atnauthor atrfstart atrfend atnref "
@@ -54,7 +61,8 @@ constexpr std::string_view kHiddenDestinations =
     "nonshppict do pgdsctbl fchars lchars template author operator title subject keywords "
     "comment doccomm company category manager hlinkbase creatim revtim printim buptim ftnsep "
     "ftnsepc ftncn aftnsep aftnsepc aftncn private protusertbl wgrffmtfilter mmathPr "
-    "password passwordhash falt panose fontemb fontfile leveltext levelnumbers listname";
+    "password passwordhash falt panose fontemb fontfile leveltext levelnumbers listname "
+    "nonesttables";
 
 // The control words the reader knows, in an open-addressing table (looked
 // up once per control word of every article read).
@@ -101,11 +109,15 @@ const WordTable& Words() {
         {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
         {"ltrmark", 0x200E}, {"rtlmark", 0x200F}};
     for (const auto& [w, c] : characters) t->Add(w, {Action::kEmit, c});
-    for (std::string_view rest = kHiddenDestinations; !rest.empty();) {
-      const size_t space = std::min(rest.find(' '), rest.size());
-      t->Add(rest.substr(0, space), {Action::kSkipGroup});
-      rest.remove_prefix(std::min(space + 1, rest.size()));
-    }
+    const auto add_all = [t](std::string_view names, Action action) {
+      for (std::string_view rest = names; !rest.empty();) {
+        const size_t space = std::min(rest.find(' '), rest.size());
+        t->Add(rest.substr(0, space), {action});
+        rest.remove_prefix(std::min(space + 1, rest.size()));
+      }
+    };
+    add_all(kShownDestinations, Action::kShownDestination);
+    add_all(kHiddenDestinations, Action::kSkipGroup);
     t->Add("fonttbl", {Action::kFontTable});
     t->Add("u", {Action::kUnicode});
     t->Add("uc", {Action::kFallbackCount});
@@ -417,14 +429,26 @@ class Reader {
     group_start_ = false;
   }
 
-  // The source at pos_ holds the control word `name` (and not a longer one).
-  bool NextWordIs(std::string_view name) const {
-    const qsizetype n = qsizetype(name.size());
-    if (pos_ + 1 + n > size_ || data_[pos_] != '\\') return false;
-    for (qsizetype i = 0; i < n; ++i) {
-      if (data_[pos_ + 1 + i] != Unit(name[i])) return false;
+  // Whether the source at pos_ holds a control word that names a
+  // destination the reader knows, shown or not.
+  bool NextWordIsKnownDestination() const {
+    if (pos_ >= size_ || data_[pos_] != '\\') return false;
+    char name[kMaxWordLength];
+    int length = 0;
+    for (qsizetype p = pos_ + 1; p < size_ && IsLetter(data_[p]); ++p) {
+      if (length == kMaxWordLength) return false;  // longer than any known word
+      name[length++] = char(data_[p]);
     }
-    return pos_ + 1 + n == size_ || !IsLetter(data_[pos_ + 1 + n]);
+    switch (Words().Find(std::string_view(name, length)).action) {
+      case Action::kShownDestination:
+      case Action::kSkipGroup:
+      case Action::kFontTable:
+      case Action::kUnicodeAlternate:
+      case Action::kUnicodeGroup:
+        return true;
+      default:
+        return false;
+    }
   }
 
   // Returns true when a \ucN fallback consumes the token that follows.
@@ -449,9 +473,9 @@ class Reader {
       return;
     }
     if (c == '*') {
-      // An ignorable destination: not displayed, whatever it is, except the
-      // Unicode half of a \upr pair.
-      if (group_start_ && !NextWordIs("ud")) {
+      // The star only asks a reader that does not know the destination to
+      // skip it: a known one is read as it is without the star.
+      if (group_start_ && !NextWordIsKnownDestination()) {
         FlushPending();
         StartSkipping(false);
       }
@@ -494,6 +518,7 @@ class Reader {
     switch (action) {
       case Action::kIgnore:
       case Action::kBinary:
+      case Action::kShownDestination:
         break;
       case Action::kEmit:
         EmitCharacter(known.character);
@@ -635,12 +660,11 @@ class Reader {
     out_data_ = reinterpret_cast<char16_t*>(out_.data());
   }
 
+  // One decoder for each code page the source uses, opened on first use.
   CodePageDecoder& Decoder(int code_page) {
-    for (const auto& d : decoders_) {
-      if (d.first == code_page) return *d.second;
-    }
-    decoders_.emplace_back(code_page, std::make_unique<CodePageDecoder>(code_page));
-    return *decoders_.back().second;
+    std::unique_ptr<CodePageDecoder>& decoder = decoders_[code_page];
+    if (!decoder) decoder = std::make_unique<CodePageDecoder>(code_page);
+    return *decoder;
   }
 
   const Unit* data_;
@@ -663,7 +687,7 @@ class Reader {
 
   QByteArray pending_;  // text bytes of a code page other than 1252
   int pending_code_page_ = 0;
-  std::vector<std::pair<int, std::unique_ptr<CodePageDecoder>>> decoders_;
+  std::unordered_map<int, std::unique_ptr<CodePageDecoder>> decoders_;
 
   QString out_;  // the displayed text so far, then room
   char16_t* out_data_;

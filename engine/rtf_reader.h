@@ -1,14 +1,18 @@
 // The displayed text of an article: what a reader sees of its RTF source
 // (contenu), for the phrase check. Formatting, control words and the groups
 // that are not displayed (font and colour tables, style sheet, document
-// information, pictures, field instructions, ignorable destinations) give
-// nothing; escapes give the characters they stand for.
+// information, pictures, field instructions, the text for readers without
+// nested tables, "\*" destinations the reader does not know) give nothing;
+// escapes give the characters they stand for. A destination the reader
+// knows reads the same with or without "\*":
+//   "{\rtf1 {\*\fldrslt vu}{\*\fldinst PAGE}}" == "vu"
 //   "{\rtf1 Clause \b abusive\b0\par {\fonttbl{\f0 Arial;}}L\'e9gal}"
 //       == "Clause abusive\nLégal"
 //
-// Line breaks: \par \line \sect \page \row give '\n'. Tabs: \tab \cell give
-// '\t'. \~ gives U+00A0, \_ U+2011 and \- nothing. Hidden text (\v) and the
-// \ucN fallback after \uN give nothing; of a field only its result shows.
+// Line breaks: \par \line \sect \page \row \nestrow give '\n'. Tabs: \tab
+// \cell \nestcell give '\t'. \~ gives U+00A0, \_ U+2011 and \- nothing.
+// Hidden text (\v) and the \ucN fallback after \uN give nothing; of a
+// field only its result shows.
 // \'hh and text bytes are read in the code page of the current font
 // (\fcharset) or else of the document (\ansicpg, Windows-1252 by default).
 // Everything after the brace that closes the document is ignored.

@@ -98,11 +98,9 @@ void SearchCommand::Search(const QString& line, const QString& chosen, int answe
   const QString second_term = lists.motet.value(1);
 
   const LookupScope scope{library_.dico(), chosen, window_, run_};
-  std::optional<std::vector<PostingList>> must_occur =
-      LookUpWordList(lists.motet, WordListKind::kMustOccur, scope);
+  std::optional<std::vector<PostingList>> must_occur = LookUpWordList(lists.motet, scope);
   if (!must_occur) return;
-  const std::optional<std::vector<PostingList>> must_not =
-      LookUpWordList(lists.motnon, WordListKind::kMustNot, scope);
+  const std::optional<std::vector<PostingList>> must_not = LookUpWordList(lists.motnon, scope);
   if (!must_not) return;
 
   const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();

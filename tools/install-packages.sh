@@ -12,6 +12,7 @@ packages=(
   wfrench
   xvfb xdotool x11-utils
   fonts-dejavu-core
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

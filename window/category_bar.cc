@@ -38,7 +38,9 @@ CategoryButton::CategoryButton(int button, QSize size, QSize image_size, QWidget
   setToolTip(QString::fromUtf8(info.tool_tip));
   setCheckable(true);
   setChecked(true);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space; a click leaves the focus where
+  // it was (in the criteria line, usually).
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);  // repaint on enter and leave: grey <-> colour
   setFixedSize(size);
 }
@@ -68,6 +70,12 @@ void CategoryButton::paintEvent(QPaintEvent*) {
   place.moveCenter(frame.center());
   if (isChecked() || isDown()) place.translate(1, 1);
   painter.drawPixmap(place.topLeft(), image);
+  if (hasFocus()) {
+    // A dotted frame inside the edge, whatever the style: the style's own
+    // focus frame may wait for a first Tab, and the bar is reached by Tab.
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(frame.adjusted(3, 3, -4, -4));
+  }
 }
 
 CategoryBar::CategoryBar(QSize button_size, QSize image_size, QWidget* parent) : QFrame(parent) {

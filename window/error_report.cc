@@ -5,7 +5,7 @@
 namespace sorvane {
 
 void MessageBoxErrorReport::ShowRunTimeError(const QString& message) {
-  QMessageBox::critical(parent_, QStringLiteral("Sorvane"),
+  QMessageBox::critical(parent_, QStringLiteral("Recherche avancée"),
                         QStringLiteral("Erreur d'exécution :\n") + message);
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 
 #include "engine/run_time_error.h"
@@ -50,9 +51,13 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
   // as soon as the window appears land there even before its activation.
   criteria_->setFocus(Qt::OtherFocusReason);
   run_.set_yield_hook([this] { pump_.Pump(); });
+  // Key presses reach the focused control first: the window sees those of
+  // every one of its controls through the application.
+  qApp->installEventFilter(this);
 }
 
 FrmSorvane::~FrmSorvane() {
+  qApp->removeEventFilter(this);
   run_.set_yield_hook({});
   if (busy_) QApplication::restoreOverrideCursor();
 }
@@ -202,15 +207,44 @@ bool FrmSorvane::event(QEvent* event) {
 }
 
 bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      (watched == criteria_ || watched == criteria_->lineEdit())) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+    return QWidget::eventFilter(watched, event);
+  }
+  auto* control = static_cast<QWidget*>(watched);
+  if (control->window() != this) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  switch (KeyRuleFor(*key, control)) {
+    case KeyRule::kSearch:
       OnSearch();
       return true;
-    }
+    case KeyRule::kPressButton:
+      static_cast<QAbstractButton*>(control)->click();
+      return true;
+    case KeyRule::kSwallow:
+      return true;
+    case KeyRule::kLeave:
+      break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Windows conventions, which the host's users bring: an Alt+letter reaches
+// a control only when no access key took it, and then types nothing; Enter
+// presses the focused push button or picture button (Qt leaves Enter to
+// the default button of dialogs only); Enter in Combo1 searches.
+FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
+  const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  if (enter && (control == criteria_ || control == criteria_->lineEdit())) return KeyRule::kSearch;
+  if (enter && (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control))) {
+    return KeyRule::kPressButton;
+  }
+  // AltGr arrives as Ctrl+Alt on some systems and types characters: left alone.
+  const Qt::KeyboardModifiers modifiers = key.modifiers();
+  if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+      !key.text().isEmpty() && key.text().at(0).isPrint()) {
+    return KeyRule::kSwallow;
+  }
+  return KeyRule::kLeave;
 }
 
 void FrmSorvane::closeEvent(QCloseEvent* event) {

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
@@ -22,9 +22,10 @@
 #include "window/error_report.h"
 #include "window/event_pump.h"
 #include "window/frame_throttle.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -78,7 +79,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
  protected:
   bool event(QEvent* event) override;                        // activation
-  bool eventFilter(QObject* watched, QEvent* event) override;  // Enter in Combo1
+  // Enter in Combo1 and on a focused button; an Alt+letter that is no
+  // access key types nothing (see KeyboardRules).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).
   void closeEvent(QCloseEvent* event) override;
@@ -87,7 +90,11 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void BuildControls();
   void BuildCriteriaTab();
   void BuildHelpTab();
+  void SetTabOrder();
   void FitFonts();
+
+  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow };
+  KeyRule KeyRuleFor(const QKeyEvent& key, QWidget* control) const;
 
   // lancerrecherche and Enter in Combo1: starts a search, or asks the one in
   // progress to stop.

@@ -102,7 +102,21 @@ void FrmSorvane::BuildControls() {
   cross->setGeometry(twips.Rect(6690, 120, 210, 210));
   connect(cross, &PictureButton::clicked, this, &FrmSorvane::OnCancel);
 
+  SetTabOrder();
   FitFonts();
+}
+
+// Tab follows the layout, top to bottom and left to right: the categories,
+// the three selection buttons, "&Annuler", the tabs, then the criteria
+// page's controls.
+void FrmSorvane::SetTabOrder() {
+  std::vector<QWidget*> order;
+  for (int button = 1; button <= kCategoryCount; ++button) order.push_back(bar_->Button(button));
+  for (const char* name : {"toutdéselect", "toutsélect", "invertselect", "Command1"}) {
+    order.push_back(findChild<QWidget*>(QString::fromUtf8(name)));
+  }
+  order.insert(order.end(), {tabs_, criteria_, search_, plurals_, limit_});
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void FrmSorvane::BuildCriteriaTab() {

@@ -77,13 +77,14 @@ StartupServices StartupHarness::Services(const QString& program_folder) {
       .program_folder = program_folder,
       .open_library = [this](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
         opened_paths << path;
-        if (!QFileInfo(path).isFile()) return Status::Error("missing " + path);
+        if (!QFileInfo(path).isFile()) return Status::Error("le fichier n'existe pas");
         return MakeEmptyLibrary();
       },
       .make_window = [this](ArticleLibrary&) -> std::unique_ptr<StartupWindow> {
         window_log << "create";
         return std::make_unique<FakeStartupWindow>(window_log);
       },
+      .print_error = [this](const QString& line) { printed << line; },
   };
 }
 

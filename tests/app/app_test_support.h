@@ -15,9 +15,9 @@
 #include "app/install_copy.h"
 #include "app/message_box.h"
 #include "app/program_start.h"
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
-#include "window/program_end.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
 
@@ -32,7 +32,10 @@ class MemorySettingsStore : public SettingsStore {
                const QString& default_value = QString()) const override;
   bool Contains(const QString& section, const QString& key) const override;
   void Write(const QString& section, const QString& key, const QString& value) override;
-  void Flush() override {}
+  bool Flush() override { return !fail_flush; }
+
+  // Flush() reports a store that cannot be written.
+  bool fail_flush = false;
 
   // Sets a value without logging it.
   void Set(const QString& section, const QString& key, const QString& value) {
@@ -117,6 +120,7 @@ struct StartupHarness {
   ThrowingEnd end;
   QStringList opened_paths;
   QStringList window_log;
+  QStringList printed;  // lines for standard error
 
   StartupServices Services(const QString& program_folder);
 };

@@ -7,11 +7,12 @@
 #include <QTemporaryDir>
 
 #include "tests/app/app_test_support.h"
+#include "tests/support/full_file_system.h"
 
 namespace sorvane {
 namespace {
 
-class CopyFileReplacingTest : public testing::Test {
+class CopyFileReplacingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("bin"));
@@ -62,6 +63,32 @@ TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
     EXPECT_EQ(FilesIn("host/outils"), QStringList{"sorvane"}) << c.name;
   }
   EXPECT_FALSE(QDir(dir_.filePath("host/tools")).exists());
+}
+
+// The program is smaller than any write buffer: a failed write shows only
+// when the copy is flushed, and must still keep the installed program.
+TEST_F(CopyFileReplacingTest, FailedWriteKeepsTheInstalledProgram) {
+  const QString destination = dir_.filePath("host/outils/sorvane");
+  WriteFile(destination, "installed");
+  Status status = Status::Ok();
+  {
+    testing::WriteSizeLimit limit(4);
+    status = CopyFileReplacing(source_, destination);
+  }
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(FileBytes(destination), "installed");
+  EXPECT_EQ(FilesIn("host/outils"), QStringList{"sorvane"});
+}
+
+TEST_F(CopyFileReplacingTest, FullDiskKeepsTheInstalledProgram) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  const QString destination = disk.FilePath("sorvane");
+  WriteFile(destination, "installed");
+  disk.Fill();
+  EXPECT_FALSE(CopyFileReplacing(source_, destination).ok());
+  EXPECT_EQ(FileBytes(destination), "installed");
+  EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"sorvane"});
 }
 
 }  // namespace

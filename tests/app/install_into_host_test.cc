@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
@@ -49,6 +50,7 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
     bool tool_folder = true;         // host/outils exists
     bool application = true;         // BASE/APPLICATION is set
     bool run_from_tool_folder = false;
+    bool store_unwritable = false;
     // Expected:
     QStringList tools_writes = {};
     std::optional<MessageIcon> message = {};  // also: the program ended with 0
@@ -93,6 +95,11 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
        .version = "1.0.7",
        .run_from_tool_folder = true},
       {.name = "no APPLICATION setting: copy to the root fails", .version = "1.0.7", .application = false},
+      {.name = "first run, store cannot be written: silent, window opens",
+       .master_ini = MasterIni(1, 2),
+       .store_unwritable = true,
+       .tools_writes = SlotWrites(3) << "TOOLS/NOMBRE=3",
+       .copied = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +115,7 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
 
     StartupHarness harness;
     LoggingCopier& copier = harness.copier;
+    harness.settings.fail_flush = c.store_unwritable;
     if (c.application) harness.settings.Set("BASE", "APPLICATION", host);
     harness.settings.Set("BASE", "CHEMIN", root.filePath("data"));
     if (c.version) harness.settings.Set("METASEARCH", "VERSION", *c.version);
@@ -152,6 +160,56 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
       EXPECT_EQ(FileBytes(root.filePath("host/outils/sorvane")),
                 c.copied ? "new program" : "old program");
     }
+  }
+}
+
+// A TALVENA.ini that cannot be written: the installation says nothing and
+// start-up goes on to the window, at every start, rather than announce an
+// installation that the next start does not see.
+TEST(InstallIntoHost, UnwritableSettingsFileIsAFailedInstallation) {
+  struct Case {
+    const char* name;
+    const char* settings;  // relative to the test's folder
+  } cases[] = {
+      {"read-only file", "config/TALVENA.ini"},
+      {"folder that cannot be created", "blocker/TALVENA.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("bin") && root.mkpath("host/outils") && root.mkpath("config"));
+    WriteFile(root.filePath("bin/sorvane"), "new program");
+    WriteFile(root.filePath("blocker"), "a file where a folder should be");
+    const QString path = root.filePath(c.settings);
+    if (QString(c.settings).startsWith("config/")) {
+      WriteFile(path, "[BASE]\nAPPLICATION=" + root.filePath("host").toUtf8() + "\n");
+      ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+      if (QFileInfo(path).isWritable()) {
+        // A superuser writes read-only files all the same.
+        GTEST_LOG_(INFO) << "skipped: this user can write a read-only file";
+        continue;
+      }
+    }
+    const QByteArray before = FileBytes(path);
+    IniSettingsStore settings(path);
+    if (!QString(c.settings).startsWith("config/")) {
+      settings.Write("BASE", "APPLICATION", root.filePath("host"));
+    }
+    const HostIniFile host_ini(root.filePath("host/master.ini"));
+    LoggingCopier copier;
+    RecordingMessages messages;
+    ThrowingEnd end;
+    EXPECT_NO_THROW(InstallIntoHost({.settings = settings,
+                                     .host_ini = host_ini,
+                                     .copier = copier,
+                                     .messages = messages,
+                                     .end = end,
+                                     .program_folder = root.filePath("bin")}));
+    EXPECT_EQ(messages.shown.size(), 0u);
+    EXPECT_EQ(FileBytes(root.filePath("host/outils/sorvane")), "new program");
+    // What the next start reads: nothing of this installation.
+    EXPECT_EQ(FileBytes(path), before);
   }
 }
 

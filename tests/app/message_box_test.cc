@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -40,6 +41,34 @@ TEST(WidgetMessageBoxes, ShowsAModalBoxWithItsIconAndOneOkButton) {
     WidgetMessageBoxes().Show(c.icon, "titre", "ligne 1\nligne 2");
     EXPECT_TRUE(seen);
   }
+}
+
+// Each line of the installation's message stays on one line of the box.
+TEST(WidgetMessageBoxes, LinesAsLongAsTheInstallationsDoNotWrap) {
+  int argc = 1;
+  char name[] = "message_box_test";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  const QString text = QString::fromUtf8(
+      "Cette application est un utilitaire indissociable de Talvena.\n"
+      "Il a été recopié dans les outils, puis installé dans la barre d'outils de Talvena.");
+  int label_height = 0;
+  int line_height = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      ADD_FAILURE() << "no message box";
+      QApplication::exit(1);
+      return;
+    }
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    label_height = label->height();
+    line_height = label->fontMetrics().lineSpacing();
+    box->button(QMessageBox::Ok)->click();
+  });
+  WidgetMessageBoxes().Show(MessageIcon::kInformation, "titre", text);
+  ASSERT_GT(line_height, 0);
+  EXPECT_LT(label_height, 3 * line_height) << "a line wrapped";
 }
 
 }  // namespace

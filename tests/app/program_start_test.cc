@@ -68,11 +68,19 @@ TEST_F(ProgramStartTest, FolderSettingsGetOneSeparator) {
   }
 }
 
-TEST_F(ProgramStartTest, MissingLibraryEndsAtOnceWithoutWindowOrMessage) {
+// The user is told, in a box and on standard error; no window opens.
+TEST_F(ProgramStartTest, MissingLibraryIsToldThenTheProgramEnds) {
   harness_.settings.Set("BASE", "CHEMIN", PathOf("data"));
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(harness_.window_log, QStringList{});
-  EXPECT_TRUE(harness_.messages.shown.empty());
+  const QString message = QString::fromUtf8("La bibliothèque %1 n'a pas pu être ouverte : le fichier "
+                                            "n'existe pas.")
+                              .arg(PathOf("data/talvena.dat"));
+  ASSERT_EQ(harness_.messages.shown.size(), 1u);
+  EXPECT_EQ(harness_.messages.shown[0].icon, MessageIcon::kStop);
+  EXPECT_EQ(harness_.messages.shown[0].title, QString::fromUtf8("Recherche avancée"));
+  EXPECT_EQ(harness_.messages.shown[0].text, message);
+  EXPECT_EQ(harness_.printed, QStringList{message});
 }
 
 TEST_F(ProgramStartTest, RestoresTheHistoryInKeyOrderWithoutGaps) {

@@ -1,6 +1,12 @@
 // The Access reader against the JSON each fixture was written from, field by
 // field, and against damaged copies of the fixtures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "database/access_library.h"
 #include "database/library_sink.h"
@@ -60,6 +66,17 @@ TEST_P(AccessFixtureTest, ReadsEveryFieldExactly) {
     }
   }
   EXPECT_EQ(*read.rows.parametres, *expected.parametres);
+
+  // The fuzz target's in-process entry point reads the same rows.
+  Collected here;
+  ASSERT_TRUE(ReadAccessLibraryInProcess(testing::AccessFixture(name + ".mdb"), here).ok());
+  ASSERT_EQ(here.rows.donnees->size(), read.rows.donnees->size());
+  for (size_t i = 0; i < read.rows.donnees->size(); ++i)
+    EXPECT_EQ(here.rows.donnees->at(i).contenu, read.rows.donnees->at(i).contenu) << i;
+  ASSERT_EQ(here.rows.dico->size(), read.rows.dico->size());
+  for (size_t i = 0; i < read.rows.dico->size(); ++i)
+    EXPECT_TRUE(here.rows.dico->at(i).liste == read.rows.dico->at(i).liste) << i;
+  EXPECT_EQ(*here.rows.parametres, *read.rows.parametres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
@@ -69,6 +86,38 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
+
+// Damaged files that once crashed libmdb, or made the reader follow a memo
+// chain that returns to itself while its header claims about 1 GiB (2.1 GB
+// allocated, then a misleading SQLite error): each fails at once, as
+// damage, without a large allocation in either process. The same chain with
+// a length the file could hold is caught as a loop.
+TEST(AccessFaultFixtureTest, FailsAsDamageWithASmallPeak) {
+  QTemporaryDir scratch;
+  const QString short_loop = scratch.filePath("self-chain-short.mdb");
+  {
+    QFile in(testing::AccessFixture("faults/self-chain-1GiB.mdb"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    constexpr int kMemoLength = 139211;  // the chained memo header's length word
+    ASSERT_EQ(bytes.mid(kMemoLength, 4), QByteArray::fromHex("ffffff3f"));
+    bytes.replace(kMemoLength, 4, QByteArray::fromHex("50c30000"));  // 50,000 bytes
+    QFile out(short_loop);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+  }
+  for (const QString& path :
+       {testing::AccessFixture("faults/self-chain-1GiB.mdb"), short_loop,
+        testing::AccessFixture("faults/libmdb-segv-min.mdb")}) {
+    Collected sink;
+    const Status s = ReadAccessLibrary(path, sink);
+    EXPECT_EQ(s.message(), "Base Access endommagée : " + path);
+  }
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);  // the readers run in children
+  EXPECT_LT(std::max(self.ru_maxrss, children.ru_maxrss), 256 * 1024) << "KiB";
+}
 
 TEST(DecodeJetTextTest, PlainAndCompressedForms) {
   const struct {

@@ -1,8 +1,10 @@
 // The cache of working stores: reused while the source is unchanged,
-// rebuilt when its path, size, modification time or the store format
-// change, in memory when the cache folder cannot be written.
+// rebuilt when its path, its identity (size, times, file number, content) or
+// the store format change, or when the store is damaged; in memory when the
+// cache folder cannot be written.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -10,9 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 
+#include "database/source_identity.h"
 #include "database/store_cache.h"
+#include "database/working_store.h"
+#include "engine/run_time_error.h"
 #include "library_fixture_support.h"
+#include "tests/support/full_file_system.h"
 
 namespace sorvane {
 namespace {
@@ -36,6 +44,34 @@ class StoreCacheTest : public ::testing::Test {
     utimbuf times{when, when};
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
   }
+  static ino_t Inode(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_ino;
+  }
+  // The library at `path` read whole: its words, "first .. last (count)",
+  // and the characters of its articles' texts; or "<failed: why>".
+  QString AllRows(const QString& path) {
+    auto library = OpenArticleDatabase(path, {cache()});
+    if (!library.ok()) return "<failed: " + library.status().message() + ">";
+    try {
+      Table& dico = library.value()->dico();
+      QStringList words;
+      for (dico.MoveFirst(); !dico.Eof(); dico.MoveNext()) words << dico.Text(u"mot");
+      Table& donnees = library.value()->donnees();
+      qsizetype characters = 0;
+      for (donnees.MoveFirst(); !donnees.Eof(); donnees.MoveNext()) {
+        characters += donnees.Text(u"contenu").size();
+      }
+      if (words.isEmpty()) return QStringLiteral("<empty>");
+      return QStringLiteral("%1 .. %2 (%3), %4 characters")
+          .arg(words.first(), words.last())
+          .arg(words.size())
+          .arg(characters);
+    } catch (const RunTimeError& error) {
+      return "<failed: " + error.message() + ">";
+    }
+  }
   QString FirstWord(const QString& path) {
     auto library = OpenArticleDatabase(path, {cache()});
     EXPECT_TRUE(library.ok()) << library.status().message().toStdString();
@@ -47,19 +83,19 @@ class StoreCacheTest : public ::testing::Test {
   QTemporaryDir scratch_;
 };
 
-TEST_F(StoreCacheTest, ReusedWhileTheStampHoldsRebuiltWhenItChanges) {
+TEST_F(StoreCacheTest, ReusedWhileTheSourceIsUnchangedRebuiltWhenItChanges) {
   WriteWord(Source(), "AAAA");
   SetMtime(Source(), 1'000'000);
   EXPECT_EQ(FirstWord(Source()), "AAAA");
   ASSERT_EQ(CacheFiles().size(), 1);
-
-  // Same size and modification time: the store is taken as current.
-  WriteWord(Source(), "BBBB");
-  SetMtime(Source(), 1'000'000);
+  const QString store = QDir(cache()).filePath(CacheFiles().value(0));
+  const ino_t built = Inode(store);
   EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_EQ(Inode(store), built);  // opened as it was, not built again
 
   SetMtime(Source(), 1'000'001);  // a newer file
-  EXPECT_EQ(FirstWord(Source()), "BBBB");
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_NE(Inode(store), built);
 
   const QString long_word(10000, u'C');
   WriteWord(Source(), long_word);  // more pages, same time
@@ -71,6 +107,112 @@ TEST_F(StoreCacheTest, ReusedWhileTheStampHoldsRebuiltWhenItChanges) {
   ASSERT_TRUE(QFile::copy(Source(), Source("copie.dat")));
   EXPECT_EQ(FirstWord(Source("copie.dat")), long_word);
   EXPECT_EQ(CacheFiles().size(), 2);
+}
+
+// A library replaced by another of the same size whose modification time is
+// kept (cp -p, a restore, an installer) must not give the old answers.
+TEST_F(StoreCacheTest, ReplacementKeepingSizeAndTimeIsSeen) {
+  const auto write_over = [](const QString& from, const QString& to) {  // same inode
+    QFile in(from), out(to);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(in.readAll()), in.size());
+  };
+  const auto rename_over = [](const QString& from, const QString& to) {  // new inode
+    ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()),
+              0);
+  };
+  const struct {
+    const char* word;
+    std::function<void(const QString&, const QString&)> replace;
+  } cases[] = {{"BBBB", write_over}, {"CCCC", rename_over}, {"DDDD", write_over}};
+  WriteWord(Source(), "AAAA");
+  SetMtime(Source(), 1'000'000);
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  for (const auto& c : cases) {
+    WriteWord(Source("new.dat"), c.word);
+    SetMtime(Source("new.dat"), 1'000'000);
+    ASSERT_EQ(QFileInfo(Source("new.dat")).size(), QFileInfo(Source()).size());
+    c.replace(Source("new.dat"), Source());
+    SetMtime(Source(), 1'000'000);
+    EXPECT_EQ(FirstWord(Source()), c.word);
+  }
+}
+
+TEST(ContentFingerprintTest, SeesChangesAtTheEndsAndInTheSampledBlocks) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("source");
+  const auto write = [&](const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  QByteArray bytes(1 << 20, 'x');
+  write(bytes);
+  const QString original = ContentFingerprint(path);
+  ASSERT_EQ(original.size(), 40);
+  write(bytes);
+  EXPECT_EQ(ContentFingerprint(path), original);
+  // The first and last 64 KiB, and the first of the blocks between.
+  for (const qsizetype at : {qsizetype(0), bytes.size() - 1, qsizetype(65536)}) {
+    QByteArray changed = bytes;
+    changed[at] = 'y';
+    write(changed);
+    EXPECT_NE(ContentFingerprint(path), original) << at;
+  }
+  write(bytes + 'x');  // one byte more
+  EXPECT_NE(ContentFingerprint(path), original);
+  EXPECT_EQ(ContentFingerprint(dir.filePath("missing")), QString());
+}
+
+// Damaged pages of a store (a disk fault, a crash while it was written):
+// the store is built again from the source, so at most the run that meets
+// the damage fails, and every later run reads the source's rows. The pages
+// of the schema and of the stamp stay whole, as the opening reads them.
+TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
+  LibraryRows rows;
+  for (int i = 0; i < 3000; ++i) {
+    rows.dico->push_back({QStringLiteral("MOT%1").arg(i, 5, 10, QLatin1Char('0')), QString()});
+  }
+  for (int i = 1; i <= 40; ++i) {
+    rows.donnees->push_back({"CO", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                             QString(3000, QChar(u'a' + i % 26))});
+  }
+  ASSERT_TRUE(WriteSqliteLibrary(Source(), rows).ok());
+  const QString expected = QStringLiteral("MOT00000 .. MOT02999 (3000), 120000 characters");
+  ASSERT_EQ(AllRows(Source()), expected);
+  const QString store = QDir(cache()).filePath(CacheFiles().value(0));
+  constexpr qint64 kPage = 16384;
+  for (const char* table : {"dico", "contenus"}) {
+    QList<qint64> pages;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
+      sqlite3_stmt* query = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1", -1, &query,
+                                   nullptr),
+                SQLITE_OK);
+      sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
+      while (sqlite3_step(query) == SQLITE_ROW) pages << sqlite3_column_int64(query, 0);
+      sqlite3_finalize(query);
+      sqlite3_close(db);
+    }
+    ASSERT_GT(pages.size(), 2) << table;
+    {
+      QFile file(store);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      for (const qint64 page : pages) {  // numbered from 1
+        ASSERT_TRUE(file.seek((page - 1) * kPage));
+        file.write(QByteArray(8, '\xFF'));  // the page's b-tree header
+      }
+    }
+    const QString first = AllRows(Source());
+    if (first != expected) {
+      EXPECT_TRUE(first.startsWith("<failed")) << first.toStdString();
+    }
+    EXPECT_EQ(AllRows(Source()), expected) << table;
+    EXPECT_EQ(AllRows(Source()), expected) << table;
+    EXPECT_EQ(CacheFiles().size(), 1) << table;
+  }
 }
 
 TEST_F(StoreCacheTest, AStoreOfAnotherFormatOrDamagedIsRebuilt) {
@@ -153,6 +295,32 @@ TEST_F(StoreCacheTest, AFailingSourceLeavesNoStore) {
   file.close();
   EXPECT_FALSE(OpenArticleDatabase(Source(), {cache()}).ok());
   EXPECT_EQ(CacheFiles(), QStringList());
+}
+
+// A store that cannot be written whole is never put in place.
+TEST_F(StoreCacheTest, FullCacheFolderBuildsInMemoryAndLeavesNoStore) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  ASSERT_TRUE(QDir(disk.path()).mkpath("cache"));
+  disk.Fill();
+  WriteWord(Source(), "AAAA");
+  auto library = OpenArticleDatabase(Source(), {disk.FilePath("cache")});
+  ASSERT_TRUE(library.ok()) << library.status().message().toStdString();
+  EXPECT_EQ(library.value()->dico().Text(u"mot"), "AAAA");
+  EXPECT_EQ(QDir(disk.FilePath("cache")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A value longer than SQLite takes fails the build with SQLite's reason; it
+// is not stored as NULL (which failed later, as a missing value).
+TEST(BuildWorkingStoreTest, ValueTooLongForSqliteFailsWithTheReason) {
+  SqliteDb db;
+  ASSERT_TRUE(db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).ok());
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, 1000);
+  const Status s = BuildWorkingStore(
+      db, [](LibrarySink& sink) { return sink.AddArticle("CO", "000001", QString(5000, u'a')); },
+      {});
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.message(), "string or blob too big");
 }
 
 TEST(DefaultCacheFolderTest, UnderTheUsersCacheFolder) {

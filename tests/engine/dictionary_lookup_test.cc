@@ -31,13 +31,11 @@ TEST(PluralVariants, FollowTheFrenchEndings) {
 
 // One lookup of `entries` on a dico built from `words`.
 struct Lookup {
-  Lookup(std::vector<Word> words, QStringList entries, WordListKind kind = WordListKind::kMustOccur,
-         bool plurals = false)
-      : words(std::move(words)), entries(std::move(entries)), kind(kind), plurals(plurals) {}
+  Lookup(std::vector<Word> words, QStringList entries, bool plurals = false)
+      : words(std::move(words)), entries(std::move(entries)), plurals(plurals) {}
 
   std::vector<Word> words;
   QStringList entries;
-  WordListKind kind;
   bool plurals;
   QString categories = AllCategoryLetters();
 
@@ -51,13 +49,11 @@ struct Lookup {
     library = OpenLibraryFromRows(rows);
     window.set_plurals_ticked(plurals);
     run.set_running(true);
-    return LookUpWordList(entries, kind, LookupScope{library->dico(), categories, window, run});
+    return LookUpWordList(entries, LookupScope{library->dico(), categories, window, run});
   }
 };
 
 TEST(LookUpWordList, GathersTheListsOfMatchingWords) {
-  const WordListKind kMust = WordListKind::kMustOccur;
-  const WordListKind kMustNot = WordListKind::kMustNot;
   const std::vector<Word> chien = {{"CHIEN", "A1"}, {"CHIENNE", "A2"}, {"CHIOT", "A3"}};
   const std::vector<Word> cheval = {{"CHEVAL", "A1"}, {"CHEVALS", "A3"}, {"CHEVAUX", "A2"}};
   const std::vector<Word> chevaux = {{"CHEVAUX", "A2"}, {"CHIEN", "A4"}};
@@ -65,45 +61,70 @@ TEST(LookUpWordList, GathersTheListsOfMatchingWords) {
   const std::vector<Word> cheval_walk = {
       {"CHEVAL", ""}, {"CHEVALET", "A2"}, {"CHEVALIER", "A4"}, {"CHEVAUX", "A3"}, {"CHIEN", "A5"}};
   const std::vector<Word> no_list = {{"CHIEN", std::nullopt}, {"CHIENS", "A2"}};
-  const std::vector<Word> elephant = {{"ELEPHANT", "A1"}, {"élève", "A2"}, {"ELEVER", "A3"}};
   const std::vector<Word> ete = {{"ETE", "A1"}, {"Été", "A2"}, {"été", "A3"}, {"ETENDU", "A4"}};
   const struct {
     const char* name;
     std::vector<Word> words;
     QString entry;
-    WordListKind kind;
     bool plurals;
     QString slot;
   } cases[] = {
-      {"word beginning", chien, "chien*", kMust, false, "A1 A2"},
-      {"exact word", chien, "chien", kMust, false, "A1"},
-      {"plural forms", cheval, "cheval", kMust, true, "A1 A2 A3"},
-      {"plurals off", cheval, "cheval", kMust, false, "A1"},
+      {"word beginning", chien, "chien*", false, "A1 A2"},
+      {"exact word", chien, "chien", false, "A1"},
+      {"plural forms", cheval, "cheval", true, "A1 A2 A3"},
+      {"plurals off", cheval, "cheval", false, "A1"},
       // The landing word CHEVAUX does not begin with CHEVAL: nothing at all,
       // not even the plural form.
-      {"entry test fails", chevaux, "cheval", kMust, true, ""},
+      {"entry test fails", chevaux, "cheval", true, ""},
       // CHEVALET passes the entry test but is not the word; the plural forms
       // of the word are still looked up.
-      {"landing on a longer word", chevalet, "cheval", kMust, true, "A2"},
+      {"landing on a longer word", chevalet, "cheval", true, "A2"},
       // The plural forms are those of the landing word CHEVAL, looked up
       // after each walked entry with a list; the walk goes on after them.
-      {"beginning with plurals", cheval_walk, "cheval*", kMust, true, "A2 A3 A4"},
-      {"beginning without plurals", cheval_walk, "cheval*", kMust, false, "A2 A4"},
-      {"NULL list", no_list, "chien", kMust, true, "A2"},
-      // Must-occur beginnings keep accents in their first walk; must-not
-      // beginnings compare folded words.
-      {"must-occur beginning stops at an accent", elephant, "ele*", kMust, false, "A1"},
-      {"must-not beginning folds accents", elephant, "ele*", kMustNot, false, "A1 A2 A3"},
-      {"exact word, accents typed", ete, "été", kMust, false, "A1 A2 A3"},
-      {"exact word, accents stored", ete, "ete", kMustNot, false, "A1 A2 A3"},
-      {"after the last word", chien, "zzz", kMust, true, ""},
+      {"beginning with plurals", cheval_walk, "cheval*", true, "A2 A3 A4"},
+      {"beginning without plurals", cheval_walk, "cheval*", false, "A2 A4"},
+      {"NULL list", no_list, "chien", true, "A2"},
+      {"exact word, accents typed", ete, "été", false, "A1 A2 A3"},
+      {"exact word, accents stored", ete, "ete", false, "A1 A2 A3"},
+      {"after the last word", chien, "zzz", true, ""},
   };
   for (const auto& c : cases) {
-    Lookup lookup{c.words, {c.entry}, c.kind, c.plurals};
+    Lookup lookup{c.words, {c.entry}, c.plurals};
     const auto result = lookup.Run();
     ASSERT_TRUE(result) << c.name;
     ASSERT_EQ(result->size(), 1u) << c.name;
     EXPECT_EQ(SortedNames(result->at(0)), c.slot) << c.name;
+  }
+}
+
+// Words of one beginning, stored with and without accents, sort among each
+// other by their unaccented forms: ECOLE < ÉCOLE < ECOLES, ELEPHANT < élève
+// < ELEVER, CONCERT < CÔNE < CONFIER. A beginning typed either way walks
+// over all of them, whichever the word it lands on.
+TEST(LookUpWordList, BeginningsMeetWordsOfEitherAccent) {
+  const std::vector<Word> ecole = {{"ECOLE", "A1"}, {"ÉCOLE", "A2"}, {"ECOLES", "A3"}};
+  const std::vector<Word> elephant = {{"ELEPHANT", "A1"}, {"élève", "A2"}, {"ELEVER", "A3"}};
+  const std::vector<Word> cone = {
+      {"CONCERT", "A1"}, {"CÔNE", "A2"}, {"CONFIER", "A3"}, {"CONTRAT", "A4"}, {"COPIE", "A5"}};
+  const struct {
+    std::vector<Word> words;
+    QString entry;
+    bool plurals;
+    QString slot;
+  } cases[] = {
+      {ecole, "ecol*", false, "A1 A2 A3"},   {ecole, "écol*", false, "A1 A2 A3"},
+      {ecole, "ÉCOLE*", false, "A1 A2 A3"},  {ecole, "ecoles*", false, "A3"},
+      {ecole, "école", false, "A1 A2"},      {ecole, "ecole", true, "A1 A2 A3"},
+      {elephant, "ele*", false, "A1 A2 A3"}, {elephant, "élé*", false, "A1 A2 A3"},
+      {elephant, "élev*", false, "A2 A3"},   {elephant, "elevé*", false, "A2 A3"},
+      {elephant, "élèves*", false, ""},      {cone, "con*", false, "A1 A2 A3 A4"},
+      {cone, "cône*", false, "A2"},          {cone, "conf*", false, "A3"},
+  };
+  for (const auto& c : cases) {
+    Lookup lookup{c.words, {c.entry}, c.plurals};
+    const auto result = lookup.Run();
+    ASSERT_TRUE(result) << qPrintable(c.entry);
+    EXPECT_EQ(SortedNames(result->at(0)), c.slot) << qPrintable(c.entry);
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "tests/engine/naive_query_parser.h"
+
 namespace sorvane {
 namespace {
 
@@ -135,6 +139,42 @@ TEST(ParseQueryLine, PositionsBeyondSixteenBitsWorkLikeAnyOther) {
   EXPECT_EQ(lists.motet, QStringList({"fin", "ligne", "ouvert", long_word}));
   EXPECT_EQ(lists.chaineet, QStringList({"fin de ligne", "ouvert"}));
   EXPECT_EQ(lists.motnon, QStringList({"chat"}));
+}
+
+// Seeded random lines of pieces chosen to meet the rules' edges: signs and
+// quotes glued to words, words that begin other words in another case,
+// characters whose case folding is not their lower case (long s, Kelvin
+// sign), surrogate pairs and a lone surrogate.
+TEST(ParseQueryLine, AgreesWithTheStepByStepRulesOnRandomLines) {
+  // clang-format off
+  const char16_t* const pieces[] = {
+      u"chien", u"Chien", u"CHIENS", u"chi", u"élève", u"ÉLÈVE",
+      u"\"", u"\"", u"-", u"+", u" ", u" ", u"*", u".", u"12", u"0ab", u"x", u"\t",
+      u"ſsſ", u"SSS", u"\u212Aab", u"kab",
+      u"\U00010400\U00010400x", u"\U00010428\U00010428X", u"\xD801" u"ab"};
+  // clang-format on
+  std::mt19937 random(20261222);
+  for (int n = 0; n < 20000; ++n) {
+    QString line;
+    const int count = 1 + int(random() % 24);
+    for (int i = 0; i < count; ++i)
+      line += QString::fromUtf16(pieces[random() % std::size(pieces)]);
+    while (line.startsWith(u' ')) line.remove(0, 1);
+    while (line.endsWith(u' ')) line.chop(1);
+    if (line.isEmpty()) continue;
+    TermLists fast, plain;
+    ParseQueryLine(line, fast);
+    naive::ParseQueryLine(line, plain);
+    const std::string where = line.toStdString();
+    ASSERT_EQ(fast.motetbase, plain.motetbase) << where;
+    ASSERT_EQ(fast.motnonbase, plain.motnonbase) << where;
+    ASSERT_EQ(fast.chaineetbase, plain.chaineetbase) << where;
+    ASSERT_EQ(fast.chainenonbase, plain.chainenonbase) << where;
+    ASSERT_EQ(fast.motet, plain.motet) << where;
+    ASSERT_EQ(fast.motnon, plain.motnon) << where;
+    ASSERT_EQ(fast.chaineet, plain.chaineet) << where;
+    ASSERT_EQ(fast.chainenon, plain.chainenon) << where;
+  }
 }
 
 }  // namespace

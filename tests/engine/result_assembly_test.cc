@@ -205,7 +205,13 @@ TEST(AssembleAnswers, CombinesTheListsOfTheLookups) {
       {"only a must-not word", {}, {"A2 C2", "A9"}, false, "ABCDEFGHIJK", "C10 B1 A1",
        {"5", "3"}, true},
       {"only a must-not phrase", {}, {}, true, "AC", "A1 A2 C2 C10", {"4"}, true},
-      {"must-not words that found nothing", {}, {"", ""}, false, "ABCDEFGHIJK", "", {}, false},
+      // Words in no article exclude nothing: every article is an answer.
+      {"must-not words that found nothing", {}, {"", ""}, false, "ABCDEFGHIJK",
+       "C10 A2 B1 C2 A1", {"5"}, true},
+      {"a must-not word that found nothing, by category", {}, {""}, false, "CB", "B1 C2 C10",
+       {"3"}, true},
+      {"one must-not word found nothing, one did", {}, {"", "A1 C10"}, false, "ABCDEFGHIJK",
+       "A2 B1 C2", {"5", "3"}, true},
       {"no term at all", {}, {}, false, "ABCDEFGHIJK", "", {}, false},
       // clang-format on
   };

@@ -1,14 +1,13 @@
 #include "engine/result_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 
 #include "engine/article_key.h"
+#include "tests/support/full_file_system.h"
 
 namespace sorvane {
 namespace {
@@ -101,28 +100,58 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   const QString path = dir_.filePath("missing/select.tmp");
   const Status status = WriteResultFile(path, Articles(2), "a", "b", 50);
   EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(status.message().isEmpty());
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le dossier ou le "
+                              "fichier n'existe pas.")
+                .arg(path));
   EXPECT_FALSE(QFile::exists(path));
 }
 
-// A write that fails half-way (here: the file-size limit of the process) must
-// not leave a partial file, nor the earlier run's file, for the host to read.
+// No temporary folder of the user's own: TempFolder() is empty, and so is
+// the path the window is given.
+TEST_F(WriteResultFileTest, NoFolderIsAnError) {
+  const Status status = WriteResultFile(QString(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses select.tmp n'a pas pu être écrit : aucun "
+                              "dossier temporaire n'est réservé à l'utilisateur."));
+}
+
+// A write that fails (a full disk, the file-size limit of the process) must
+// not leave a partial or empty file, nor the earlier run's file, for the host
+// to read. The small content fits in any write buffer: its failure shows only
+// when the buffer is flushed.
 TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
-  ASSERT_TRUE(WriteResultFile(Path(), Articles(3), "old", "run", 50).ok());
+  struct Case {
+    const char* name;
+    PostingList answers;
+  };
+  const Case cases[] = {{"large", Articles(5000)}, {"smaller than a buffer", Articles(1)}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteResultFile(Path(), Articles(3), "old", "run", 50).ok());
+    Status status = Status::Ok();
+    {
+      testing::WriteSizeLimit limit(8);
+      status = WriteResultFile(Path(), c.answers, "new", "run", 10000000);
+    }
+    EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
+        << c.name << ": " << status.message().toStdString();
+    EXPECT_FALSE(QFile::exists(Path())) << c.name;
+    EXPECT_TRUE(FolderEntries().isEmpty()) << c.name;
+  }
+}
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const Status status = WriteResultFile(Path(), Articles(5000), "new", "run", 10000000);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+TEST(WriteResultFileOnFullDisk, FailsAndLeavesNoFile) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  const QString path = disk.FilePath("select.tmp");
+  ASSERT_TRUE(WriteResultFile(path, Articles(3), "old", "run", 50).ok());
+  disk.Fill();
 
-  EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(QFile::exists(Path()));
-  EXPECT_TRUE(FolderEntries().isEmpty());
+  const Status status = WriteResultFile(path, Articles(1), "new", "run", 50);
+  EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le disque est plein.")))
+      << status.message().toStdString();
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{});
 }
 
 }  // namespace

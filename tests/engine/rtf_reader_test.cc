@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <random>
 
 #include "engine/win1252.h"
@@ -50,6 +51,61 @@ TEST(RtfReader, FormattingAndGroupsThatAreNotDisplayed) {
   ExpectDisplayed(cases, std::size(cases));
 }
 
+// The star only tells a reader that does not know a destination to skip it.
+// Every destination the reader knows reads the same with and without it;
+// every other starred group is skipped.
+TEST(RtfReader, DestinationsReadTheSameWithOrWithoutTheStar) {
+  const QString not_displayed =
+      "fonttbl colortbl stylesheet info title author operator keywords comment doccomm subject "
+      "category company manager creatim revtim printim buptim hlinkbase template userprops "
+      "docvar generator pict shppict nonshppict object objdata shp shpinst shprslt do header "
+      "headerl headerr headerf footer footerl footerr footerf footnote ftnsep ftnsepc ftncn "
+      "aftnsep aftnsepc aftncn annotation atnid atnauthor atnref atrfstart atrfend fldinst "
+      "bkmkstart bkmkend xe tc txe rxe pn pntext pntxta pntxtb listtext listtable "
+      "listoverridetable filetbl revtbl rsidtbl xmlnstbl themedata colorschememapping "
+      "latentstyles datastore datafield private protusertbl pgdsctbl fchars lchars "
+      "wgrffmtfilter mmathPr password passwordhash nonesttables";
+  // Destinations written only with the star, which the reader leaves to it.
+  const QString ignorable =
+      "htmltag mhtmltag oldcprops oldpprops oldtprops oldsprops xmlopen xmlclose factoidname "
+      "pxe background defchp defpap gridtbl hsv ebcstart ebcend windowcaption "
+      "writereservation mailmerge pnseclvl blipuid formfield fldtype nextfile protstart "
+      "protend inconnu";
+  for (const QString& name : not_displayed.split(u' ')) {
+    for (const char* star : {"", "\\*"}) {
+      const QByteArray source =
+          "{\\rtf1 a{" + QByteArray(star) + "\\" + name.toLatin1() + " x{y}z}b}";
+      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), QString("ab")) << source.constData();
+    }
+  }
+  for (const QString& name : ignorable.split(u' ')) {
+    const QByteArray source = "{\\rtf1 a{\\*\\" + name.toLatin1() + " x{y}z}b}";
+    EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), QString("ab")) << source.constData();
+  }
+
+  const Case cases[] = {
+      {"{\\rtf1 a{\\*\\fldrslt vu}b}", "avub"},
+      {"{\\rtf1 p.{\\field{\\*\\fldinst PAGE}{\\*\\fldrslt 3}}}", "p.3"},
+      {"{\\rtf1 {\\*\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt lien}}.}", "lien."},
+      // The font table with the star still gives the fonts their code pages.
+      {"{\\rtf1{\\*\\fonttbl{\\f0\\fcharset204 Cyr;}}\\f0\\'e4}", "д"},
+      {"{\\rtf1{\\*\\upr{caf\\'e9 }{\\*\\ud{caf\\u233?}}}}", "café"},
+      // A nested table: its cells are in the main flow, its row ends in its
+      // properties, and the text for readers without nested tables is not
+      // shown.
+      {"{\\rtf1 a\\cell{\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+       "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables x y\\par}}b\\cell\\row}",
+       "a\tx\ty\t\nb\t\n"},
+      // The star before a word that is no destination, or before no word.
+      {"{\\rtf1 a{\\*\\b gras}{\\*\\par x}{\\*\\'e9x}b}", "ab"},
+      // Not at the start of a group, the star is ignored.
+      {"{\\rtf1 a{\\b\\*\\fldrslt x}b\\*c}", "axbc"},
+      // An unknown destination without the star is read as text.
+      {"{\\rtf1 a{\\inconnu x}b}", "axb"},
+  };
+  ExpectDisplayed(cases, std::size(cases));
+}
+
 TEST(RtfReader, EscapesAndSpecialCharacters) {
   const Case cases[] = {
       {"{\\rtf1 L\\'e9gal \\'80 \\'9c \\'81}", "Légal € œ \xC2\x81"},
@@ -87,6 +143,53 @@ TEST(RtfReader, CodePagesOfTheDocumentAndOfItsFonts) {
       {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset204 Cyr;}}\\'e4}", "д"},
       {"{\\rtf1\\mac \\'8e}", "é"},
       {"{\\rtf1\\ansi\\ansicpg65001 \\'c3\\'a9t\\'c3}", "ét\xEF\xBF\xBD"},  // cut short
+  };
+  ExpectDisplayed(cases, std::size(cases));
+}
+
+// A letter of each code page as the last character of a run: before the
+// document's end, before a control word, before a font of another code page.
+// 1255 and 1258 hold a letter back in case a combining mark follows (in
+// 1258, â and a tone mark make one letter), so theirs are the ones at risk.
+TEST(RtfReader, TheLastLetterOfARunShowsInEveryCodePage) {
+  const struct {
+    int code_page;
+    const char* letter;     // source bytes
+    const char* displayed;  // UTF-8
+  } letters[] = {
+      {437, "\\'82", "é"},       {874, "\\'a1", "ก"},        {932, "\\'82\\'a0", "あ"},
+      {936, "\\'c4\\'e3", "你"}, {949, "\\'b0\\'a1", "가"},  {950, "\\'a7\\'41", "你"},
+      {1250, "\\'e8", "č"},      {1251, "\\'e4", "д"},       {1252, "\\'e9", "é"},
+      {1253, "\\'e1", "α"},      {1254, "\\'f0", "ğ"},       {1255, "\\'e0", "א"},
+      {1256, "\\'c7", "ا"},      {1257, "\\'e0", "ą"},       {1258, "\\'e0", "à"},
+      {1258, "\\'e2\\'ec", "ấ"}, {1361, "\\'88\\'61", "가"}, {10000, "\\'8e", "é"},
+      {20127, "z", "z"},         {20866, "\\'c1", "а"},      {21866, "\\'a4", "є"},
+      {28595, "\\'d0", "а"},     {65001, "\\'c3\\'a9", "é"},
+  };
+  for (const auto& [code_page, letter, displayed] : letters) {
+    const QByteArray cp = QByteArray::number(code_page);
+    const QString shown = QString::fromUtf8(displayed);
+    const std::pair<QByteArray, QString> sources[] = {
+        {"{\\rtf1\\ansi\\ansicpg" + cp + " " + letter + "}", shown},
+        {"{\\rtf1\\ansi\\ansicpg" + cp + " " + letter + "\\par x}", shown + QStringLiteral("\nx")},
+        {"{\\rtf1\\ansi\\ansicpg" + cp + "{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 C;}}\\f0 " +
+             letter + "\\f1\\'e4}",
+         shown + QStringLiteral("д")},
+    };
+    for (const auto& [source, expected] : sources) {
+      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
+      EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected)
+          << source.constData();
+    }
+  }
+}
+
+// A letter held back comes out before the mark for a byte that does not
+// decode, not lost with the converter's state.
+TEST(RtfReader, AHeldLetterComesOutBeforeAByteThatDoesNotDecode) {
+  const Case cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg1255 \\'e0\\'ca\\'e1}", "א\xEF\xBF\xBDב"},
+      {"{\\rtf1\\ansi\\ansicpg1258 \\'e0\\'81\\'e2}", "à\xEF\xBF\xBDâ"},
   };
   ExpectDisplayed(cases, std::size(cases));
 }

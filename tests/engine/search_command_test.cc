@@ -118,6 +118,41 @@ TEST_F(SearchCommandTest, LinesThatSearchNothing) {
   EXPECT_TRUE(window_.ended());
 }
 
+// Required and excluded beginnings meet the words of either accent alike,
+// and an excluded word that no article holds excludes nothing.
+TEST_F(SearchCommandTest, WordsOfEitherAccentAndAbsentExclusions) {
+  LibraryRows rows = Library();
+  rows.dico = DicoRows({{"ELEPHANT", "A1"}, {"élève", "A2 A3"}, {"ELEVER", "A4"}});
+  const struct {
+    const char* line;
+    const char* answers;
+  } cases[] = {
+      {"élé*", "CO000001 CO000002 CO000003 CO000004"},
+      {"-ele*", "CO000005 CO000006 JP000007 VP000042"},
+      {"-élé*", "CO000005 CO000006 JP000007 VP000042"},
+      {"ele* -ele*", ""},
+      {"ele* -élev*", "CO000001"},
+      {"élé* -ELEV*", "CO000001"},
+      {"-xyzzy", "CO000001 CO000002 CO000003 CO000004 CO000005 CO000006 JP000007 VP000042"},
+      {"-xyzzy -élève", "CO000001 CO000004 CO000005 CO000006 JP000007 VP000042"},
+      {"xyzzy -ele*", ""},
+  };
+  for (const auto& c : cases) {
+    HeadlessSearchWindow window;
+    ObservedLibrary library(rows, window);
+    RunControl run;
+    window.set_criteria(QString::fromUtf8(c.line));
+    window.set_answer_limit_index(4);
+    SearchCommand(library, window, run, path_).Run();
+    ASSERT_TRUE(window.ended()) << c.line;
+    // The answers after the two search words, in a fixed order.
+    QStringList answers = QString::fromLatin1(Result()).split("\r\n").mid(2);
+    answers.removeAll(QString());
+    answers.sort();
+    EXPECT_EQ(answers.join(u' '), c.answers) << c.line;
+  }
+}
+
 TEST_F(SearchCommandTest, AnswerLimitFollowsTheSelectedEntry) {
   const struct {
     int index;

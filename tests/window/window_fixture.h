@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/run_control.h"

@@ -34,7 +34,8 @@ QString QueryUsage() {
       "  --help                show this text\n"
       "  --                    end of the options (for a criteria line beginning with -)\n"
       "\n"
-      "Exit status: 0 search done; 1 library cannot be opened or read;\n"
+      "Exit status: 0 search done; 1 library cannot be opened or read, or the result\n"
+      "cannot be written (the reason on standard error, no result file left);\n"
       "2 bad arguments; 3 empty criteria line or no category (nothing written).\n");
 }
 

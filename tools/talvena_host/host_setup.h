@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/status.h"
 
 namespace sorvane {

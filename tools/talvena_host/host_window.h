@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "tools/talvena_host/select_file.h"
 #include "tools/talvena_host/tool_slots.h"

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QTextStream>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "tools/talvena_host/host_setup.h"
 #include "tools/talvena_host/host_window.h"
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "app/host_ini.h"
 
 namespace sorvane {

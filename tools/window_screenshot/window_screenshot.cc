@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
 #include "window/frm_sorvane.h"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "tests/support/x_display.h"
@@ -123,6 +123,43 @@ TEST_F(SorvaneEndToEndTest, ACompletedSearchLeavesItsAnswersAndEnds) {
   EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
   EXPECT_EQ(IniSettingsStore(settings_path_).Read("METASEARCH", "LIGNE0"),
             QString("garantie vice") + QChar(0xFF) + "ABCDEFGHIJK");
+}
+
+// Alt with a letter that is no access key types nothing; Alt+R, the access
+// key of "&Rechercher", searches.
+TEST_F(SorvaneEndToEndTest, AltLetterTypesNothingUnlessItIsAnAccessKey) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  XDoTool({"type", "--delay", "20", "garantie"});
+  XDoTool({"key", "alt+z", "alt+g", "alt+n"});
+  XDoTool({"type", "--delay", "20", " vice"});
+  XDoTool({"key", "alt+r"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  QFile result(PathOf("tmp/select.tmp"));
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
+}
+
+// A user who clicks the tool is told why nothing opens; so is a terminal.
+TEST_F(SorvaneEndToEndTest, LibraryThatCannotBeOpenedIsToldInABox) {
+  {
+    QFile damaged(PathOf("data/talvena.dat"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("ceci n'est pas une bibliothèque");
+  }
+  program_.setProcessEnvironment(Environment());
+  program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
+  ASSERT_TRUE(program_.waitForStarted(kWaitMs));
+  const QString box =
+      testing::WaitForWindow(Environment(), QString::fromUtf8("^Recherche avancée$"), kWaitMs);
+  ASSERT_FALSE(box.isEmpty()) << "no message box";
+  XDoTool({"windowfocus", "--sync", box});
+  XDoTool({"key", "Return"});  // OK
+  EXPECT_EQ(WaitForEnd(), 1);
+  // The toolkit may have printed warnings of its own before.
+  EXPECT_EQ(QString::fromUtf8(program_.readAllStandardError()).trimmed().split('\n').last(),
+            QString::fromUtf8("La bibliothèque %1 n'a pas pu être ouverte : ce n'est pas une "
+                              "bibliothèque Talvena.")
+                .arg(PathOf("data/talvena.dat")));
 }
 
 TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {

@@ -9,6 +9,7 @@
 #include "engine/article_key.h"
 #include "engine/win1252.h"
 
+#include "tests/support/full_file_system.h"
 #include "tests/tools/sorvane_query/query_run.h"
 
 namespace sorvane {
@@ -90,6 +91,30 @@ TEST_F(SorvaneQueryTest, OutputFileKeepsStandardOutputEmpty) {
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), "chat\r\n\r\nCO000002\r\n");
+}
+
+// On a full disk neither the answers nor an empty file reach the host: the
+// run fails with the reason, and an earlier result file is gone.
+TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  const QString file = disk.FilePath("answers.txt");
+  {
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  // The cache and the temporary folder are on the full disk too: the
+  // working store cannot be written there either.
+  for (const QStringList& arguments :
+       {QStringList{"--output", file, Library(), "chat"}, QStringList{Library(), "chat"}}) {
+    disk.Fill();  // again: the removed file gave its blocks back
+    const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
+    EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty());
+    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit")) << outcome.err.constData();
+    EXPECT_FALSE(QFile::exists(file));
+  }
 }
 
 TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {

@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QDir>
 #include <QSettings>
@@ -35,7 +35,10 @@ void IniSettingsStore::Write(const QString& section, const QString& key, const Q
   settings_->setValue(KeyPath(section, key), value);
 }
 
-void IniSettingsStore::Flush() { settings_->sync(); }
+bool IniSettingsStore::Flush() {
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
 
 QString TalvenaSettingsPath() {
 #if defined(Q_OS_WIN)

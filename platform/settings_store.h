@@ -20,8 +20,10 @@ class SettingsStore {
   virtual bool Contains(const QString& section, const QString& key) const = 0;
   // Creates the section and key as needed.
   virtual void Write(const QString& section, const QString& key, const QString& value) = 0;
-  // Makes every write so far durable (before the program ends).
-  virtual void Flush() = 0;
+  // Makes every write so far durable (before the program ends). False when
+  // the store could not be written (a read-only file, a full disk): the
+  // writes since the last flush are then lost at the end of the program.
+  virtual bool Flush() = 0;
 };
 
 // The store as an INI file (QSettings' IniFormat) at `path`.
@@ -33,7 +35,7 @@ class IniSettingsStore : public SettingsStore {
                const QString& default_value = QString()) const override;
   bool Contains(const QString& section, const QString& key) const override;
   void Write(const QString& section, const QString& key, const QString& value) override;
-  void Flush() override;
+  bool Flush() override;
 
  private:
   std::unique_ptr<QSettings> settings_;

@@ -1,0 +1,30 @@
+// What tells one version of a source library from another, for the cache of
+// working stores (store_cache.h). A copy that keeps the size and the
+// modification time (cp -p, a restore from a backup, an installer) must
+// still be seen as a new file, so the identity also holds what the file
+// system does not let a copy keep (the file's number and its change time)
+// and a fingerprint of the content itself.
+//
+// Cost at start-up, paid on every opening of a library: one stat and the
+// reading of 160 KiB of the source (ContentFingerprint), hashed with SHA-1:
+// about 0.6 ms with the file in the page cache (a 100 MB library; it does
+// not grow with the file), ten short reads of the disk otherwise. The whole
+// source is read only when the store is built.
+#pragma once
+
+#include <QString>
+#include <map>
+
+namespace sorvane {
+
+// name -> value: "size", "mtime", "file" (device and inode, or volume and
+// file index on Windows), "ctime" (Unix) and "content" (the fingerprint).
+// Empty when the file cannot be examined or read.
+std::map<QString, QString> SourceIdentity(const QString& path);
+
+// SHA-1 (hex) of the file's size, its first and last 64 KiB and 8 blocks of
+// 4 KiB evenly spaced between them (the whole file when it is smaller).
+// Empty when the file cannot be read.
+QString ContentFingerprint(const QString& path);
+
+}  // namespace sorvane

@@ -1,0 +1,16 @@
+// ProgramEnd: the end of the program, given to the window and to start-up
+// as an object so that tests can observe it. The real one flushes the
+// settings and ends the process at once with the status: no handler of the
+// program runs after it, even when it is called from inside a yield of a
+// running search.
+#pragma once
+
+namespace sorvane {
+
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  [[noreturn]] virtual void End(int status) = 0;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,109 @@
+#include "engine/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "engine/result_file.h"
+
+namespace sorvane {
+namespace {
+
+mode_t ModeOf(const QString& path) {
+  struct stat info;
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+// Folders under a test folder: tmpdir/ (writable), runtime/ (0700),
+// open-runtime/ (0755), a-file, system/ (the system temporary folder).
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* folder : {"tmpdir", "runtime", "open-runtime", "system"}) {
+      ASSERT_TRUE(root_.mkpath(folder));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("runtime")).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("open-runtime")).constData(), 0755), 0);
+    QFile file(Path("a-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QString Path(const QString& name) const { return name.isEmpty() ? QString() : root_.filePath(name); }
+  QString Own() const { return Path(QStringLiteral("system/talvena-%1").arg(::geteuid())); }
+
+  QTemporaryDir dir_;
+  QDir root_{dir_.path()};
+};
+
+TEST_F(TempFolderTest, FirstPlaceThatQualifies) {
+  struct Case {
+    const char* name;
+    const char* tmpdir;
+    const char* runtime;
+    const char* expected;  // "own": system/talvena-<uid>
+  } cases[] = {
+      {"TMPDIR, a writable folder", "tmpdir", "runtime", "tmpdir"},
+      {"TMPDIR missing: the runtime folder", "missing", "runtime", "runtime"},
+      {"TMPDIR a file: the runtime folder", "a-file", "runtime", "runtime"},
+      {"TMPDIR unset: the runtime folder", "", "runtime", "runtime"},
+      {"TMPDIR missing, no runtime folder: own folder, not /", "missing", "", "own"},
+      {"runtime folder open to others: own folder", "", "open-runtime", "own"},
+      {"runtime folder missing: own folder", "", "missing", "own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = TempFolderAmong(
+        {.tmpdir = Path(c.tmpdir), .runtime_dir = Path(c.runtime), .system_temp = Path("system")});
+    const QString expected = QString(c.expected) == "own" ? Own() : Path(c.expected);
+    EXPECT_EQ(folder, expected + "/");
+  }
+}
+
+TEST_F(TempFolderTest, OwnFolderIsCreatedPrivate) {
+  ASSERT_EQ(TempFolderAmong({.system_temp = Path("system")}), Own() + "/");
+  EXPECT_EQ(ModeOf(Own()), 0700u);
+  // Found again, as it is, at the next call.
+  EXPECT_EQ(TempFolderAmong({.system_temp = Path("system")}), Own() + "/");
+}
+
+// Someone else prepared the folder's name: it is not used.
+TEST_F(TempFolderTest, OwnFolderThatIsNotPrivateIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> prepare;
+  } cases[] = {
+      {"open to others", [](const QString& own) { ::mkdir(QFile::encodeName(own).constData(), 0777);
+                                                  ::chmod(QFile::encodeName(own).constData(), 0777); }},
+      {"a link to a folder", [this](const QString& own) { QFile::link(Path("tmpdir"), own); }},
+      {"a file", [](const QString& own) { QFile file(own); file.open(QIODevice::WriteOnly); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Own());
+    QDir(Own()).removeRecursively();
+    c.prepare(Own());
+    EXPECT_EQ(TempFolderAmong({.system_temp = Path("system")}), "");
+  }
+}
+
+TEST_F(TempFolderTest, ResultFileIsReadableByTheUserAlone) {
+  const QString path = Path("tmpdir/select.tmp");
+  QFile earlier(path);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+  ASSERT_TRUE(WriteResultFile(path, PostingList(), "a", "b", 50).ok());
+  EXPECT_EQ(ModeOf(path), 0600u);
+  QFile::remove(path);
+  ASSERT_TRUE(WriteResultFile(path, PostingList(), "a", "b", 50).ok());
+  EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+}  // namespace
+}  // namespace sorvane
