@@ -362,13 +362,14 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   int answers = 0;
   for (auto _ : state) {
     HeadlessSearchWindow window;
+    window.set_records_every_change(false);
     window.set_criteria(query.line);
     window.set_pressed_categories(query.categories);
     window.set_answer_limit_index(query.limit_index);
     RunControl run;
     SearchCommand(library, window, run, path).Run();
     if (!window.ended()) state.SkipWithError("the search did not end");
-    answers = window.counts().isEmpty() ? 0 : window.counts().last().toInt();
+    answers = window.last_count().toInt();
   }
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
@@ -441,6 +442,7 @@ void HeadlessLine(benchmark::State& state, const WindowLine& query) {
   const QString path = dir.filePath("select.tmp");
   for (auto _ : state) {
     HeadlessSearchWindow window;
+    window.set_records_every_change(false);
     window.set_criteria(query.line);
     window.set_answer_limit_index(query.limit_index);
     RunControl run;
