@@ -396,6 +396,27 @@ class CaughtEnd : public ProgramEnd {
   [[noreturn]] void End(int) override { throw WindowEnded{}; }
 };
 
+// The window's settings held in memory: the run is measured, not the
+// writing of the history file at its end.
+class MemorySettings : public SettingsStore {
+ public:
+  QString Read(const QString& section, const QString& key,
+               const QString& default_value) const override {
+    const auto it = values_.find(section + u'/' + key);
+    return it == values_.end() ? default_value : it->second;
+  }
+  bool Contains(const QString& section, const QString& key) const override {
+    return values_.count(section + u'/' + key) != 0;
+  }
+  void Write(const QString& section, const QString& key, const QString& value) override {
+    values_[section + u'/' + key] = value;
+  }
+  bool Flush() override { return true; }
+
+ private:
+  std::map<QString, QString> values_;
+};
+
 struct WindowLine {
   const char* name;
   QString line;
@@ -417,7 +438,7 @@ const std::vector<WindowLine>& WindowLines() {
 void WindowSearch(benchmark::State& state, const WindowLine& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
-  IniSettingsStore settings(dir.filePath("TALVENA.ini"));
+  MemorySettings settings;
   RunControl run;
   CaughtEnd end;
   FrmSorvane window(library, settings, run, end, dir.filePath("select.tmp"));

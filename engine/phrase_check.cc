@@ -1,5 +1,6 @@
 #include "engine/phrase_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/article_key.h"
@@ -31,9 +32,19 @@ bool Passes(QStringView folded_text, const std::vector<PhraseMatcher>& must,
   return true;
 }
 
-// Texts read before the n-grams are consulted: a limit met within them
-// costs no index reading.
+// Texts read before the n-grams are first considered: a limit met within
+// them costs no index reading.
 constexpr int kTextsBeforeIndex = 32;
+
+// Whether the n-grams are worth reading: the texts still to read, judged
+// from the share of read texts that were kept, are many more than were
+// read so far. Near its limit a check just reads the few texts left.
+bool IndexWorthReading(int texts_read, int kept_count, int answer_limit, qsizetype keys_left) {
+  const double reads_per_kept = double(texts_read) / double(std::max(kept_count, 1));
+  const double reads_ahead =
+      std::min(double(keys_left), double(std::max(answer_limit, 1) - kept_count) * reads_per_kept);
+  return reads_ahead > double(texts_read);
+}
 
 // A phrase and, once asked for, the articles its n-grams leave possible.
 struct IndexedPhrase {
@@ -66,6 +77,7 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
   PostingList kept;
   int kept_count = 0;
   int texts_read = 0;
+  int next_index_check = kTextsBeforeIndex;
   bool index_asked = false;
   const qsizetype whole = answers.size() - answers.size() % kKeyLength;
   for (qsizetype at = 0; at < whole; at += kKeyLength) {
@@ -74,11 +86,13 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
     const std::optional<std::uint32_t> ref = texts.Find(key);
     if (!ref) continue;
     if (read_texts) {
-      if (!index_asked && texts_read >= kTextsBeforeIndex) {
-        index_asked = true;
+      if (!index_asked && texts_read >= next_index_check) {
+        next_index_check *= 2;  // judged again after as many texts again
+        index_asked =
+            IndexWorthReading(texts_read, kept_count, answer_limit, (whole - at) / kKeyLength);
         for (auto* phrases : {&must, &must_not}) {
           for (IndexedPhrase& phrase : *phrases) {
-            if (!phrase.matcher.found_nowhere()) {
+            if (index_asked && !phrase.matcher.found_nowhere()) {
               phrase.candidates = texts.Candidates(phrase.matcher.folded());
             }
           }

@@ -28,8 +28,9 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
 // The same check, with the same answers, yields and counts, reading the
 // texts from `texts`: a candidate that the n-grams of a phrase rule out is
 // not read for that phrase. The n-grams are consulted only once a few texts
-// have been read, so that a limit filled by the first candidates costs no
-// index reading. Also leaves données on primarykey.
+// have been read and only when many more texts are still to be read, so
+// that a limit filled by the first candidates costs no index reading. Also
+// leaves données on primarykey.
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,
                                         Table& donnees, ArticleTexts& texts, SearchWindow& window,

@@ -9,11 +9,13 @@ FrameThrottle::FrameThrottle(int frame_ms, std::function<void()> show)
 }
 
 void FrameThrottle::Changed() {
+  // A change already waits for its frame: this one joins it, without even
+  // reading the clock (a walk changes the bar at every record).
+  if (waiting_) return;
   if (!last_shown_.isValid() || last_shown_.elapsed() >= frame_ms_) {
     Show();
     return;
   }
-  if (waiting_) return;
   waiting_ = true;
   later_.start(int(frame_ms_ - last_shown_.elapsed()));
 }
