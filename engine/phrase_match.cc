@@ -119,19 +119,24 @@ PhraseMatcher::PhraseMatcher(QStringView phrase) : folded_(FoldCase(phrase)) {
 namespace {
 
 // Whether `needle` (two bytes or more) occurs in `text`: sixteen places at a
-// time are kept when their first and last bytes match the needle's, and
-// only those are compared whole.
+// time are kept when their first, middle and last bytes match the needle's
+// (two bytes alone let through too many places in a text of the same
+// language), and only those are compared whole.
 bool ContainsBytes(const char* text, size_t n, const char* needle, size_t m) {
   if (m > n) return false;
   size_t i = 0;
 #if defined(__SSE2__)
+  const size_t middle = m / 2;
   const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i mid = _mm_set1_epi8(needle[middle]);
   const __m128i last = _mm_set1_epi8(needle[m - 1]);
   for (; i + 16 + m - 1 <= n; i += 16) {
-    const __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
-    unsigned mask = unsigned(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last))));
+    const auto at = [&](size_t offset) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + offset));
+    };
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), mid)),
+        _mm_cmpeq_epi8(at(m - 1), last))));
     while (mask != 0) {
       const unsigned bit = unsigned(__builtin_ctz(mask));
       if (std::memcmp(text + i + bit + 1, needle + 1, m - 2) == 0) return true;
