@@ -40,6 +40,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       command_(library_, *this, run_, result_path_),
       message_box_report_(this),
       error_report_(&message_box_report_),
+      explainer_(library_),
       count_frames_(kFrameMs,
                     [this] {
                       count_->setText(count_text_);
@@ -47,6 +48,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
                     }),
       progress_frames_(kFrameMs, [this] { progress_->setValue(progress_value_); }) {
   BuildControls();
+  BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed
   // as soon as the window appears land there even before its activation.
   criteria_->setFocus(Qt::OtherFocusReason);
@@ -57,6 +59,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
 }
 
 FrmSorvane::~FrmSorvane() {
+  StopExplanations();
   qApp->removeEventFilter(this);
   run_.set_yield_hook({});
   if (busy_) QApplication::restoreOverrideCursor();
@@ -117,6 +120,7 @@ void FrmSorvane::SetBusyPointer(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pump_.Restart();  // a run begins: its first yield lets the window in
+    ShowExplanationLine();  // the run has the bottom row
   } else {
     // The run's end step: its last count and bar value are shown exactly.
     count_frames_.Flush();
@@ -133,6 +137,7 @@ void FrmSorvane::ShowCount(const QString& text) {
 void FrmSorvane::SetProgressVisible(bool visible) {
   if (!visible) progress_frames_.Flush();
   progress_->setVisible(visible);
+  ShowExplanationLine();
 }
 
 void FrmSorvane::SetProgressMaximum(int maximum) {
@@ -166,7 +171,15 @@ void FrmSorvane::EndProgram() {
 
 void FrmSorvane::OnSearch() {
   try {
+    ++searches_;
     command_.Run();
+    --searches_;
+    // Back to idle (a stopped run, or a line that searched nothing): the
+    // explanation line comes back for the line as it stands.
+    if (searches_ == 0) {
+      ShowExplanationLine();
+      ScheduleExplanation();
+    }
   } catch (const RunTimeError& error) {
     EndWithError(error.message());
   } catch (const std::exception& error) {
@@ -230,8 +243,8 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 
 // Windows conventions, which the host's users bring: an Alt+letter reaches
 // a control only when no access key took it, and then types nothing; Enter
-// presses the focused push button or picture button (Qt leaves Enter to
-// the default button of dialogs only); Enter in Combo1 searches.
+// presses the focused push button or tool button (Qt leaves Enter to the
+// default button of dialogs only); Enter in Combo1 searches.
 FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
   const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   if (enter && (control == criteria_ || control == criteria_->lineEdit())) return KeyRule::kSearch;
