@@ -72,7 +72,7 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
   }
 
   Record record{std::move(reference_bytes), std::move(numart_bytes), article,
-                SlotOfRecord(reference, numart), false, {}};
+                SlotOfRecord(reference, numart), CategoryIndexOfCode(reference), false, {}};
   if (const std::optional<QString> key = MakeArticleKey(reference, numart)) {
     record.has_key = true;
     std::memcpy(record.key, key->constData(), sizeof(record.key));
@@ -135,19 +135,24 @@ Status TextIndexWriter::Finish() {
   if (!s.ok()) return s;
   // primarykey: référence, then numart, compared as stored (bytewise on
   // big-endian UTF-16, code unit for code unit), then id.
-  std::stable_sort(order.begin(), order.end(), [](const Record* a, const Record* b) {
-    if (a->reference != b->reference) return a->reference < b->reference;
-    return a->numart < b->numart;
-  });
+  // A library usually comes in that order already: checked first, sorted
+  // only when it does not.
+  const auto before = [](const Record* a, const Record* b) {
+    const int reference = a->reference.compare(b->reference);
+    return reference != 0 ? reference < 0 : a->numart < b->numart;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    std::stable_sort(order.begin(), order.end(), before);
+  }
   s = WriteWalk("primarykey", order);
   if (!s.ok()) return s;
+  // Each category's records, in that order, gathered in one pass.
+  std::vector<std::vector<const Record*>> categories(12);
+  for (const Record* record : order) {
+    categories[record->category].push_back(record);
+  }
   for (int k = 1; k <= 11; ++k) {
-    const QByteArray code = Utf16BigEndian(CategoryCode(k));
-    std::vector<const Record*> category;
-    for (const Record* record : order) {
-      if (record->reference == code) category.push_back(record);
-    }
-    s = WriteWalk(QStringLiteral("category%1").arg(k).toLatin1().constData(), category);
+    s = WriteWalk(QStringLiteral("category%1").arg(k).toLatin1().constData(), categories[k]);
     if (!s.ok()) return s;
   }
   return Status::Ok();

@@ -49,6 +49,7 @@ class TextIndexWriter {
     QByteArray reference, numart;  // as stored, for the index order
     std::uint32_t id;
     std::int32_t slot;  // -1: no key's seek finds this record
+    int category;       // 1..11 when référence is that category's code, else 0
     bool has_key;
     char16_t key[4];
   };
