@@ -1,9 +1,12 @@
-// Complete searches on the builder's synthetic library of 50,000 RTF
-// articles, class by class, against the nearest query of an SQLite FTS5
-// index built in the same run over the same displayed texts. For each class:
-// the median time of a search from the criteria line to the bytes of the
-// result file, the peak memory it adds, and our time divided by FTS5's.
-// The query words are taken from the library itself.
+// Complete searches on the builder's synthetic library of RTF articles
+// (50,000 by default; --articles=N for another size), class by class,
+// against the nearest query of an SQLite FTS5 index built in the same run
+// over the same displayed texts. For each class: the median time of a
+// search from the criteria line to the bytes of the result file, the peak
+// memory it adds, and our time divided by FTS5's. The query words are taken
+// from the library itself. Then the same lines run from the search window
+// against the headless runs, and the build of the working store from an
+// SQLite library file against the build of the FTS5 index, with the sizes.
 //
 // Our searches run on the library held in memory (OpenLibraryFromRows); the
 // FTS5 index is in memory too (unicode61, remove_diacritics 2, no prefix
@@ -12,12 +15,19 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,13 +42,15 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/win1252.h"
+#include "platform/settings_store.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
+#include "window/frm_sorvane.h"
 
 namespace sorvane {
 namespace {
 
-constexpr int kArticleCount = 50000;
+int kArticleCount = 50000;  // --articles=N
 constexpr int kSampleSize = 1000;
 
 // ---------------------------------------------------------------------------
@@ -46,6 +58,9 @@ constexpr int kSampleSize = 1000;
 
 struct Corpus {
   std::unique_ptr<ArticleLibrary> library;
+  // The store built from an SQLite library file of the same rows.
+  double store_build_s = 0;
+  qint64 source_bytes = 0, store_bytes = 0;
   std::vector<QString> displayed;  // what RtfDisplayedText gives of each contenu
   std::vector<QString> codes, numarts;
   std::vector<QString> sample;  // contenu of the first kSampleSize articles
@@ -123,6 +138,20 @@ Corpus BuildCorpus() {
     if (corpus.phrase.isEmpty() || count > pairs[corpus.phrase]) corpus.phrase = pair;
   }
   corpus.library = OpenLibraryFromRows(rows);
+
+  QTemporaryDir dir;
+  const QString source = dir.filePath("talvena.dat");
+  if (!WriteSqliteLibrary(source, rows).ok()) std::abort();
+  rows = LibraryRows();
+  QElapsedTimer clock;
+  clock.start();
+  auto opened = OpenArticleDatabase(source, {dir.filePath("cache")});
+  corpus.store_build_s = double(clock.nsecsElapsed()) / 1e9;
+  if (!opened.ok()) std::abort();
+  corpus.source_bytes = QFileInfo(source).size();
+  for (const QFileInfo& store : QDir(dir.filePath("cache")).entryInfoList(QDir::Files)) {
+    corpus.store_bytes += store.size();
+  }
   return corpus;
 }
 
@@ -133,6 +162,7 @@ class KeptOpenLibrary : public ArticleLibrary {
   Table& donnees() override { return library_.donnees(); }
   Table& dico() override { return library_.dico(); }
   Table& parametres() override { return library_.parametres(); }
+  ArticleTexts* texts() override { return library_.texts(); }
   void Close() override {}
 
  private:
@@ -145,6 +175,8 @@ class KeptOpenLibrary : public ArticleLibrary {
 class Fts5Index {
  public:
   explicit Fts5Index(const Corpus& corpus) {
+    QElapsedTimer clock;
+    clock.start();
     sqlite3_open(":memory:", &db_);
     Exec("CREATE VIRTUAL TABLE fts USING fts5(texte, tokenize='unicode61 remove_diacritics 2')");
     Exec("CREATE TABLE articles(id INTEGER PRIMARY KEY, cat TEXT, numart TEXT)");
@@ -164,7 +196,9 @@ class Fts5Index {
     sqlite3_finalize(article);
     Exec("COMMIT");
     Exec("INSERT INTO fts(fts) VALUES('optimize')");
+    build_s = double(clock.nsecsElapsed()) / 1e9;
   }
+  double build_s = 0;
   ~Fts5Index() { sqlite3_close(db_); }
 
   // Runs `sql` with ?1 bound to `match` and ?2.. to `categories`; counts the
@@ -328,13 +362,14 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   int answers = 0;
   for (auto _ : state) {
     HeadlessSearchWindow window;
+    window.set_records_every_change(false);
     window.set_criteria(query.line);
     window.set_pressed_categories(query.categories);
     window.set_answer_limit_index(query.limit_index);
     RunControl run;
     SearchCommand(library, window, run, path).Run();
     if (!window.ended()) state.SkipWithError("the search did not end");
-    answers = window.counts().isEmpty() ? 0 : window.counts().last().toInt();
+    answers = window.last_count().toInt();
   }
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
@@ -351,6 +386,90 @@ void Fts5Search(benchmark::State& state, const QueryClass& query) {
   for (auto _ : state) answers = index.Query(query.sql, query.match, categories, limit, path);
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
+}
+
+// The same lines typed into the search window and run by its button, which
+// ends the program after a completed run: the end is caught here.
+struct WindowEnded {};
+class CaughtEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void End(int) override { throw WindowEnded{}; }
+};
+
+// The window's settings held in memory: the run is measured, not the
+// writing of the history file at its end.
+class MemorySettings : public SettingsStore {
+ public:
+  QString Read(const QString& section, const QString& key,
+               const QString& default_value) const override {
+    const auto it = values_.find(section + u'/' + key);
+    return it == values_.end() ? default_value : it->second;
+  }
+  bool Contains(const QString& section, const QString& key) const override {
+    return values_.count(section + u'/' + key) != 0;
+  }
+  void Write(const QString& section, const QString& key, const QString& value) override {
+    values_[section + u'/' + key] = value;
+  }
+  bool Flush() override { return true; }
+
+ private:
+  std::map<QString, QString> values_;
+};
+
+struct WindowLine {
+  const char* name;
+  QString line;
+  int limit_index;
+};
+
+const std::vector<WindowLine>& WindowLines() {
+  static const std::vector<WindowLine> lines = [] {
+    const QString quoted = u'"' + TheCorpus().phrase + u'"';
+    return std::vector<WindowLine>{
+        {"excluded_absent_phrase_illimite", QStringLiteral("-\"zzz yyy\""), 4},
+        {"phrase_illimite", quoted, 4},
+        {"exclusion_only_illimite", u'-' + TheCorpus().common_word, 4},
+    };
+  }();
+  return lines;
+}
+
+void WindowSearch(benchmark::State& state, const WindowLine& query) {
+  KeptOpenLibrary library(*TheCorpus().library);
+  QTemporaryDir dir;
+  MemorySettings settings;
+  RunControl run;
+  CaughtEnd end;
+  FrmSorvane window(library, settings, run, end, dir.filePath("select.tmp"));
+  window.show();
+  auto* criteria = window.findChild<QComboBox*>("Combo1");
+  auto* limit = window.findChild<QComboBox*>("nombre");
+  auto* search = window.findChild<QPushButton*>("lancerrecherche");
+  for (auto _ : state) {
+    criteria->setEditText(query.line);
+    limit->setCurrentIndex(query.limit_index);
+    try {
+      search->click();
+      state.SkipWithError("the search did not end");
+    } catch (const WindowEnded&) {
+    }
+  }
+}
+
+void HeadlessLine(benchmark::State& state, const WindowLine& query) {
+  KeptOpenLibrary library(*TheCorpus().library);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("select.tmp");
+  for (auto _ : state) {
+    HeadlessSearchWindow window;
+    window.set_records_every_change(false);
+    window.set_criteria(query.line);
+    window.set_answer_limit_index(query.limit_index);
+    RunControl run;
+    SearchCommand(library, window, run, path).Run();
+    if (!window.ended()) state.SkipWithError("the search did not end");
+  }
 }
 
 // The two costs of each article the phrase check reads, apart: its seek and
@@ -378,6 +497,25 @@ void PartReadFoldMatch(benchmark::State& state) {
       QString text = RtfDisplayedText(QStringView(contenu));
       FoldCaseInPlace(text);
       found += phrase.FoundIn(text);
+    }
+  }
+  state.counters["found"] = found;
+}
+
+// The same article read through the library's text index: the key's
+// lookup, the fetch of the stored folded text and the search for the phrase.
+void PartIndexedTextMatch(benchmark::State& state) {
+  ArticleTexts& texts = *TheCorpus().library->texts();
+  const PhraseMatcher phrase(TheCorpus().phrase);
+  std::vector<QString> keys;
+  for (int i = 0; i < kSampleSize; ++i) {
+    keys.push_back(*MakeArticleKey(TheCorpus().codes[i], TheCorpus().numarts[i]));
+  }
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const QString& key : keys) {
+      if (const auto ref = texts.Find(key)) found += phrase.FoundIn(texts.Text(*ref));
     }
   }
   state.counters["found"] = found;
@@ -418,7 +556,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   o.cpu_ms, f.cpu_ms, o.real_ms, f.real_ms, o.cpu_ms / f.cpu_ms, o.peak_kib,
                   f.peak_kib, o.answers, f.answers, query.target);
     }
-    for (const char* part : {"part/seek_and_text", "part/read_fold_match"}) {
+    std::printf("\n%-32s %12s %12s %7s  %s\n", "window vs headless (ms, real)", "window",
+                "headless", "ratio", "target");
+    for (const WindowLine& line : WindowLines()) {
+      const auto window = medians_.find(std::string("window/") + line.name);
+      const auto headless = medians_.find(std::string("headless/") + line.name);
+      if (window == medians_.end() || headless == medians_.end()) continue;
+      std::printf("%-32s %12.3f %12.3f %7.2f  <=1.2x\n", line.name, window->second.real_ms,
+                  headless->second.real_ms, window->second.real_ms / headless->second.real_ms);
+    }
+    const Corpus& corpus = TheCorpus();
+    const double fts5_build = TheIndex().build_s;
+    std::printf(
+        "\nstore build from the SQLite library file: %.2f s; FTS5 index build over the "
+        "displayed texts: %.2f s; ratio %.2f (target <=0.5x)\n",
+        corpus.store_build_s, fts5_build, corpus.store_build_s / fts5_build);
+    std::printf("store %.1f MB for a source of %.1f MB: %.2fx (target <=2x)\n",
+                double(corpus.store_bytes) / 1e6, double(corpus.source_bytes) / 1e6,
+                double(corpus.store_bytes) / double(corpus.source_bytes));
+    for (const char* part :
+         {"part/seek_and_text", "part/read_fold_match", "part/indexed_text_match"}) {
       if (const auto it = medians_.find(part); it != medians_.end()) {
         std::printf("%-27s %9.2f us cpu per article\n", part,
                     it->second.cpu_ms * 1000.0 / kSampleSize);
@@ -479,6 +636,25 @@ void free(void* p) {
 
 int main(int argc, char** argv) {
   using namespace sorvane;
+  // --articles=N chooses the size of the library; the rest goes to the
+  // benchmark library.
+  std::vector<char*> given;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--articles=", 11) == 0) {
+      kArticleCount = std::atoi(argv[i] + 11);
+    } else {
+      given.push_back(argv[i]);
+    }
+  }
+  argc = int(given.size());
+  argv = given.data();
+  // The window's benchmarks need an application; its end of the program is
+  // thrown through Qt's own event dispatcher, not GLib's.
+  qputenv("QT_NO_GLIB", "1");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
   // Five repetitions of at least 0.2 s, medians only; flags given on the
   // command line come later and win.
   std::vector<char*> arguments = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
@@ -498,9 +674,21 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMillisecond);
     }
   }
+  for (const WindowLine& line : WindowLines()) {
+    benchmark::RegisterBenchmark((std::string("window/") + line.name).c_str(),
+                                 [&line](benchmark::State& state) { WindowSearch(state, line); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("headless/") + line.name).c_str(),
+                                 [&line](benchmark::State& state) { HeadlessLine(state, line); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   benchmark::RegisterBenchmark("part/seek_and_text", PartSeekAndText)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("part/read_fold_match", PartReadFoldMatch)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("part/indexed_text_match", PartIndexedTextMatch)
       ->Unit(benchmark::kMillisecond);
   TheIndex();  // built before any timing
   const Corpus& corpus = TheCorpus();

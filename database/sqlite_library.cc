@@ -39,10 +39,12 @@ std::optional<QString> ColumnText(sqlite3_stmt* statement, int column) {
       return DecodeWin1252(QByteArrayView(static_cast<const char*>(data), size));
     }
     default: {
-      const void* data = sqlite3_column_text16(statement, column);
-      const int size = sqlite3_column_bytes16(statement, column);
+      // Read as SQLite keeps it (UTF-8) and decoded once here: asking SQLite
+      // for UTF-16 would convert into a buffer of its own, then copy.
+      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      const int size = sqlite3_column_bytes(statement, column);
       if (!data) return QString();
-      return QString::fromUtf16(static_cast<const char16_t*>(data), size / 2);
+      return QString::fromUtf8(data, size);
     }
   }
 }
@@ -68,7 +70,9 @@ bool LooksLikeSqlite(const QByteArray& head) {
 
 Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
   SqliteDb db;
-  Status s = db.Open(SqliteFileUri(path, QStringLiteral("mode=ro")), SQLITE_OPEN_READONLY);
+  // One thread reads the connection: SQLite need not lock it at every call.
+  Status s = db.Open(SqliteFileUri(path, QStringLiteral("mode=ro")),
+                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
   if (!s.ok()) return Status::Error(QStringLiteral("Base SQLite illisible : %1").arg(s.message()));
   auto fail = [&](const QString& why) {
     return Status::Error(QStringLiteral("Base SQLite illisible (%1) : %2").arg(path, why));

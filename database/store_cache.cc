@@ -153,7 +153,7 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
   {
     SqliteDb db;
     s = db.Open(SqliteFileUri(temporary, QString()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                         SQLITE_OPEN_EXCLUSIVE);
+                                                         SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime);
     if (!s.ok()) {
       store_at_fault = true;
     } else {

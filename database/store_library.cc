@@ -6,7 +6,8 @@ StoreLibrary::StoreLibrary(std::shared_ptr<SqliteDb> db)
     : db_(std::move(db)),
       donnees_(db_, StoreTableKind::kDonnees),
       dico_(db_, StoreTableKind::kDico),
-      parametres_(db_, StoreTableKind::kParametres) {
+      parametres_(db_, StoreTableKind::kParametres),
+      texts_(db_) {
   dico_.SelectIndex(u"primarykey");
 }
 
@@ -14,6 +15,7 @@ void StoreLibrary::Close() {
   parametres_.Close();
   donnees_.Close();
   dico_.Close();
+  texts_.Close();
   db_->Close();
 }
 

@@ -1,12 +1,13 @@
 // StoreLibrary: the ArticleLibrary over an open working store, with its
 // three table handles (dico on primarykey, the others in stored order, each
-// on its first record).
+// on its first record) and the store's text index.
 #pragma once
 
 #include <memory>
 
 #include "database/sqlite_util.h"
 #include "database/store_table.h"
+#include "database/store_texts.h"
 #include "engine/article_library.h"
 
 namespace sorvane {
@@ -18,6 +19,7 @@ class StoreLibrary : public ArticleLibrary {
   Table& donnees() override { return donnees_; }
   Table& dico() override { return dico_; }
   Table& parametres() override { return parametres_; }
+  ArticleTexts* texts() override { return &texts_; }
   void Close() override;
 
  private:
@@ -25,6 +27,7 @@ class StoreLibrary : public ArticleLibrary {
   StoreTable donnees_;
   StoreTable dico_;
   StoreTable parametres_;
+  StoreTexts texts_;
 };
 
 }  // namespace sorvane

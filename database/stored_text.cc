@@ -7,11 +7,7 @@ namespace sorvane {
 
 StoredText EncodeStoredText(const QString& text) {
   QByteArray bytes(text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const int b = Win1252Byte(text[i]);
-    if (b < 0) return {true, Utf16BigEndian(text)};
-    bytes[i] = char(b);
-  }
+  if (!EncodeWin1252Exactly(text, bytes.data())) return {true, Utf16BigEndian(text)};
   return {false, bytes};
 }
 

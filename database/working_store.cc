@@ -3,6 +3,7 @@
 
 #include "database/sort_key.h"
 #include "database/stored_text.h"
+#include "database/text_index_writer.h"
 
 namespace sorvane {
 namespace {
@@ -30,10 +31,12 @@ CREATE INDEX dico_primarykey ON dico(pkey, mot);
 
 class StoreWriter : public LibrarySink {
  public:
-  explicit StoreWriter(SqliteDb& db) : db_(db) {}
+  explicit StoreWriter(SqliteDb& db) : db_(db), texts_(db) {}
 
   Status Prepare() {
-    Status s = article_.Prepare(db_.get(),
+    Status s = texts_.Prepare();
+    if (!s.ok()) return s;
+    s = article_.Prepare(db_.get(),
                                 "INSERT INTO donnees(reference, numart) VALUES(?1, ?2)");
     if (!s.ok()) return s;
     s = contenu_.Prepare(db_.get(),
@@ -47,14 +50,29 @@ class StoreWriter : public LibrarySink {
 
   Status AddArticle(const QString& reference, const QString& numart,
                     const QString& contenu) override {
-    article_.BindBlob(1, Utf16BigEndian(reference));
-    article_.BindBlob(2, Utf16BigEndian(numart));
+    QByteArray reference_bytes = Utf16BigEndian(reference);
+    QByteArray numart_bytes = Utf16BigEndian(numart);
+    article_.BindBlobUnowned(1, reference_bytes);
+    article_.BindBlobUnowned(2, numart_bytes);
     Status s = Run(article_);
     if (!s.ok()) return s;
+    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
     const StoredText text = EncodeStoredText(contenu);
     contenu_.BindInt(1, text.wide);
-    contenu_.BindBlob(2, text.bytes);
-    return Run(contenu_);
+    contenu_.BindBlobUnowned(2, text.bytes);
+    s = Run(contenu_);
+    if (!s.ok()) return s;
+    s = texts_.AddArticle(id, reference, numart, std::move(reference_bytes),
+                          std::move(numart_bytes), contenu);
+    if (!s.ok()) failed_ = true;
+    return s;
+  }
+
+  // Writes what is built once every row is in.
+  Status Finish() {
+    Status s = texts_.Finish();
+    if (!s.ok()) failed_ = true;
+    return s;
   }
 
   Status AddWord(const QString& mot, const QString& liste) override {
@@ -87,6 +105,7 @@ class StoreWriter : public LibrarySink {
 
   SqliteDb& db_;
   SqliteStatement article_, contenu_, word_, parameter_;
+  TextIndexWriter texts_;
   bool failed_ = false;
 };
 
@@ -108,6 +127,8 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
       at_fault = writer.failed();
       return s;
     }
+    s = writer.Finish();
+    if (!s.ok()) return s;
   }
   at_fault = true;
   s = db.Exec(kIndexes);

@@ -2,6 +2,7 @@
 // opened once at start-up and shared by every search.
 #pragma once
 
+#include "engine/article_texts.h"
 #include "engine/table.h"
 
 namespace sorvane {
@@ -15,6 +16,10 @@ class ArticleLibrary {
   virtual Table& donnees() = 0;     // "données"
   virtual Table& dico() = 0;        // "dico", index primarykey selected
   virtual Table& parametres() = 0;  // "paramètres", on its first record
+
+  // The article texts and category keys kept beside the tables; nullptr
+  // when the library has none (its searches read données record by record).
+  virtual ArticleTexts* texts() { return nullptr; }
 
   // Closes paramètres, données, dico, then the database, in that order.
   virtual void Close() = 0;

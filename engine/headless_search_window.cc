@@ -27,6 +27,8 @@ void HeadlessSearchWindow::SetBusyPointer(bool busy) {
 }
 
 void HeadlessSearchWindow::ShowCount(const QString& text) {
+  last_count_ = text;
+  if (!records_) return;
   counts_ << text;
   RecordEvent(QStringLiteral("count:") + text);
 }
@@ -43,7 +45,7 @@ void HeadlessSearchWindow::SetProgressMaximum(int maximum) {
 
 void HeadlessSearchWindow::SetProgressValue(int value) {
   // Values are kept apart from events(): a walk sets one per record.
-  progress_values_.push_back(value);
+  if (records_) progress_values_.push_back(value);
 }
 
 void HeadlessSearchWindow::RecordHistoryLine(const QString& line, const QString& categories) {

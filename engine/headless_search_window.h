@@ -39,6 +39,11 @@ class HeadlessSearchWindow : public SearchWindow {
   const QString& caption() const { return caption_; }
   bool busy() const { return busy_; }
   const QStringList& counts() const { return counts_; }  // every ShowCount text
+  const QString& last_count() const { return last_count_; }
+  // Whether counts() and progress_values() follow every call (the default);
+  // the command-line tool keeps only the latest count, as a run shows one
+  // per kept key and a walk one value per record.
+  void set_records_every_change(bool records) { records_ = records; }
   bool progress_visible() const { return progress_visible_; }
   int progress_maximum() const { return progress_maximum_; }
   const std::vector<int>& progress_values() const { return progress_values_; }
@@ -73,6 +78,8 @@ class HeadlessSearchWindow : public SearchWindow {
   QString caption_;
   bool busy_ = false;
   QStringList counts_;
+  QString last_count_;
+  bool records_ = true;
   bool progress_visible_ = false;
   int progress_maximum_ = 0;
   std::vector<int> progress_values_;

@@ -1,5 +1,6 @@
 #include "engine/phrase_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/article_key.h"
@@ -31,7 +32,105 @@ bool Passes(QStringView folded_text, const std::vector<PhraseMatcher>& must,
   return true;
 }
 
+// Texts read before the n-grams are first considered: a limit met within
+// them costs no index reading.
+constexpr int kTextsBeforeIndex = 32;
+
+// Whether the n-grams are worth reading: the texts still to read, judged
+// from the share of read texts that were kept, are many more than were
+// read so far. Near its limit a check just reads the few texts left.
+bool IndexWorthReading(int texts_read, int kept_count, int answer_limit, qsizetype keys_left) {
+  const double reads_per_kept = double(texts_read) / double(std::max(kept_count, 1));
+  const double reads_ahead =
+      std::min(double(keys_left), double(std::max(answer_limit, 1) - kept_count) * reads_per_kept);
+  return reads_ahead > double(texts_read);
+}
+
+// A phrase and, once asked for, the articles its n-grams leave possible.
+struct IndexedPhrase {
+  explicit IndexedPhrase(const PhraseMatcher& m) : matcher(m) {}
+  const PhraseMatcher& matcher;
+  std::optional<ArticleSet> candidates;  // nothing: every article possible
+
+  // Whether the phrase is in the text of `ref`; `text` is read on demand.
+  template <typename ReadText>
+  bool FoundIn(std::uint32_t ref, ReadText& text) const {
+    if (matcher.found_nowhere()) return false;
+    if (candidates && !candidates->Contains(ref)) return false;
+    return matcher.FoundIn(text());
+  }
+};
+
 }  // namespace
+
+std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run) {
+  donnees.SelectIndex(u"primarykey");
+  const std::vector<PhraseMatcher> must_matchers = Matchers(chaineet);
+  const std::vector<PhraseMatcher> must_not_matchers = Matchers(chainenon);
+  std::vector<IndexedPhrase> must(must_matchers.begin(), must_matchers.end());
+  std::vector<IndexedPhrase> must_not(must_not_matchers.begin(), must_not_matchers.end());
+  const bool read_texts = !must.empty() || !must_not.empty();
+
+  PostingList kept;
+  int kept_count = 0;
+  int texts_read = 0;
+  int next_index_check = kTextsBeforeIndex;
+  bool index_asked = false;
+  const qsizetype whole = answers.size() - answers.size() % kKeyLength;
+  for (qsizetype at = 0; at < whole; at += kKeyLength) {
+    if (!run.YieldAndCheck()) return std::nullopt;
+    const QStringView key = QStringView(answers).mid(at, kKeyLength);
+    const std::optional<std::uint32_t> ref = texts.Find(key);
+    if (!ref) continue;
+    if (read_texts) {
+      if (!index_asked && texts_read >= next_index_check) {
+        next_index_check *= 2;  // judged again after as many texts again
+        index_asked =
+            IndexWorthReading(texts_read, kept_count, answer_limit, (whole - at) / kKeyLength);
+        for (auto* phrases : {&must, &must_not}) {
+          for (IndexedPhrase& phrase : *phrases) {
+            if (index_asked && !phrase.matcher.found_nowhere()) {
+              phrase.candidates = texts.Candidates(phrase.matcher.folded());
+            }
+          }
+        }
+      }
+      std::optional<FoldedText> text;
+      auto read = [&]() -> const FoldedText& {
+        if (!text) {
+          text = texts.Text(*ref);
+          ++texts_read;
+        }
+        return *text;
+      };
+      bool passes = true;
+      for (const IndexedPhrase& phrase : must) {
+        if (!phrase.FoundIn(*ref, read)) {
+          passes = false;
+          break;
+        }
+      }
+      if (passes) {
+        for (const IndexedPhrase& phrase : must_not) {
+          if (phrase.FoundIn(*ref, read)) {
+            passes = false;
+            break;
+          }
+        }
+      }
+      if (!passes) continue;
+    }
+    kept.append(key);
+    ShowAnswerCount(window, kept);
+    ++kept_count;
+    if (kept_count >= answer_limit) break;
+  }
+  ShowAnswerCount(window, kept);
+  return kept;
+}
 
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,

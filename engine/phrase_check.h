@@ -1,11 +1,14 @@
 // CheckPhrases: keeps the candidate articles whose displayed text holds
 // every must-occur phrase and none of the must-not phrases, up to the
-// answer limit. Each candidate costs one seek in données and one RTF read.
+// answer limit. Read from données, each candidate costs one seek and one
+// RTF read; read from the library's text index, one lookup, and a text
+// only when the phrase's n-grams leave the candidate possible.
 #pragma once
 
 #include <QStringList>
 #include <optional>
 
+#include "engine/article_texts.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
 #include "engine/search_window.h"
@@ -21,5 +24,16 @@ namespace sorvane {
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,
                                         Table& donnees, SearchWindow& window, RunControl& run);
+
+// The same check, with the same answers, yields and counts, reading the
+// texts from `texts`: a candidate that the n-grams of a phrase rule out is
+// not read for that phrase. The n-grams are consulted only once a few texts
+// have been read and only when many more texts are still to be read, so
+// that a limit filled by the first candidates costs no index reading. Also
+// leaves données on primarykey.
+std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run);
 
 }  // namespace sorvane

@@ -1,8 +1,12 @@
 #include "engine/phrase_match.h"
 
+
 #include <QChar>
 #include <array>
+#include <cstring>
 #include <memory>
+
+#include "engine/win1252.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,9 +107,60 @@ QString FoldCase(QStringView text) {
 }
 
 PhraseMatcher::PhraseMatcher(QStringView phrase) : folded_(FoldCase(phrase)) {
+  narrow_.reserve(folded_.size());
   for (QChar c : folded_) {
     if (IsLineBreak(c.unicode())) spans_line_break_ = true;
+    const int b = Win1252Byte(c);
+    if (b < 0) has_narrow_ = false;
+    narrow_.append(char(b));
   }
+}
+
+namespace {
+
+// Whether `needle` (two bytes or more) occurs in `text`: sixteen places at a
+// time are kept when their first, middle and last bytes match the needle's
+// (two bytes alone let through too many places in a text of the same
+// language), and only those are compared whole.
+bool ContainsBytes(const char* text, size_t n, const char* needle, size_t m) {
+  if (m > n) return false;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const size_t middle = m / 2;
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i mid = _mm_set1_epi8(needle[middle]);
+  const __m128i last = _mm_set1_epi8(needle[m - 1]);
+  for (; i + 16 + m - 1 <= n; i += 16) {
+    const auto at = [&](size_t offset) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + offset));
+    };
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), mid)),
+        _mm_cmpeq_epi8(at(m - 1), last))));
+    while (mask != 0) {
+      const unsigned bit = unsigned(__builtin_ctz(mask));
+      if (std::memcmp(text + i + bit + 1, needle + 1, m - 2) == 0) return true;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i + m <= n; ++i) {
+    if (text[i] == needle[0] && std::memcmp(text + i + 1, needle + 1, m - 1) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PhraseMatcher::FoundIn(const FoldedText& folded_text) const {
+  if (folded_text.wide) return FoundIn(folded_text.units);
+  // Byte for character, the narrow form compares as the characters do.
+  if (spans_line_break_ || !has_narrow_) return false;
+  if (folded_.isEmpty()) return true;
+  const char* text = folded_text.narrow.data();
+  const size_t n = size_t(folded_text.narrow.size());
+  if (narrow_.size() == 1) return std::memchr(text, narrow_[0], n) != nullptr;
+  return ContainsBytes(text, n, narrow_.constData(), size_t(narrow_.size()));
 }
 
 bool PhraseMatcher::FoundIn(QStringView folded_text) const {

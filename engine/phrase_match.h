@@ -10,8 +10,12 @@
 // is folded once.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
+#include "engine/article_texts.h"
 
 namespace sorvane {
 
@@ -30,10 +34,21 @@ class PhraseMatcher {
 
   // REQUIRES: folded_text is FoldCase() of the displayed text.
   bool FoundIn(QStringView folded_text) const;
+  // The same test on a folded text as stored, narrow or wide.
+  bool FoundIn(const FoldedText& folded_text) const;
+
+  // The phrase as it is searched for.
+  const QString& folded() const { return folded_; }
+  // The phrase holds a line break, which no match may span: found nowhere.
+  bool found_nowhere() const { return spans_line_break_; }
 
  private:
   QString folded_;
-  bool spans_line_break_ = false;  // holds a line break: found nowhere
+  bool spans_line_break_ = false;
+  // The Windows-1252 bytes of folded_, searched for in narrow texts; when
+  // a character has none, the phrase is in no narrow text.
+  QByteArray narrow_;
+  bool has_narrow_ = true;
 };
 
 // One-off form: PhraseMatcher(phrase).FoundIn(FoldCase(text)).

@@ -36,9 +36,27 @@ int ClampToInt(std::int64_t n) {
   return int(std::clamp<std::int64_t>(n, 0, std::numeric_limits<int>::max()));
 }
 
+// The walk of `records` records whose keys are known already: the same
+// yields, checks and progress as a walk that reads each record.
+bool WalkKnownRecords(std::int64_t records, ProgressShown& progress, RunControl& run) {
+  for (std::int64_t i = 0; i < records; ++i) {
+    if (!run.YieldAndCheck()) return false;
+    progress.Advance();
+  }
+  return true;
+}
+
 // Walks données from its first record in its current order.
-std::optional<PostingList> CollectWholeTable(Table& donnees, SearchWindow& window,
-                                             RunControl& run) {
+std::optional<PostingList> CollectWholeTable(Table& donnees, ArticleTexts* texts,
+                                             SearchWindow& window, RunControl& run) {
+  if (texts) {
+    const WalkedKeys walked = texts->CategoryKeys(
+        0, donnees.CurrentIndex().isEmpty() ? WalkOrder::kStored : WalkOrder::kPrimaryKey);
+    ProgressShown progress(window, ClampToInt(donnees.RecordCount()));
+    if (!WalkKnownRecords(walked.records, progress, run)) return std::nullopt;
+    ShowAnswerCount(window, walked.keys);
+    return walked.keys;
+  }
   PostingList answers;
   const int maximum = ClampToInt(donnees.RecordCount());
   ProgressShown progress(window, maximum);
@@ -68,10 +86,17 @@ std::optional<PostingList> CollectByCategory(ArticleLibrary& library, SearchWind
   PostingList answers;
   ProgressShown progress(window, ClampToInt(maximum));
   Table& donnees = library.donnees();
+  ArticleTexts* texts = library.texts();
   for (int k = 1; k <= kCategoryCount; ++k) {
     if (!window.CategoryPressed(k)) continue;
     const QString code = CategoryCode(k);
     if (!donnees.SelectIndex(u"primarykey")) break;  // a table that did not open
+    if (texts) {
+      const WalkedKeys walked = texts->CategoryKeys(k, WalkOrder::kPrimaryKey);
+      if (!WalkKnownRecords(walked.records, progress, run)) return std::nullopt;
+      answers += walked.keys;
+      continue;
+    }
     donnees.Seek(SeekComparison::kGreaterOrEqual, code);
     if (donnees.NoMatch()) continue;
     while (!donnees.Eof() && donnees.Text(u"référence") == code) {
@@ -106,7 +131,7 @@ std::optional<PostingList> CollectAllArticles(const QString& chosen_categories,
                                               ArticleLibrary& library, SearchWindow& window,
                                               RunControl& run) {
   if (chosen_categories.size() == kCategoryCount) {
-    return CollectWholeTable(library.donnees(), window, run);
+    return CollectWholeTable(library.donnees(), library.texts(), window, run);
   }
   return CollectByCategory(library, window, run);
 }

@@ -36,7 +36,9 @@ int CategoryArticleCount(Table& parametres, QStringView code);
 // selected, in button order; the bar's maximum is the sum of their stored
 // counts. Records whose key cannot be made (référence none of the eleven
 // codes, numart not a number up to 16777215) are counted but give no key.
-// Yields once per record; nothing when the run was stopped.
+// Yields once per record; nothing when the run was stopped. A library with
+// a text index gives each walk's keys at once; the records are still
+// yielded over and counted one by one.
 std::optional<PostingList> CollectAllArticles(const QString& chosen_categories,
                                               ArticleLibrary& library, SearchWindow& window,
                                               RunControl& run);

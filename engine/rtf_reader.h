@@ -31,6 +31,11 @@
 
 namespace sorvane {
 
+// Raised with every change of what the reader gives for some source: the
+// working store keeps each article's displayed text, read by this reader,
+// and rebuilds itself when the number changes.
+inline constexpr int kDisplayedTextVersion = 1;
+
 // `rtf` holds the bytes of the source.
 QString RtfDisplayedText(QByteArrayView rtf);
 

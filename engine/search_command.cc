@@ -108,8 +108,11 @@ void SearchCommand::Search(const QString& line, const QString& chosen, int answe
       AssembleAnswers(*must_occur, *must_not, has_phrases, chosen, library_, window_, run_);
   if (!answers) return;
   if (has_phrases) {
-    answers = CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
-                           library_.donnees(), window_, run_);
+    ArticleTexts* texts = library_.texts();
+    answers = texts ? CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
+                                   library_.donnees(), *texts, window_, run_)
+                    : CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
+                                   library_.donnees(), window_, run_);
     if (!answers) return;
   }
 

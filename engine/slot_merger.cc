@@ -4,7 +4,18 @@
 
 namespace sorvane {
 
+void SlotMerger::IndexSlot() {
+  if (indexed_) return;
+  keys_.Reset(KeyCount(slot_));
+  for (const QChar* key = slot_.constData(); key != slot_.constData() + slot_.size();
+       key += kKeyLength) {
+    keys_.Insert(PackKey(key));
+  }
+  indexed_ = true;
+}
+
 bool SlotMerger::AppendNew(const PostingList& walked, RunControl& run) {
+  IndexSlot();
   const QChar* key = walked.constData();
   const QChar* end = key + walked.size();
   for (; key != end; key += kKeyLength) {
@@ -22,11 +33,10 @@ bool SlotMerger::Merge(const PostingList& list, RunControl& run) {
     return whole.isEmpty() ? run.running() : AppendNew(whole, run) && run.running();
   }
   PostingList walked = std::exchange(slot_, whole);
-  keys_.Reset(KeyCount(whole));
-  for (const QChar* key = whole.constData(); key != whole.constData() + whole.size();
-       key += kKeyLength) {
-    keys_.Insert(PackKey(key));
-  }
+  // The new base is indexed only once a list is walked against it: a slot
+  // that only ever receives one list (or lists merged into nothing) builds
+  // no table at all.
+  indexed_ = false;
   if (walked.isEmpty()) return run.running();
   return AppendNew(walked, run) && run.running();
 }

@@ -3,7 +3,8 @@
 // gives exactly what slot = MergeLists(slot, list) gives, with the same
 // walk and the same yields, but the slot's keys stay indexed between
 // merges: a merge costs the length of the shorter of the two lists instead
-// of rebuilding the presence of the whole slot every time. A word beginning
+// of rebuilding the presence of the whole slot every time. The slot is
+// indexed only when a second non-empty list meets it. A word beginning
 // such as "con*" merges hundreds of lists into one slot.
 #pragma once
 
@@ -27,9 +28,12 @@ class SlotMerger {
  private:
   // Appends the keys of `walked` that the slot lacks, yielding before each.
   bool AppendNew(const PostingList& walked, RunControl& run);
+  // Fills keys_ with the slot's keys unless it holds them already.
+  void IndexSlot();
 
   PostingList slot_;
-  KeyIndex keys_;  // every key of slot_
+  KeyIndex keys_;  // every key of slot_ once indexed_
+  bool indexed_ = false;
 };
 
 }  // namespace sorvane

@@ -1,6 +1,9 @@
 #include "engine/win1252.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,10 +19,16 @@ using win1252_internal::kHighTable;
 int Win1252Byte(QChar c) {
   const char16_t u = c.unicode();
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-  for (int i = 0; i < int(std::size(kHighTable)); ++i) {
-    if (kHighTable[i] == u) return 0x80 + i;
-  }
-  return -1;
+  // The 32 characters of bytes 128..159 are found by a table of the range
+  // they fall in, not by walking them: the store build asks for every
+  // character of every text.
+  static const std::unique_ptr<std::array<int16_t, 0x10000>> high = [] {
+    auto t = std::make_unique<std::array<int16_t, 0x10000>>();
+    t->fill(-1);
+    for (int i = 0; i < int(std::size(kHighTable)); ++i) (*t)[kHighTable[i]] = int16_t(0x80 + i);
+    return t;
+  }();
+  return (*high)[u];
 }
 
 QString DecodeWin1252(QByteArrayView bytes) {
@@ -61,6 +70,34 @@ QByteArray EncodeWin1252(QStringView text) {
     bytes[i] = b < 0 ? '?' : char(b);
   }
   return bytes;
+}
+
+bool EncodeWin1252Exactly(QStringView text, char* out) {
+  const char16_t* in = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  // Four characters at a time while they are ASCII, the usual run of an
+  // RTF source or a French text.
+  for (; i + 4 <= n; i += 4) {
+    uint64_t four;
+    std::memcpy(&four, in + i, sizeof(four));
+    if ((four & 0xFF80FF80FF80FF80ULL) != 0) break;
+    out[i] = char(in[i]);
+    out[i + 1] = char(in[i + 1]);
+    out[i + 2] = char(in[i + 2]);
+    out[i + 3] = char(in[i + 3]);
+  }
+  for (; i < n; ++i) {
+    const char16_t u = in[i];
+    if (u < 0x80) {
+      out[i] = char(u);
+      continue;
+    }
+    const int b = Win1252Byte(QChar(u));
+    if (b < 0) return false;
+    out[i] = char(b);
+  }
+  return true;
 }
 
 }  // namespace sorvane

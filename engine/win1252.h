@@ -35,4 +35,8 @@ QString DecodeWin1252(QByteArrayView bytes);
 // A character that Windows-1252 cannot hold becomes '?'.
 QByteArray EncodeWin1252(QStringView text);
 
+// Writes the byte of each character of `text` to out[0..size); false (out
+// then undefined) when a character has none.
+bool EncodeWin1252Exactly(QStringView text, char* out);
+
 }  // namespace sorvane

@@ -22,6 +22,12 @@
 #include "window/tab_control.h"
 
 namespace sorvane {
+namespace {
+
+// The longest a change of the count or of the bar waits to be shown.
+constexpr int kFrameMs = 40;
+
+}  // namespace
 
 FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run,
                        ProgramEnd& end, QString result_path, QWidget* parent)
@@ -34,7 +40,13 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       command_(library_, *this, run_, result_path_),
       message_box_report_(this),
       error_report_(&message_box_report_),
-      explainer_(library_) {
+      explainer_(library_),
+      count_frames_(kFrameMs,
+                    [this] {
+                      count_->setText(count_text_);
+                      count_->repaint();
+                    }),
+      progress_frames_(kFrameMs, [this] { progress_->setValue(progress_value_); }) {
   BuildControls();
   BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed
@@ -114,27 +126,37 @@ void FrmSorvane::SetBusyPointer(bool busy) {
     pump_.Restart();  // a run begins: its first yield lets the window in
     ShowExplanationLine();  // the run has the bottom row
   } else {
+    // The run's end step: its last count and bar value are shown exactly.
+    count_frames_.Flush();
+    progress_frames_.Flush();
     QApplication::restoreOverrideCursor();
   }
 }
 
 void FrmSorvane::ShowCount(const QString& text) {
-  count_->setText(text);
-  count_->repaint();
+  count_text_ = text;
+  count_frames_.Changed();
 }
 
 void FrmSorvane::SetProgressVisible(bool visible) {
+  if (!visible) progress_frames_.Flush();
   progress_->setVisible(visible);
   ShowExplanationLine();
 }
 
 void FrmSorvane::SetProgressMaximum(int maximum) {
+  // The value of the previous walk is shown before the bar takes new bounds.
+  progress_frames_.Flush();
   // A bar from 0 to 0 would turn into a busy indicator; it stays empty.
   progress_->setRange(0, std::max(maximum, 1));
   if (maximum <= 0) progress_->setValue(0);
+  progress_value_ = progress_->value();
 }
 
-void FrmSorvane::SetProgressValue(int value) { progress_->setValue(value); }
+void FrmSorvane::SetProgressValue(int value) {
+  progress_value_ = value;
+  progress_frames_.Changed();
+}
 
 void FrmSorvane::RecordHistoryLine(const QString& line, const QString& categories) {
   if (history_.Record(line, categories)) {

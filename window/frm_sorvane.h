@@ -26,6 +26,7 @@
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
+#include "window/frame_throttle.h"
 
 class QCheckBox;
 class QComboBox;
@@ -157,6 +158,13 @@ class FrmSorvane : public QWidget, public SearchWindow {
   QCheckBox* plurals_ = nullptr;   // gestiondespluriels
   QComboBox* limit_ = nullptr;     // nombre
   QProgressBar* progress_ = nullptr;
+
+  // compteur and the bar follow the run at most once per frame; the run's
+  // last values are shown exactly when it ends.
+  QString count_text_;
+  int progress_value_ = 0;
+  FrameThrottle count_frames_;
+  FrameThrottle progress_frames_;
 };
 
 }  // namespace sorvane

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/win1252.h"
+
 namespace sorvane {
 namespace {
 
@@ -101,6 +103,34 @@ TEST(PhraseMatch, AgreesWithAPlainSearch) {
     ASSERT_EQ(ContainsPhrase(to_qstring(text), to_qstring(phrase)), expected) << round;
   }
   EXPECT_GT(found, 500);  // the rounds did try matches, not only misses
+}
+
+// A text as the store keeps it, in Windows-1252 bytes, answers as its
+// characters do: for every piece of a text longer than a block of the byte
+// search, at every place, and for the same pieces changed at either end.
+TEST(PhraseMatch, StoredBytesAnswerAsTheCharactersDo) {
+  const QString text = FoldCase(
+      u"Clause abusive : l’élève œuvre, 42 € ; clause  abusive et CLAUSES abusées."_qs);
+  const QByteArray bytes = EncodeWin1252(text);
+  FoldedText stored;
+  stored.narrow = QByteArrayView(bytes);
+  int found = 0;
+  for (qsizetype from = 0; from < text.size(); ++from) {
+    for (qsizetype length = 1; length <= 24 && from + length <= text.size(); ++length) {
+      for (int change = 0; change < 3; ++change) {
+        QString phrase = text.mid(from, length);
+        if (change == 1) phrase[0] = u'#';
+        if (change == 2) phrase[length - 1] = QChar(0x0153);  // œ
+        const PhraseMatcher matcher(phrase);
+        const bool expected = matcher.FoundIn(QStringView(text));
+        found += expected;
+        ASSERT_EQ(matcher.FoundIn(stored), expected) << phrase.toStdString();
+      }
+    }
+  }
+  EXPECT_GT(found, 1000);
+  // A phrase with a character outside the code page is in no such text.
+  EXPECT_FALSE(PhraseMatcher(u"élève 中"_qs).FoundIn(stored));
 }
 
 }  // namespace

@@ -46,5 +46,28 @@ TEST(Win1252, CharactersItCannotHoldBecomeQuestionMarks) {
   EXPECT_EQ(EncodeWin1252(QString::fromUtf8("é中€")), QByteArray("\xE9?\x80"));
 }
 
+// The exact encoding goes four characters at a time while they are ASCII:
+// every character of the code page, at every place of a block and of the
+// tail, gives its byte; one it cannot hold, wherever it is, fails.
+TEST(Win1252, EncodesExactlyOrFailsWhereverTheCharacterStands) {
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 11; ++at) {
+      QString text(11, u'a');
+      text[at] = Win1252Char(uchar(b));
+      QByteArray expected(11, 'a');
+      expected[at] = char(b);
+      QByteArray out(11, '\0');
+      ASSERT_TRUE(EncodeWin1252Exactly(text, out.data())) << b << " at " << at;
+      ASSERT_EQ(out, expected) << b << " at " << at;
+    }
+  }
+  for (int at = 0; at < 11; ++at) {
+    QString text(11, u'a');
+    text[at] = QChar(0x4E2D);
+    QByteArray out(11, '\0');
+    EXPECT_FALSE(EncodeWin1252Exactly(text, out.data())) << at;
+  }
+}
+
 }  // namespace
 }  // namespace sorvane

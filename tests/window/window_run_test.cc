@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -52,6 +53,14 @@ TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
   EXPECT_EQ(EndStatusOf([&] { PressEnter(); }), 0);
   EXPECT_EQ(Saved("LIGNE0"), "chien" + QString(kEnd) + "ACK");
   EXPECT_TRUE(ResultExists());
+}
+
+TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
+  // chien gives 7 answers, then the exclusion of chat leaves 5, both shown
+  // within the same frame: the second is on screen when the run ends.
+  Type("chien -chat");
+  EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
+  EXPECT_EQ(Child<QLabel>("compteur")->text(), "5");
 }
 
 TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {

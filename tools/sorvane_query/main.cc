@@ -121,6 +121,7 @@ int Query(const QueryOptions& options) {
   }
 
   HeadlessSearchWindow window;
+  window.set_records_every_change(false);
   window.set_criteria(options.criteria);
   window.set_pressed_categories(options.categories);
   window.set_answer_limit_index(options.answer_limit_index);

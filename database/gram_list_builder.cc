@@ -1,0 +1,142 @@
+#include "database/gram_list_builder.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "database/text_index_format.h"
+#include "engine/text_grams.h"
+
+namespace sorvane {
+namespace {
+
+// Texts handed over together (one lock for all of them), and texts whose
+// grams are gathered before they join their lists.
+constexpr std::size_t kHandedTogether = 64;
+constexpr std::size_t kBatchTexts = 4096;
+// Texts that may wait for the thread before the writer waits in turn.
+constexpr std::size_t kMostWaiting = 4096;
+
+}  // namespace
+
+void GramListBuilder::FreeMemory::operator()(GramSeen* p) const { std::free(p); }
+
+GramListBuilder::GramListBuilder() {
+  // Zeroed pages are only mapped when first written: the few thousand grams
+  // a library holds touch a small part of the table.
+  seen_.reset(static_cast<GramSeen*>(std::calloc(kGramCount, sizeof(GramSeen))));
+  if (!seen_) throw std::bad_alloc();
+  thread_ = std::thread([this] { Run(); });
+}
+
+GramListBuilder::~GramListBuilder() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void GramListBuilder::Add(std::uint32_t id, QByteArray narrow, QString wide, bool is_wide) {
+  handing_.push_back({id, is_wide, std::move(narrow), std::move(wide)});
+  if (handing_.size() < kHandedTogether) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
+  for (Text& text : handing_) waiting_.push_back(std::move(text));
+  handing_.clear();
+  lock.unlock();
+  changed_.notify_all();
+}
+
+GramListBuilder::Lists GramListBuilder::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Text& text : handing_) waiting_.push_back(std::move(text));
+    handing_.clear();
+    finishing_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+  return std::move(lists_);
+}
+
+void GramListBuilder::Run() {
+  std::vector<Text> taken;
+  for (;;) {
+    bool last;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !waiting_.empty() || finishing_; });
+      taken.swap(waiting_);
+      last = finishing_ && taken.empty();
+    }
+    changed_.notify_all();
+    if (last) break;
+    for (const Text& text : taken) Gather(text);
+    taken.clear();
+  }
+  FlushBatch();
+  seen_.reset();
+}
+
+void GramListBuilder::Gather(const Text& text) {
+  const std::uint32_t article = text.id;
+  // Room for every gram of the text, written in place and cut after.
+  const std::size_t before = batch_grams_.size();
+  batch_grams_.resize(before + std::size_t(text.wide ? text.units.size() : text.narrow.size()));
+  std::uint32_t* out = batch_grams_.data() + before;
+  GramSeen* seen = seen_.get();
+  auto add = [this, article, seen, &out](std::uint32_t gram) {
+    GramSeen& s = seen[gram];
+    if (s.last_article == article) return;  // a repeat within the same text
+    s.last_article = article;
+    if (s.number == 0) {
+      lists_.grams.push_back(gram);
+      s.number = std::uint32_t(lists_.grams.size());
+    }
+    *out++ = s.number - 1;
+  };
+  if (text.wide) {
+    ForEachGram(QStringView(text.units), add);
+  } else {
+    ForEachGram(QByteArrayView(text.narrow), add);
+  }
+  batch_grams_.resize(std::size_t(out - batch_grams_.data()));
+  batch_texts_.push_back({article, batch_grams_.size()});
+  if (batch_texts_.size() == kBatchTexts) FlushBatch();
+}
+
+void GramListBuilder::FlushBatch() {
+  const std::size_t grams = lists_.grams.size();
+  lists_.ids.resize(grams);
+  last_written_.resize(grams, 0);
+  // Counting sort of the batch's ids by list; ids stay increasing within
+  // each list since the texts come in id order.
+  batch_counts_.assign(grams + 1, 0);
+  for (std::uint32_t number : batch_grams_) ++batch_counts_[number + 1];
+  for (std::size_t g = 1; g <= grams; ++g) batch_counts_[g] += batch_counts_[g - 1];
+  batch_ids_.resize(batch_grams_.size());
+  std::size_t from = 0;
+  for (const auto& [id, end] : batch_texts_) {
+    for (std::size_t at = from; at < end; ++at) batch_ids_[batch_counts_[batch_grams_[at]]++] = id;
+    from = end;
+  }
+  // batch_counts_[g] is now where the ids of list g + 1 begin.
+  std::size_t begin = 0;
+  for (std::size_t g = 0; g < grams; ++g) {
+    const std::size_t end = batch_counts_[g];
+    if (begin == end) continue;
+    std::string& list = lists_.ids[g];
+    std::uint32_t last = last_written_[g];
+    for (std::size_t at = begin; at < end; ++at) {
+      AppendId(list, batch_ids_[at] - last);
+      last = batch_ids_[at];
+    }
+    last_written_[g] = last;
+    begin = end;
+  }
+  batch_grams_.clear();
+  batch_texts_.clear();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,168 @@
+#include "database/store_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/text_index_format.h"
+#include "engine/article_key.h"
+#include "engine/run_time_error.h"
+#include "engine/text_grams.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+// Once the candidates are this few, a list that would cost more to read
+// than the texts it might strike off is left unread.
+constexpr std::size_t kBytesReadPerCandidate = 256;
+// A list that struck off less than this share of the candidates tells that
+// the longer ones after it will not do much better: they are left unread.
+constexpr double kLeastUsefulShrink = 0.05;
+
+}  // namespace
+
+StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
+
+void StoreTexts::Close() {
+  text_.Finalize();
+  gram_size_.Finalize();
+  gram_ids_.Finalize();
+  walk_.Finalize();
+}
+
+SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sql) {
+  if (!statement.prepared()) {
+    const Status s = statement.Prepare(db_->get(), sql);
+    if (!s.ok()) throw RunTimeError(s.message());
+  } else {
+    statement.Reset();
+  }
+  return statement;
+}
+
+const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
+  if (!refs_) {
+    SqliteStatement& read =
+        Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
+    read.BindText(1, u"refs");
+    refs_.emplace();
+    if (read.Step() == SQLITE_ROW) {
+      const QByteArray bytes = read.BlobView(1);
+      refs_->resize(size_t(bytes.size()) / sizeof((*refs_)[0]));
+      std::memcpy(static_cast<void*>(refs_->data()), bytes.constData(),
+                  refs_->size() * sizeof((*refs_)[0]));
+    }
+    read.Reset();
+    for (const auto& [slot, id] : *refs_) ref_count_ = std::max(ref_count_, id + 1);
+  }
+  return *refs_;
+}
+
+std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
+  const char16_t letter = key[0].unicode();
+  if (letter < 'A' || letter > 'K') return std::nullopt;
+  int number = 0;
+  for (int i = 1; i < 4; ++i) {
+    const int b = Win1252Byte(key[i]);
+    if (b < 0) return std::nullopt;
+    number = number * 256 + b;
+  }
+  const std::uint32_t slot = std::uint32_t(SlotOf(letter - 'A' + 1, number % 1000000));
+  const auto& refs = Refs();
+  const auto at = std::lower_bound(refs.begin(), refs.end(), std::make_pair(slot, 0u));
+  if (at == refs.end() || at->first != slot) return std::nullopt;
+  return at->second;
+}
+
+FoldedText StoreTexts::Text(std::uint32_t ref) {
+  // The statement stays on its row until the next call: the view reads it.
+  SqliteStatement& read = Prepared(text_, "SELECT wide, folded FROM textes WHERE id = ?1");
+  read.BindInt(1, ref);
+  const int rc = read.Step();
+  if (rc != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
+  FoldedText text;
+  const QByteArray bytes = read.BlobView(1);
+  text.wide = read.Int(0) != 0;
+  if (text.wide) {
+    text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
+                             bytes.size() / qsizetype(sizeof(char16_t)));
+  } else {
+    text.narrow = QByteArrayView(bytes.constData(), bytes.size());
+  }
+  return text;
+}
+
+std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
+  if (folded_phrase.size() < kGramLength) return std::nullopt;
+  std::vector<std::uint32_t> grams;
+  ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
+  std::sort(grams.begin(), grams.end());
+  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+
+  Refs();
+  // The lists by size, the shortest first; a gram no text holds leaves no
+  // candidate.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> sizes;
+  SqliteStatement& size = Prepared(gram_size_, "SELECT length(ids) FROM ngrams WHERE gram = ?1");
+  for (std::uint32_t gram : grams) {
+    size.Reset();
+    size.BindInt(1, gram);
+    if (size.Step() != SQLITE_ROW) return ArticleSet(ref_count_);
+    sizes.push_back({size.Int(0), gram});
+  }
+  size.Reset();
+  std::sort(sizes.begin(), sizes.end());
+
+  SqliteStatement& read = Prepared(gram_ids_, "SELECT ids FROM ngrams WHERE gram = ?1");
+  std::vector<std::uint32_t> candidates;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (i > 0 && std::size_t(sizes[i].first) > kBytesReadPerCandidate * candidates.size()) break;
+    read.Reset();
+    read.BindInt(1, sizes[i].second);
+    if (read.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
+    const QByteArray bytes = read.BlobView(0);
+    std::vector<std::uint32_t> ids =
+        ReadIds(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    if (i == 0) {
+      candidates = std::move(ids);
+    } else {
+      std::vector<std::uint32_t> both;
+      std::set_intersection(candidates.begin(), candidates.end(), ids.begin(), ids.end(),
+                            std::back_inserter(both));
+      const bool useful =
+          double(candidates.size() - both.size()) >= kLeastUsefulShrink * double(candidates.size());
+      candidates = std::move(both);
+      if (!useful) break;
+    }
+    if (candidates.empty()) break;
+  }
+  read.Reset();
+  ArticleSet set(ref_count_);
+  for (std::uint32_t id : candidates) {
+    if (id < ref_count_) set.Insert(id);
+  }
+  return set;
+}
+
+WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
+  const int slot = k == 0 ? (order == WalkOrder::kStored ? 0 : 1) : 1 + k;
+  if (!walks_[slot]) {
+    const QString name = k != 0 ? QStringLiteral("category%1").arg(k)
+                         : order == WalkOrder::kStored ? QStringLiteral("stored")
+                                                       : QStringLiteral("primarykey");
+    SqliteStatement& read = Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
+    read.BindText(1, name);
+    WalkedKeys walked;
+    if (read.Step() == SQLITE_ROW) {
+      walked.records = read.Int(0);
+      const QByteArray bytes = read.BlobView(1);
+      walked.keys = QString(reinterpret_cast<const QChar*>(bytes.constData()),
+                            bytes.size() / qsizetype(sizeof(QChar)));
+    }
+    read.Reset();
+    walks_[slot] = std::move(walked);
+  }
+  return *walks_[slot];
+}
+
+}  // namespace sorvane

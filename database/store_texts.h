@@ -1,0 +1,41 @@
+// StoreTexts: ArticleTexts over the text index of an open working store
+// (text_index_writer.h). The store is never written while it is open, so
+// what is read once (the refs, the walks) is kept for the next searches.
+#pragma once
+
+#include <QByteArray>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "database/sqlite_util.h"
+#include "engine/article_texts.h"
+
+namespace sorvane {
+
+class StoreTexts : public ArticleTexts {
+ public:
+  explicit StoreTexts(std::shared_ptr<SqliteDb> db);
+
+  std::optional<std::uint32_t> Find(QStringView key) override;
+  FoldedText Text(std::uint32_t ref) override;
+  std::optional<ArticleSet> Candidates(QStringView folded_phrase) override;
+  WalkedKeys CategoryKeys(int k, WalkOrder order) override;
+
+  // Drops the statements (before the store closes).
+  void Close();
+
+ private:
+  SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
+
+  std::shared_ptr<SqliteDb> db_;
+  SqliteStatement text_, gram_size_, gram_ids_, walk_;
+  std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
+  std::uint32_t ref_count_ = 0;  // largest id + 1
+  // 0 stored, 1 primarykey, 1 + k category k.
+  std::array<std::optional<WalkedKeys>, 13> walks_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,161 @@
+#include "database/text_index_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "database/sort_key.h"
+#include "database/text_index_format.h"
+#include "engine/article_key.h"
+#include "engine/phrase_match.h"
+#include "engine/rtf_reader.h"
+#include "engine/text_grams.h"
+#include "engine/win1252.h"
+
+namespace sorvane {
+namespace {
+
+constexpr const char* kTables = R"sql(
+CREATE TABLE textes(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, folded BLOB NOT NULL);
+CREATE TABLE ngrams(gram INTEGER PRIMARY KEY, ids BLOB NOT NULL);
+CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
+)sql";
+
+// The Windows-1252 bytes of `text` into `bytes`; false (bytes undefined)
+// when a character has none.
+bool NarrowForm(const QString& text, QByteArray& bytes) {
+  bytes.resize(text.size());
+  return EncodeWin1252Exactly(text, bytes.data());
+}
+
+}  // namespace
+
+TextIndexWriter::TextIndexWriter(SqliteDb& db) : db_(db) {}
+TextIndexWriter::~TextIndexWriter() = default;
+
+Status TextIndexWriter::Prepare() {
+  Status s = db_.Exec(kTables);
+  if (!s.ok()) return s;
+  s = text_.Prepare(db_.get(), "INSERT INTO textes(id, wide, folded) VALUES(?1, ?2, ?3)");
+  if (!s.ok()) return s;
+  s = gram_.Prepare(db_.get(), "INSERT INTO ngrams(gram, ids) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
+  s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
+  if (!s.ok()) return s;
+  grams_ = std::make_unique<GramListBuilder>();
+  return Status::Ok();
+}
+
+Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
+                                   const QString& numart, QByteArray reference_bytes,
+                                   QByteArray numart_bytes, const QString& contenu) {
+  QString folded = RtfDisplayedText(QStringView(contenu));
+  FoldCaseInPlace(folded);
+  const std::uint32_t article = std::uint32_t(id);
+  const bool narrow = NarrowForm(folded, folded_bytes_);
+  text_.BindInt(1, id);
+  text_.BindInt(2, narrow ? 0 : 1);
+  if (narrow) {
+    text_.BindBlobUnowned(3, folded_bytes_);
+  } else {
+    text_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(folded.constData()),
+                                 folded.size() * qsizetype(sizeof(QChar))));
+  }
+  const int rc = text_.Step();
+  text_.Reset();
+  if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+  if (narrow) {
+    grams_->Add(article, folded_bytes_, QString(), false);
+    folded_bytes_ = QByteArray();  // the copy handed over stays whole
+  } else {
+    grams_->Add(article, QByteArray(), std::move(folded), true);
+  }
+
+  Record record{std::move(reference_bytes), std::move(numart_bytes), article,
+                SlotOfRecord(reference, numart), CategoryIndexOfCode(reference), false, {}};
+  if (const std::optional<QString> key = MakeArticleKey(reference, numart)) {
+    record.has_key = true;
+    std::memcpy(record.key, key->constData(), sizeof(record.key));
+  }
+  records_.push_back(std::move(record));
+  return Status::Ok();
+}
+
+Status TextIndexWriter::WriteWalk(const char* name, const std::vector<const Record*>& records) {
+  std::vector<char16_t> keys;
+  keys.reserve(records.size() * 4);
+  for (const Record* record : records) {
+    if (record->has_key) keys.insert(keys.end(), record->key, record->key + 4);
+  }
+  walk_.BindText(1, QString::fromLatin1(name));
+  walk_.BindInt(2, std::int64_t(records.size()));
+  walk_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(keys.data()),
+                               qsizetype(keys.size() * sizeof(char16_t))));
+  const int rc = walk_.Step();
+  walk_.Reset();
+  return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
+}
+
+Status TextIndexWriter::Finish() {
+  {
+    const GramListBuilder::Lists lists = grams_->Finish();
+    grams_.reset();
+    for (size_t n = 0; n < lists.grams.size(); ++n) {
+      gram_.BindInt(1, lists.grams[n]);
+      gram_.BindBlobUnowned(
+          2, QByteArray::fromRawData(lists.ids[n].data(), qsizetype(lists.ids[n].size())));
+      const int rc = gram_.Step();
+      gram_.Reset();
+      if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+    }
+  }
+
+  // The record each slot's seek finds: the first in index order, that is
+  // the smallest id among the records of that référence and numart.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> refs;
+  for (const Record& record : records_) {
+    if (record.slot >= 0) refs.push_back({std::uint32_t(record.slot), record.id});
+  }
+  std::sort(refs.begin(), refs.end());
+  refs.erase(std::unique(refs.begin(), refs.end(),
+                         [](const auto& a, const auto& b) { return a.first == b.first; }),
+             refs.end());
+  walk_.BindText(1, QStringLiteral("refs"));
+  walk_.BindInt(2, std::int64_t(refs.size()));
+  walk_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(refs.data()),
+                               qsizetype(refs.size() * sizeof(refs[0]))));
+  int rc = walk_.Step();
+  walk_.Reset();
+  if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+
+  std::vector<const Record*> order;
+  order.reserve(records_.size());
+  for (const Record& record : records_) order.push_back(&record);
+  Status s = WriteWalk("stored", order);
+  if (!s.ok()) return s;
+  // primarykey: référence, then numart, compared as stored (bytewise on
+  // big-endian UTF-16, code unit for code unit), then id.
+  // A library usually comes in that order already: checked first, sorted
+  // only when it does not.
+  const auto before = [](const Record* a, const Record* b) {
+    const int reference = a->reference.compare(b->reference);
+    return reference != 0 ? reference < 0 : a->numart < b->numart;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    std::stable_sort(order.begin(), order.end(), before);
+  }
+  s = WriteWalk("primarykey", order);
+  if (!s.ok()) return s;
+  // Each category's records, in that order, gathered in one pass.
+  std::vector<std::vector<const Record*>> categories(12);
+  for (const Record* record : order) {
+    categories[record->category].push_back(record);
+  }
+  for (int k = 1; k <= 11; ++k) {
+    s = WriteWalk(QStringLiteral("category%1").arg(k).toLatin1().constData(), categories[k]);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+}  // namespace sorvane

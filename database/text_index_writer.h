@@ -1,0 +1,65 @@
+// TextIndexWriter: the part of the working store that the phrase check and
+// the walks over every article read instead of données (engine/
+// article_texts.h). Fed each article as the store receives it, it writes
+//
+//   textes(id, wide, folded)     the folded displayed text of each article
+//   ngrams(gram, ids)            for each gram (engine/text_grams.h), the
+//                                ids of the articles holding it
+//   walks(name, records, keys)   the keys of each walk over données
+//
+// id is the article's id in donnees; a wide text is in the machine's own
+// byte order (a store is a cache of this machine, never moved). `ids` is a sorted list of ids, each
+// written as its difference from the one before in LEB128 (seven bits a
+// byte, low bits first): one byte for most entries of a frequent gram.
+// walks holds "refs" (the sorted (slot, id) pairs that name the record a
+// key's seek finds, see text_index_format.h), "stored" and "primarykey"
+// (the whole of données in either order) and "category1".."category11".
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/gram_list_builder.h"
+#include "database/sqlite_util.h"
+#include "engine/status.h"
+
+namespace sorvane {
+
+class TextIndexWriter {
+ public:
+  explicit TextIndexWriter(SqliteDb& db);
+  ~TextIndexWriter();
+
+  // Creates the tables and prepares the statements.
+  Status Prepare();
+  // The article of id `id` (ids grow by one from 1, in stored order), its
+  // référence and numart also as bound to donnees (UTF-16 big-endian).
+  Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
+                    QByteArray reference_bytes, QByteArray numart_bytes,
+                    const QString& contenu);
+  // Writes the grams and the walks.
+  Status Finish();
+
+ private:
+  struct Record {
+    QByteArray reference, numart;  // as stored, for the index order
+    std::uint32_t id;
+    std::int32_t slot;  // -1: no key's seek finds this record
+    int category;       // 1..11 when référence is that category's code, else 0
+    bool has_key;
+    char16_t key[4];
+  };
+  Status WriteWalk(const char* name, const std::vector<const Record*>& records);
+
+  SqliteDb& db_;
+  SqliteStatement text_, gram_, walk_;
+  std::vector<Record> records_;
+  std::unique_ptr<GramListBuilder> grams_;
+  QByteArray folded_bytes_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,47 @@
+#include "database/gram_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "database/text_index_format.h"
+#include "engine/text_grams.h"
+
+namespace sorvane {
+namespace {
+
+// Texts across several of the builder's batches, narrow and wide, with
+// grams repeated within a text: each gram's list holds the ids of the texts
+// that hold it, each once, in order, whatever batch they fell in.
+TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
+  std::map<std::uint32_t, std::vector<std::uint32_t>> expected;
+  GramListBuilder builder;
+  for (std::uint32_t id = 1; id <= 10000; ++id) {
+    QString text = u"xyzxyz"_qs;
+    if (id % 3 == 0) text += u" abc"_qs;
+    if (id % 1000 == 7) text += u" σοφ"_qs;
+    std::vector<std::uint32_t> grams;
+    ForEachGram(QStringView(text), [&](std::uint32_t g) { grams.push_back(g); });
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    for (std::uint32_t g : grams) expected[g].push_back(id);
+    const bool wide = id % 1000 == 7;
+    builder.Add(id, wide ? QByteArray() : text.toLatin1(), wide ? text : QString(), wide);
+  }
+  const GramListBuilder::Lists lists = builder.Finish();
+  ASSERT_EQ(lists.grams.size(), expected.size());
+  for (size_t n = 0; n < lists.grams.size(); ++n) {
+    const std::string& bytes = lists.ids[n];
+    EXPECT_EQ(ReadIds(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+              expected[lists.grams[n]])
+        << std::hex << lists.grams[n];
+  }
+}
+
+TEST(GramListBuilder, ABuilderLeftUnfinishedStopsCleanly) {
+  GramListBuilder builder;
+  for (std::uint32_t id = 1; id <= 300; ++id) builder.Add(id, "abcd", QString(), false);
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,251 @@
+// The text index of a library against the reading of données record by
+// record: on seeded random libraries and lines, the phrase check and the
+// walks over every article of the chosen categories give the same answers,
+// in the same order, with the same counts, progress and yields, and stop at
+// the same yield. The reading path is the oracle.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <memory>
+#include <vector>
+
+#include "database/article_database.h"
+#include "engine/article_key.h"
+#include "engine/headless_search_window.h"
+#include "engine/phrase_check.h"
+#include "engine/result_assembly.h"
+#include "tests/engine/small_library.h"
+
+namespace sorvane {
+namespace {
+
+// The same tables, without the text index: searches read données.
+class ReadingLibrary : public ArticleLibrary {
+ public:
+  explicit ReadingLibrary(ArticleLibrary& library) : library_(library) {}
+  Table& donnees() override { return library_.donnees(); }
+  Table& dico() override { return library_.dico(); }
+  Table& parametres() override { return library_.parametres(); }
+  void Close() override {}
+
+ private:
+  ArticleLibrary& library_;
+};
+
+// Pieces of displayed text: letters in both cases with and without accents,
+// letters outside Windows-1252 (Greek, Cyrillic, µ whose folding leaves the
+// code page, a letter beyond the BMP), punctuation, runs of spaces.
+const QStringList kPieces = {
+    u"clause"_qs,  u"Abusive"_qs, u"élève"_qs,  u"ÉLÈVE"_qs, u"energie"_qs, u"énergie"_qs,
+    u"Œuvre"_qs,   u"œuvre"_qs,   u"µ"_qs,      u"ΣΟΦΙΑ"_qs, u"σοφία"_qs,   u"дом"_qs,
+    u"ДОМ"_qs,     u"€"_qs,       u"l’état"_qs, u"a"_qs,     u"ab"_qs,      u"  "_qs,
+    u" "_qs,       u" "_qs,       u","_qs,      u"."_qs,     u"-"_qs,       u"\U0001D400x"_qs};
+
+class RandomLibrary {
+ public:
+  explicit RandomLibrary(quint32 seed) : random_(seed) {
+    const int count = 40 + Below(120);
+    LibraryRows rows;
+    for (int i = 0; i < count; ++i) {
+      const QString displayed = Displayed();
+      displayed_.push_back(displayed);
+      const QString reference = Reference(), numart = Numart();
+      if (const auto key = MakeArticleKey(reference, numart)) keys_.push_back(*key);
+      rows.donnees->push_back({reference, numart, Below(2) ? Rtf(displayed) : Plain(displayed)});
+    }
+    QString counts;
+    for (int k = 0; k < 11; ++k) counts += ArticleNumberText(Below(50));
+    rows.parametres->push_back(counts);
+    library_ = OpenLibraryFromRows(rows);
+  }
+
+  ArticleLibrary& indexed() { return *library_; }
+  int Below(int n) { return int(random_.bounded(n)); }
+
+  // Keys of the articles (most of them), of articles that may not exist, of
+  // numbers past six digits (their seek looks for the last six) and of no
+  // category, with repeats; long enough for the index to be consulted.
+  PostingList Candidates() {
+    PostingList keys;
+    const int count = Below(400);
+    for (int i = 0; i < count; ++i) {
+      const int pick = Below(20);
+      if (pick > 4 && !keys_.empty()) {
+        keys += keys_[Below(int(keys_.size()))];
+      } else if (pick == 0) {
+        keys += u"L\u0000\u0000\u0001"_qs;
+      } else {
+        const long long number = pick == 1 ? 1000000 + Below(70) : Below(70);
+        keys += *MakeArticleKey(CategoryCode(1 + Below(11)), QString::number(number));
+      }
+    }
+    return keys;
+  }
+
+  // Phrases cut from the texts (so that some match), case changed, and
+  // pieces, short phrases, a line break, the empty phrase.
+  QStringList Phrases() {
+    QStringList phrases;
+    const int count = Below(3);
+    for (int i = 0; i < count; ++i) {
+      const int pick = Below(10);
+      if (pick < 6) {
+        const QString& text = displayed_[Below(int(displayed_.size()))];
+        const int from = Below(int(text.size()) + 1);
+        QString cut = text.mid(from, 1 + Below(pick < 3 ? 2 : 9));
+        phrases << (Below(2) ? cut.toUpper() : cut);
+      } else if (pick < 9) {
+        phrases << kPieces[Below(int(kPieces.size()))] + (Below(2) ? kPieces[Below(6)] : QString());
+      } else {
+        phrases << (Below(2) ? u"a\nb"_qs : QString());
+      }
+    }
+    return phrases;
+  }
+
+ private:
+  QString Reference() {
+    if (Below(12) == 0) return Below(2) ? u"XX"_qs : u"co"_qs;
+    return CategoryCode(1 + Below(11));
+  }
+  // Mostly six digits; sometimes a short or long form that no key's seek
+  // finds, or a number past what a key holds.
+  QString Numart() {
+    switch (Below(12)) {
+      case 0:
+        return QString::number(Below(70));
+      case 1:
+        return u"0"_qs + ArticleNumberText(Below(70));
+      case 2:
+        return u"99999999"_qs;
+      default:
+        return ArticleNumberText(Below(70));
+    }
+  }
+  QString Displayed() {
+    QString text;
+    const int pieces = Below(40);
+    for (int i = 0; i < pieces; ++i) {
+      text += Below(8) == 0 ? u"\n"_qs : kPieces[Below(int(kPieces.size()))];
+    }
+    return text;
+  }
+  // The displayed text as RTF: Windows-1252 characters as \'hh, others as
+  // \uN, line breaks as \par, with a font table whose name is not shown.
+  static QString Rtf(const QString& displayed) {
+    QString rtf = u"{\\rtf1\\ansi{\\fonttbl{\\f0 Clause Abusive;}}\\f0 "_qs;
+    for (qsizetype i = 0; i < displayed.size(); ++i) {
+      const QChar c = displayed[i];
+      const int b = Win1252Byte(c);
+      if (c == u'\n') {
+        rtf += u"\\par "_qs;
+      } else if (b >= 0x20 && b < 0x80 && c != u'\\' && c != u'{' && c != u'}') {
+        rtf += c;
+      } else if (b >= 0) {
+        rtf += QStringLiteral("\\'%1").arg(b, 2, 16, QLatin1Char('0'));
+      } else {
+        rtf += QStringLiteral("\\u%1?").arg(int(short(c.unicode())));
+      }
+    }
+    return rtf + u"}"_qs;
+  }
+  // Plain text as stored: characters beyond Windows-1252 stand as they are;
+  // line breaks in either form.
+  QString Plain(const QString& displayed) {
+    QString plain = displayed;
+    if (Below(2)) plain.replace(u'\n', u"\r\n"_qs);
+    return plain;
+  }
+
+  QRandomGenerator random_;
+  std::vector<QString> displayed_;
+  std::vector<QString> keys_;
+  std::unique_ptr<ArticleLibrary> library_;
+};
+
+// What a run showed, yielded and gave.
+struct Outcome {
+  std::optional<PostingList> answers;
+  QStringList events;
+  std::vector<int> progress;
+  int yields = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << (o.answers ? testing::Names(*o.answers).toStdString() : "stopped") << " / "
+       << o.events.join(u',').toStdString() << " / " << o.yields << " yields";
+}
+
+// Runs `step` with a run that stops at yield `stop_at` (0: never).
+template <typename Step>
+Outcome Observe(int stop_at, Step step) {
+  HeadlessSearchWindow window;
+  window.set_pressed_categories(u""_qs);
+  RunControl run;
+  run.set_running(true);
+  Outcome outcome;
+  run.set_yield_hook([&] {
+    if (++outcome.yields == stop_at) run.set_running(false);
+  });
+  outcome.answers = step(window, run);
+  outcome.events = window.events();
+  outcome.progress = window.progress_values();
+  return outcome;
+}
+
+TEST(IndexedReading, PhraseCheckGivesWhatReadingTheRecordsGives) {
+  const int kLimits[] = {0, 1, 3, 50, 10000000};
+  for (quint32 seed = 1; seed <= 40; ++seed) {
+    RandomLibrary library(seed);
+    ArticleTexts* texts = library.indexed().texts();
+    ASSERT_NE(texts, nullptr);
+    Table& donnees = library.indexed().donnees();
+    for (int trial = 0; trial < 30; ++trial) {
+      const PostingList answers = library.Candidates();
+      const QStringList must = library.Phrases();
+      const QStringList must_not = library.Phrases();
+      const int limit = kLimits[library.Below(5)];
+      const int stop_at = library.Below(4) == 0 ? 1 + library.Below(200) : 0;
+      const Outcome read = Observe(stop_at, [&](SearchWindow& window, RunControl& run) {
+        return CheckPhrases(answers, must, must_not, limit, donnees, window, run);
+      });
+      const Outcome indexed = Observe(stop_at, [&](SearchWindow& window, RunControl& run) {
+        return CheckPhrases(answers, must, must_not, limit, donnees, *texts, window, run);
+      });
+      EXPECT_EQ(indexed, read) << "seed " << seed << ", trial " << trial << ", phrases \""
+                               << must.join(u'|').toStdString() << "\" and not \""
+                               << must_not.join(u'|').toStdString() << "\", limit " << limit;
+    }
+  }
+}
+
+TEST(IndexedReading, EveryArticleOfTheChosenCategoriesAsTheWalksGiveThem) {
+  for (quint32 seed = 100; seed < 130; ++seed) {
+    RandomLibrary library(seed);
+    ReadingLibrary reading(library.indexed());
+    for (int trial = 0; trial < 8; ++trial) {
+      // All eleven categories walk données in its current order.
+      QString letters;
+      for (int k = 0; k < 11; ++k) {
+        if (trial < 2 || library.Below(3) == 0) letters += QChar(char16_t(u'A' + k));
+      }
+      const bool indexed_order = trial % 2 == 1;
+      const int stop_at = library.Below(4) == 0 ? 1 + library.Below(150) : 0;
+      auto collect = [&](ArticleLibrary& from) {
+        return Observe(stop_at, [&](SearchWindow& window, RunControl& run) {
+          static_cast<HeadlessSearchWindow&>(window).set_pressed_categories(letters);
+          from.donnees().SelectIndex(indexed_order ? u"primarykey" : u"");
+          return CollectAllArticles(letters, from, window, run);
+        });
+      };
+      const Outcome read = collect(reading);
+      EXPECT_EQ(collect(library.indexed()), read)
+          << "seed " << seed << ", categories " << letters.toStdString()
+          << (indexed_order ? ", primarykey" : ", stored order");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,40 @@
+// FrameThrottle: shows a display that changes many times a second (the
+// answer count, the progress bar) at most once per frame. A change is shown
+// at once when the last showing is a frame old; otherwise it waits for the
+// frame to pass and is shown then, from the event loop or from a search's
+// yield, so that the last change always ends up on screen within about a
+// frame. Flush() shows a waiting change at once (the end of a run).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace sorvane {
+
+class FrameThrottle {
+ public:
+  // `show` puts the latest state on screen; it runs on this object's thread.
+  FrameThrottle(int frame_ms, std::function<void()> show);
+  FrameThrottle(const FrameThrottle&) = delete;
+  FrameThrottle& operator=(const FrameThrottle&) = delete;
+
+  // The display's state changed.
+  void Changed();
+  // Shows a waiting change now; nothing when none waits.
+  void Flush();
+  // True while a change waits to be shown.
+  bool waiting() const { return waiting_; }
+
+ private:
+  void Show();
+
+  const int frame_ms_;
+  std::function<void()> show_;
+  QElapsedTimer last_shown_;
+  QTimer later_;
+  bool waiting_ = false;
+};
+
+}  // namespace sorvane
