@@ -17,8 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@bash tools/run.sh $(BUILD)
+# Builds quietly (its own lines only, the build's output in a log).
+run: deps
+	@bash tools/run.sh $(BUILD) $(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

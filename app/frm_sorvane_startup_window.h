@@ -21,6 +21,7 @@ class FrmSorvaneStartupWindow : public StartupWindow {
   }
   bool SetAnswerLimitIndex(int index) override { return window_.SetAnswerLimitIndex(index); }
   bool SetPluralsState(int state) override { return window_.SetPluralsState(state); }
+  bool SetPreviewState(int state) override { return window_.SetPreviewState(state); }
   void Show() override { window_.show(); }
 
   FrmSorvane& frm() { return window_; }

@@ -8,11 +8,12 @@
 #include "app/message_box.h"
 #include "app/process_end.h"
 #include "app/program_start.h"
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "database/library_failure.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
+#include "window/build_progress.h"
 
 int main(int /*argc*/, char** argv) {
   using namespace sorvane;
@@ -34,7 +35,9 @@ int main(int /*argc*/, char** argv) {
       .end = end,
       .program_folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
       .open_library = [](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
-        StatusOr<std::unique_ptr<ArticleLibrary>> opened = OpenArticleDatabase(path);
+        BuildProgress progress;
+        StatusOr<std::unique_ptr<ArticleLibrary>> opened =
+            OpenArticleDatabase(path, {.on_rows_read = progress.Observer()});
         if (!opened.ok()) return Status::Error(LibraryFailureInUserWords(path));
         return opened;
       },

@@ -95,6 +95,9 @@ void Program::RestoreHistoryAndOptions() {
   if (const std::optional<int> state = IntegerSetting(services_.settings, "PLURIELS", 1)) {
     window_->SetPluralsState(*state);
   }
+  if (const std::optional<int> state = IntegerSetting(services_.settings, "APERCU", 1)) {
+    window_->SetPreviewState(*state);
+  }
 }
 
 }  // namespace sorvane

@@ -21,10 +21,10 @@
 
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "engine/status.h"
 #include "platform/program_end.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 
@@ -44,6 +44,8 @@ class StartupWindow {
   // False, the control keeping its state, when the value is refused.
   virtual bool SetAnswerLimitIndex(int index) = 0;
   virtual bool SetPluralsState(int state) = 0;
+  // The explanation line under the criteria: 1 shown, 0 not.
+  virtual bool SetPreviewState(int state) = 0;
   // Shows the window, not modal, and returns at once.
   virtual void Show() = 0;
 };

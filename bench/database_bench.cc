@@ -19,6 +19,7 @@
 #include "database/article_database.h"
 #include "database/source_identity.h"
 #include "tools/library_builder/synthetic_library.h"
+#include "window/build_progress.h"
 
 namespace sorvane {
 namespace {
@@ -73,13 +74,14 @@ void ReportMemory(benchmark::State& state) {
   state.counters["child_peak_MB"] = double(children.ru_maxrss) / 1024;
 }
 
-void BuildStore(benchmark::State& state, const QString& source) {
+void BuildStore(benchmark::State& state, const QString& source,
+                const RowsReadObserver& observer = {}) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const QString cache = Scratch().filePath(QStringLiteral("cache-build-%1").arg(round++));
     state.ResumeTiming();
-    auto library = OpenArticleDatabase(source, {cache});
+    auto library = OpenArticleDatabase(source, {.cache_folder = cache, .on_rows_read = observer});
     if (!library.ok()) {
       state.SkipWithError(library.status().message().toStdString().c_str());
       return;
@@ -112,6 +114,18 @@ void BM_BuildStoreFromSyntheticSqlite(benchmark::State& state) {
   ReportMemory(state);
 }
 BENCHMARK(BM_BuildStoreFromSyntheticSqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same build watched as the program watches it, by the progress
+// window's observer (its rows counted first), with a threshold that is
+// never reached: what the watching costs.
+void BM_BuildStoreFromSyntheticSqliteWatched(benchmark::State& state) {
+  const QString& source = SyntheticLibrary();
+  BuildProgress progress(std::chrono::hours(1));
+  ResetPeak();
+  BuildStore(state, source, progress.Observer());
+  ReportMemory(state);
+}
+BENCHMARK(BM_BuildStoreFromSyntheticSqliteWatched)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Opening a library whose store is current, and its three tables.
 void BM_OpenWithCurrentStore(benchmark::State& state) {

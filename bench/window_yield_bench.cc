@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
 #include "window/frm_sorvane.h"
 
 namespace {

@@ -3,14 +3,14 @@
 // Debian's mdbtools.h opens extern "C" before it includes glib.
 #include <glib.h>
 #include <mdbtools.h>
+#include <sys/stat.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <array>
 #include <cstring>
 
 #include "database/isolated_reader.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -269,15 +269,22 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
   return s;
 }
 
+// The size of the file the system names `name`; 0 when unknown.
+qint64 FileSize(const QByteArray& name) {
+  struct stat info {};
+  return ::stat(name.constData(), &info) == 0 ? qint64(info.st_size) : 0;
+}
+
 }  // namespace
 
 Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
-  return ReadHere(path, QFile::encodeName(path), QFileInfo(path).size(), sink);
+  const QByteArray name = SystemFileName(path);
+  return ReadHere(path, name, FileSize(name), sink);
 }
 
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
-  const QByteArray name = QFile::encodeName(path);
-  const qint64 file_size = QFileInfo(path).size();
+  const QByteArray name = SystemFileName(path);
+  const qint64 file_size = FileSize(name);
   return RunIsolated(
       [&](LibrarySink& child_sink) { return ReadHere(path, name, file_size, child_sink); }, sink,
       QStringLiteral("Base Access endommagée : %1").arg(path));

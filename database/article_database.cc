@@ -1,7 +1,10 @@
 #include "database/article_database.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "database/access_library.h"
 #include "database/sqlite_library.h"
@@ -9,6 +12,7 @@
 #include "database/store_library.h"
 #include "database/working_store.h"
 #include "engine/run_time_error.h"
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -36,6 +40,37 @@ Status FeedRows(const LibraryRows& rows, LibrarySink& sink) {
   return Status::Ok();
 }
 
+// The first 100 bytes of the library file, which tell its format. Only a
+// regular file is taken: opening a FIFO waits for a writer for ever, and a
+// device or a folder holds no library. The opening itself does not wait
+// (O_NONBLOCK), so the refusal comes at once.
+StatusOr<QByteArray> ReadHead(const QString& path) {
+  const int fd = ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Status::Error(
+        QStringLiteral("La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : %1")
+            .arg(path));
+  }
+  QByteArray head(100, '\0');
+  qsizetype got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  ::close(fd);
+  head.truncate(got);
+  return head;
+}
+
 }  // namespace
 
 std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
@@ -47,19 +82,23 @@ std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& path,
                                                               const OpenOptions& options) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
-  }
-  const QByteArray head = file.read(100);
-  file.close();
+  StatusOr<QByteArray> head = ReadHead(path);
+  if (!head.ok()) return head.status();
   std::function<Status(LibrarySink&)> read;
-  if (LooksLikeSqlite(head)) {
+  if (LooksLikeSqlite(head.value())) {
     read = [&path](LibrarySink& sink) { return ReadSqliteLibrary(path, sink); };
-  } else if (LooksLikeAccess(head)) {
+  } else if (LooksLikeAccess(head.value())) {
     read = [&path](LibrarySink& sink) { return ReadAccessLibrary(path, sink); };
   } else {
     return Status::Error(QStringLiteral("Format de base inconnu : %1").arg(path));
+  }
+  if (options.on_rows_read) {
+    // Counting costs a little before a build only; an Access file is not
+    // counted (the observer then shows activity without an end).
+    read = [read, &options, &path, sqlite = LooksLikeSqlite(head.value())](LibrarySink& sink) {
+      ObservedSink observed(sink, options.on_rows_read, sqlite ? CountSqliteLibraryRows(path) : 0);
+      return read(observed);
+    };
   }
   for (int attempt = 1;; ++attempt) {
     StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);

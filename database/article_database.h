@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/observed_sink.h"
 #include "engine/article_library.h"
 #include "engine/status.h"
 
@@ -40,7 +41,10 @@ struct LibraryRows {
 
 struct OpenOptions {
   // Folder of the working stores; empty: the user's cache folder.
-  QString cache_folder;
+  QString cache_folder = QString();
+  // Told of every row read while the working store is built (not called
+  // when a current store opens at once).
+  RowsReadObserver on_rows_read = {};
 };
 
 // Opens the library at `path` (either source format). Fails with a one-line

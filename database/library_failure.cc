@@ -1,23 +1,32 @@
 #include "database/library_failure.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
 #include <cerrno>
 
 #include "database/access_library.h"
 #include "database/sqlite_library.h"
 #include "engine/failure_words.h"
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 
 QString LibraryFailureInUserWords(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return QStringLiteral("le fichier n'existe pas");
-  if (info.isDir()) return QStringLiteral("c'est un dossier, pas un fichier");
-  QFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::ReadOnly)) return FailureInUserWords(errno);
-  const QByteArray head = file.read(100);
+  const QByteArray name = SystemFileName(path);
+  struct stat info;
+  if (::stat(name.constData(), &info) != 0) {
+    return errno == ENOENT ? QStringLiteral("le fichier n'existe pas") : FailureInUserWords(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return QStringLiteral("c'est un dossier, pas un fichier");
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FailureInUserWords(errno);
+  QByteArray head(100, '\0');
+  const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+  ::close(fd);
+  head.truncate(got < 0 ? 0 : got);
   if (!LooksLikeSqlite(head) && !LooksLikeAccess(head)) {
     return QStringLiteral("ce n'est pas une bibliothèque Talvena");
   }

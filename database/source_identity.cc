@@ -6,8 +6,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -27,8 +31,18 @@ bool HashRange(QFile& file, qint64 at, qint64 size, QCryptographicHash& hash) {
 }  // namespace
 
 QString ContentFingerprint(const QString& path) {
-  QFile file(path);
+  QFile file;
+#ifdef _WIN32
+  file.setFileName(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+#else
+  const int fd = ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
+#endif
   const qint64 size = file.size();
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData(QByteArray::number(size));
@@ -69,7 +83,7 @@ std::map<QString, QString> SourceIdentity(const QString& path) {
           (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
 #else
   struct stat info;
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::stat(SystemFileName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return {};
   }
   const auto nanoseconds = [](const timespec& t) {

@@ -7,7 +7,7 @@
 //
 // Cost at start-up, paid on every opening of a library: one stat and the
 // reading of 160 KiB of the source (ContentFingerprint), hashed with SHA-1:
-// about 0.6 ms with the file in the page cache (a 100 MB library; it does
+// 0.3 to 0.6 ms with the file in the page cache (a 100 MB library; it does
 // not grow with the file), ten short reads of the disk otherwise. The whole
 // source is read only when the store is built.
 #pragma once

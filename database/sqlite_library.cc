@@ -1,11 +1,13 @@
 #include "database/sqlite_library.h"
 
-#include <QFile>
+#include <unistd.h>
+
 #include <QStringList>
 #include <array>
 #include <cstdio>
 
 #include "database/sqlite_util.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
@@ -113,7 +115,7 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
 
 Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
   const QString temporary = path + QStringLiteral(".part");
-  QFile::remove(temporary);
+  ::unlink(SystemFileName(temporary).constData());
   Status s = Status::Ok();
   {
     SqliteDb db;
@@ -173,11 +175,11 @@ Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
     if (s.ok()) s = db.Exec("COMMIT;");
   }
   if (!s.ok()) {
-    QFile::remove(temporary);
+    ::unlink(SystemFileName(temporary).constData());
     return s;
   }
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-    QFile::remove(temporary);
+  if (std::rename(SystemFileName(temporary).constData(), SystemFileName(path).constData()) != 0) {
+    ::unlink(SystemFileName(temporary).constData());
     return Status::Error(QStringLiteral("Impossible d'écrire %1").arg(path));
   }
   return Status::Ok();

@@ -1,6 +1,8 @@
 #include "database/sqlite_util.h"
 
-#include <QUrl>
+#include <QDir>
+
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 
@@ -48,12 +50,17 @@ Status SqliteDb::CloseChecked() {
 
 QString SqliteDb::ErrorMessage() const {
   const int code = sqlite3_errcode(db_) & 0xFF;
-  if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && on_damage_) {
+  if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return QString::fromUtf8(sqlite3_errmsg(db_));
+  if (on_damage_) {
     const std::function<void()> handler = std::move(on_damage_);
     on_damage_ = nullptr;
     handler();
   }
-  return QString::fromUtf8(sqlite3_errmsg(db_));
+  // The run that meets the damage still fails; the user is told why, and
+  // that the next start puts it right.
+  return QStringLiteral(
+      "La copie de travail de la bibliothèque est endommagée ; elle sera refaite au prochain "
+      "démarrage.");
 }
 
 SqliteStatement::~SqliteStatement() { Finalize(); }
@@ -134,7 +141,11 @@ QByteArray SqliteStatement::BlobView(int column) const {
 }
 
 QString SqliteFileUri(const QString& path, const QString& parameters) {
-  QString uri = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+  // Built from the name's own bytes, so that a name that is not UTF-8
+  // reaches the file system unchanged.
+  const QByteArray bytes = SystemFileName(QDir::fromNativeSeparators(path));
+  QString uri = QStringLiteral("file:") + (bytes.startsWith('/') ? QStringLiteral("//") : QString()) +
+                QString::fromLatin1(bytes.toPercentEncoding("/"));
   if (!parameters.isEmpty()) uri += u'?' + parameters;
   return uri;
 }

@@ -15,6 +15,7 @@
 
 #include "database/source_identity.h"
 #include "database/working_store.h"
+#include "engine/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -31,7 +32,10 @@ StoreStamp StampOf(const QString& absolute) {
   if (stamp.empty()) return {};
   stamp[QStringLiteral("format")] = QString::number(kWorkingStoreFormat);
   stamp[QStringLiteral("unicode")] = QString::number(int(QChar::currentUnicodeVersion()));
-  stamp[QStringLiteral("source")] = absolute;
+  // The name's bytes, percent-encoded: SQLite's text would not keep the
+  // escaped bytes of a name that is not UTF-8.
+  stamp[QStringLiteral("source")] =
+      QString::fromLatin1(SystemFileName(absolute).toPercentEncoding("/"));
   return stamp;
 }
 
@@ -64,6 +68,13 @@ void RemoveAbandonedBuilds(const QString& store) {
   }
 }
 
+// True when the source a store's stamp names (StampOf's "source") no longer
+// exists; a source that cannot be examined is not taken as gone.
+bool SourceIsGone(const QString& stamped) {
+  const QByteArray name = QByteArray::fromPercentEncoding(stamped.toLatin1());
+  return ::access(name.constData(), F_OK) != 0 && errno == ENOENT;
+}
+
 // Removes the stores of `folder` whose source file is gone, so that the
 // stores of moved or deleted libraries do not pile up. Runs only before a
 // build, which is rare; an open store stays readable after its removal.
@@ -77,14 +88,14 @@ void RemoveOrphanStores(const QDir& folder) {
     const StoreStamp stamp = ReadStoreStamp(db);
     db.Close();
     const auto source = stamp.find(QStringLiteral("source"));
-    if (source != stamp.end() && !QFileInfo::exists(source->second)) QFile::remove(path);
+    if (source != stamp.end() && SourceIsGone(source->second)) QFile::remove(path);
   }
 }
 
 // The store of the source `absolute` in `folder`: named after the path.
 QString StorePath(const QString& absolute, const QString& folder) {
   const QString name =
-      QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1)
+      QString::fromLatin1(QCryptographicHash::hash(SystemFileName(absolute), QCryptographicHash::Sha1)
                               .toHex()
                               .left(20));
   return QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
@@ -99,7 +110,7 @@ QString FolderOrDefault(const QString& cache_folder) {
 void DiscardCachedStore(const QString& source_path, const QString& cache_folder) {
   const QString folder = FolderOrDefault(cache_folder);
   if (folder.isEmpty()) return;
-  QFile::remove(StorePath(QFileInfo(source_path).absoluteFilePath(), folder));
+  QFile::remove(StorePath(AbsoluteFileName(source_path), folder));
 }
 
 QString DefaultCacheFolder() {
@@ -123,7 +134,7 @@ StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
 StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
     const QString& source_path, const QString& cache_folder,
     const std::function<Status(LibrarySink&)>& read) {
-  const QString absolute = QFileInfo(source_path).absoluteFilePath();
+  const QString absolute = AbsoluteFileName(source_path);
   const StoreStamp stamp = StampOf(absolute);
   const QString folder = FolderOrDefault(cache_folder);
   if (stamp.empty() || folder.isEmpty()) return BuildStoreInMemory(read);

@@ -56,11 +56,13 @@ class EntryLookup {
     if (beginning_) {
       const PostingList list = dico.List(u"liste");
       if (list.isEmpty()) return true;
+      if (scope_.merged_words) ++*scope_.merged_words;
       if (!Merge(list)) return false;
       return LookUpPlurals(landing, moved);
     }
     if (FoldAccents(dico.Text(u"mot")) == folded_term_) {
       const PostingList list = dico.List(u"liste");
+      if (!list.isEmpty() && scope_.merged_words) ++*scope_.merged_words;
       if (!list.isEmpty() && !Merge(list)) return false;
     }
     return LookUpPlurals(term_, moved);

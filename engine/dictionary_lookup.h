@@ -24,6 +24,9 @@ struct LookupScope {
   const QString& chosen_categories;  // ChosenCategories of the run
   SearchWindow& window;              // the plural check box, read at each decision
   RunControl& run;
+  // When set, counts the dictionary entries whose own list went into a slot
+  // (plural forms aside): the words a word beginning covers.
+  int* merged_words = nullptr;
 };
 
 // The plural forms looked up for `base` (upper case), in lookup order:

@@ -8,8 +8,14 @@
 // when all writes, the flush and the close succeeded. On any failure the
 // target is untouched and the temporary file is removed, and the failure
 // reads "Le fichier … n'a pas pu être écrit : <reason in a user's words>.".
+//
+// A target whose name Qt cannot spell (a name from the command line that is
+// not UTF-8, system_file_name.h) is written under a plain temporary name in
+// its folder, reached through the folder's descriptor, and renamed to its
+// own bytes at the commit.
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
@@ -21,6 +27,7 @@ namespace sorvane {
 class FileReplacement {
  public:
   explicit FileReplacement(const QString& path);
+  ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
@@ -42,6 +49,11 @@ class FileReplacement {
   Status Fail();
 
   QString path_;
+  // Set for a name Qt cannot spell: the folder, the name's own bytes, and
+  // the plain name written first.
+  int folder_fd_ = -1;
+  QByteArray own_name_;
+  QByteArray plain_name_;
   QSaveFile file_;
   bool failed_ = false;
   int error_number_ = 0;

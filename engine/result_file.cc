@@ -2,13 +2,32 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/article_key.h"
 #include "engine/failure_words.h"
 #include "engine/file_replacement.h"
+#include "engine/system_file_name.h"
 #include "engine/win1252.h"
 
 namespace sorvane {
+namespace {
+
+// The system's error number tells best; a failed rename at the end of the
+// write may leave none, and a folder in the file's place is the usual
+// reason then.
+QString FailureReason(int error_number, const QString& path) {
+  struct stat info;
+  if (::stat(SystemFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return FailureInUserWords(EISDIR);
+  }
+  return FailureInUserWords(error_number);
+}
+
+}  // namespace
 
 QString WithTrailingSeparator(const QString& folder) {
   QString native = QDir::toNativeSeparators(folder);
@@ -49,10 +68,11 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (s.ok()) s = file.Commit();
-  if (s.ok()) return s;
-  QFile::remove(path);
+  if (s.ok()) return Status::Ok();
+  ::unlink(SystemFileName(path).constData());
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path), FailureInUserWords(file.error_number())));
+                           .arg(QDir::toNativeSeparators(path),
+                                FailureReason(file.error_number(), path)));
 }
 
 }  // namespace sorvane

@@ -13,9 +13,7 @@ namespace {
 
 #if !defined(Q_OS_WIN)
 
-QString WithSlash(const QString& folder) {
-  return folder.endsWith(u'/') ? folder : folder + u'/';
-}
+QString WithSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 bool IsWritableFolder(const QString& path) {
   if (path.isEmpty()) return false;

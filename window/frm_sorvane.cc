@@ -33,8 +33,10 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       result_path_(std::move(result_path)),
       command_(library_, *this, run_, result_path_),
       message_box_report_(this),
-      error_report_(&message_box_report_) {
+      error_report_(&message_box_report_),
+      explainer_(library_) {
   BuildControls();
+  BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed
   // as soon as the window appears land there even before its activation.
   criteria_->setFocus(Qt::OtherFocusReason);
@@ -45,6 +47,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
 }
 
 FrmSorvane::~FrmSorvane() {
+  StopExplanations();
   qApp->removeEventFilter(this);
   run_.set_yield_hook({});
   if (busy_) QApplication::restoreOverrideCursor();
@@ -105,6 +108,7 @@ void FrmSorvane::SetBusyPointer(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pump_.Restart();  // a run begins: its first yield lets the window in
+    ShowExplanationLine();  // the run has the bottom row
   } else {
     QApplication::restoreOverrideCursor();
   }
@@ -115,7 +119,10 @@ void FrmSorvane::ShowCount(const QString& text) {
   count_->repaint();
 }
 
-void FrmSorvane::SetProgressVisible(bool visible) { progress_->setVisible(visible); }
+void FrmSorvane::SetProgressVisible(bool visible) {
+  progress_->setVisible(visible);
+  ShowExplanationLine();
+}
 
 void FrmSorvane::SetProgressMaximum(int maximum) {
   // A bar from 0 to 0 would turn into a busy indicator; it stays empty.
@@ -142,7 +149,15 @@ void FrmSorvane::EndProgram() {
 
 void FrmSorvane::OnSearch() {
   try {
+    ++searches_;
     command_.Run();
+    --searches_;
+    // Back to idle (a stopped run, or a line that searched nothing): the
+    // explanation line comes back for the line as it stands.
+    if (searches_ == 0) {
+      ShowExplanationLine();
+      ScheduleExplanation();
+    }
   } catch (const RunTimeError& error) {
     EndWithError(error.message());
   } catch (const std::exception& error) {
@@ -206,8 +221,8 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 
 // Windows conventions, which the host's users bring: an Alt+letter reaches
 // a control only when no access key took it, and then types nothing; Enter
-// presses the focused push button or picture button (Qt leaves Enter to
-// the default button of dialogs only); Enter in Combo1 searches.
+// presses the focused push button or tool button (Qt leaves Enter to the
+// default button of dialogs only); Enter in Combo1 searches.
 FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
   const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   if (enter && (control == criteria_ || control == criteria_->lineEdit())) return KeyRule::kSearch;

@@ -6,26 +6,30 @@
 // Combo1, barreécran, toutsélect, Command1, Picture1, SSTab1, nombre, ...).
 // The criteria history is a plain list (history()); Combo1 shows its lines.
 // nombre and gestiondespluriels save themselves in the settings when the
-// user changes them.
+// user changes them. Tab goes along the layout, from the category buttons
+// to nombre; the focus starts in Combo1.
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
+#include "engine/criteria_explanation.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window.h"
+#include "platform/program_end.h"
+#include "platform/settings_store.h"
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
-#include "platform/program_end.h"
 
 class QCheckBox;
-class QKeyEvent;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,6 +37,7 @@ class QPushButton;
 namespace sorvane {
 
 class CategoryBar;
+class ExplanationLine;
 class TabControl;
 
 class FrmSorvane : public QWidget, public SearchWindow {
@@ -53,6 +58,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
   bool SetAnswerLimitIndex(int index);
   // False (and the check box keeps its state) when `state` is neither 0 nor 1.
   bool SetPluralsState(int state);
+  // The explanation line under the criteria (APERCU): 1 shown, 0 not; false
+  // (nothing changes) for any other value.
+  bool SetPreviewState(int state);
 
   // Where an unexpected failure of a search is shown before the program
   // ends with status 1; a message box unless set. Must outlive the window.
@@ -79,7 +87,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
  protected:
   bool event(QEvent* event) override;                        // activation
   // Enter in Combo1 and on a focused button; an Alt+letter that is no
-  // access key types nothing (see KeyboardRules).
+  // access key types nothing (see KeyRuleFor).
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).
@@ -94,6 +102,16 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
   enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow };
   KeyRule KeyRuleFor(const QKeyEvent& key, QWidget* control) const;
+
+  // The explanation line (frm_sorvane_explanation.cc). It follows the
+  // criteria line, the categories and the options 150 ms after their last
+  // change, and is hidden while a search runs.
+  void BuildExplanationLine();
+  void StopExplanations();  // for good: the window is going
+  void ScheduleExplanation();
+  void UpdateExplanation();
+  void ShowExplanationLine();
+  void OnSuggestionChosen(const QString& word, const QString& replacement);
 
   // lancerrecherche and Enter in Combo1: starts a search, or asks the one in
   // progress to stop.
@@ -120,6 +138,16 @@ class FrmSorvane : public QWidget, public SearchWindow {
   MessageBoxErrorReport message_box_report_;
   ErrorReport* error_report_;
   bool busy_ = false;
+  int searches_ = 0;  // OnSearch() calls on the stack: a run, or a stop request inside one
+
+  CriteriaExplainer explainer_;
+  QTimer explanation_timer_;
+  QTimer suggestions_reader_;  // reads the dictionary a slice at a time
+  // What starts the timer; cut first when the window goes, since the
+  // widgets' own teardown still toggles buttons and changes texts.
+  std::vector<QMetaObject::Connection> explanation_triggers_;
+  bool preview_on_ = true;
+  ExplanationLine* explanation_ = nullptr;
 
   CategoryBar* bar_ = nullptr;
   TabControl* tabs_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "window/category_bar.h"
+#include "window/contrast.h"
 #include "window/dialog_font.h"
 #include "window/frm_sorvane.h"
 #include "window/graphics.h"
@@ -237,6 +238,8 @@ void FrmSorvane::BuildHelpTab() {
   grey_text = QColor::fromRgbF(grey_text.redF() * a + light_3d.redF() * (1 - a),
                                grey_text.greenF() * a + light_3d.greenF() * (1 - a),
                                grey_text.blueF() * a + light_3d.blueF() * (1 - a));
+  // Greyed hints are meant to be faint; examples are meant to be read.
+  grey_text = WithContrast(grey_text, light_3d);
   // Explanations first: an example on the same row is drawn over its line.
   for (const Row& row : kExplanations) {
     QLabel* label = NewLabel(row.name, QString::fromUtf8(row.text), page);

@@ -15,9 +15,9 @@
 #include "app/install_copy.h"
 #include "app/message_box.h"
 #include "app/program_start.h"
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
 #include "platform/program_end.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 
@@ -72,8 +72,9 @@ class RecordingMessages : public MessageBoxes {
   std::vector<Shown> shown;
 };
 
-// Logs "clear", "entry:<line>|<categories>", "nombre:<i>", "pluriels:<s>"
-// and "show". Accepts nombre 0..4 and pluriels 0..1, as the real controls.
+// Logs "clear", "entry:<line>|<categories>", "nombre:<i>", "pluriels:<s>",
+// "apercu:<s>" and "show". Accepts nombre 0..4, pluriels and apercu 0..1, as
+// the real window.
 class FakeStartupWindow : public StartupWindow {
  public:
   explicit FakeStartupWindow(QStringList& log) : log_(log) {}
@@ -89,6 +90,11 @@ class FakeStartupWindow : public StartupWindow {
   bool SetPluralsState(int state) override {
     if (state < 0 || state > 1) return false;
     log_ << "pluriels:" + QString::number(state);
+    return true;
+  }
+  bool SetPreviewState(int state) override {
+    if (state < 0 || state > 1) return false;
+    log_ << "apercu:" + QString::number(state);
     return true;
   }
   void Show() override { log_ << "show"; }

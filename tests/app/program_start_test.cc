@@ -52,7 +52,7 @@ TEST_F(ProgramStartTest, WithoutSettingsEverythingIsInTheProgramsFolder) {
   // The library is open before the window exists; the options get their
   // defaults; the window is shown last.
   EXPECT_EQ(harness_.window_log,
-            (QStringList{"create", "clear", "nombre:0", "pluriels:1", "show"}));
+            (QStringList{"create", "clear", "nombre:0", "pluriels:1", "apercu:1", "show"}));
   EXPECT_NE(program_->library(), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ProgramStartTest, RestoresTheHistoryInKeyOrderWithoutGaps) {
   EXPECT_EQ(harness_.window_log,
             (QStringList{"create", "clear", "entry:code civil|AC", "entry:abc|ABCDEFGHIJK",
                          "entry:|BK", "entry:a|B" + QString(y) + "C", "nombre:0", "pluriels:1",
-                         "show"}));
+                         "apercu:1", "show"}));
 }
 
 TEST_F(ProgramStartTest, OptionsThatAreNoNumberKeepTheControlsState) {
@@ -105,18 +105,20 @@ TEST_F(ProgramStartTest, OptionsThatAreNoNumberKeepTheControlsState) {
   struct Case {
     const char* nombre;
     const char* pluriels;
+    const char* apercu;
     QStringList options;  // what reaches the window
   };
   const Case cases[] = {
-      {"4", "0", {"nombre:4", "pluriels:0"}},
-      {" 2 ", "1", {"nombre:2", "pluriels:1"}},
-      {"abc", "", {}},
-      {"2.5", "1x", {}},
-      {"7", "-1", {}},  // refused by the controls
+      {"4", "0", "0", {"nombre:4", "pluriels:0", "apercu:0"}},
+      {" 2 ", "1", "1", {"nombre:2", "pluriels:1", "apercu:1"}},
+      {"abc", "", "oui", {}},
+      {"2.5", "1x", "", {}},
+      {"7", "-1", "2", {}},  // refused by the controls
   };
   for (const Case& c : cases) {
     harness_.settings.Set("METASEARCH", "NOMBRE", c.nombre);
     harness_.settings.Set("METASEARCH", "PLURIELS", c.pluriels);
+    harness_.settings.Set("METASEARCH", "APERCU", c.apercu);
     harness_.window_log.clear();
     EXPECT_EQ(RunMain(), std::nullopt);
     EXPECT_EQ(harness_.window_log, (QStringList{"create", "clear"} + c.options + QStringList{"show"}))

@@ -1,9 +1,11 @@
 // Damaged and foreign files: opening gives a clear failure or a library
 // whose every record reads; never a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <random>
 
 #include "library_fixture_support.h"
@@ -106,7 +108,20 @@ TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
     EXPECT_FALSE(library.ok()) << bytes.left(20).toHex().toStdString();
   }
   EXPECT_FALSE(OpenArticleDatabase(scratch.path() + QStringLiteral("/absent.dat")).ok());
-  EXPECT_FALSE(OpenArticleDatabase(scratch.path()).ok());  // a folder
+}
+
+// What is not a regular file is refused at once: a FIFO would make the
+// opening wait for a writer for ever.
+TEST(DamagedLibraryTest, NotARegularFileIsRefusedAtOnce) {
+  QTemporaryDir scratch;
+  const QString fifo = scratch.filePath("talvena.dat");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {fifo, QStringLiteral("/dev/zero"), scratch.path()}) {
+    auto library = OpenArticleDatabase(path, {scratch.filePath("cache")});
+    ASSERT_FALSE(library.ok()) << path.toStdString();
+    EXPECT_EQ(library.status().message(),
+              "La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " + path);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ TEST(LibraryFailureInUserWords, NamesWhatIsWrongWithTheFile) {
   QDir root(dir.path());
   const QString library = root.filePath("whole.dat");
   LibraryRows rows;
-  for (int n = 1; n <= 200; ++n) rows.donnees->push_back({"CO", QString::number(n), "{\\rtf1 texte}"});
+  for (int n = 1; n <= 200; ++n)
+    rows.donnees->push_back({"CO", QString::number(n), "{\\rtf1 texte}"});
   ASSERT_TRUE(WriteSqliteLibrary(library, rows).ok());
   QFile whole(library);
   ASSERT_TRUE(whole.open(QIODevice::ReadOnly));

@@ -207,7 +207,8 @@ TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
     }
     const QString first = AllRows(Source());
     if (first != expected) {
-      EXPECT_TRUE(first.startsWith("<failed")) << first.toStdString();
+      EXPECT_EQ(first, QStringLiteral("<failed: La copie de travail de la bibliothèque est "
+                                      "endommagée ; elle sera refaite au prochain démarrage.>"));
     }
     EXPECT_EQ(AllRows(Source()), expected) << table;
     EXPECT_EQ(AllRows(Source()), expected) << table;

@@ -1,12 +1,17 @@
 #include "engine/result_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "engine/article_key.h"
+#include "engine/system_file_name.h"
 #include "tests/support/full_file_system.h"
 
 namespace sorvane {
@@ -107,6 +112,43 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(WriteResultFileTest, FolderInThePlaceOfTheFileIsAnError) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("select.tmp"));
+  const Status status = WriteResultFile(Path(), Articles(2), "a", "b", 50);
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
+                              "pas un fichier.")
+                .arg(Path()));
+}
+
+// A name from the command line that is not UTF-8 ("réponses" in Latin-1, in
+// a folder so named too) is written under its own bytes, not under a name
+// with U+FFFD in it.
+TEST_F(WriteResultFileTest, NameThatIsNotUtf8IsThatFile) {
+  const QByteArray folder = QFile::encodeName(dir_.path()) + "/dossier\xE9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray name = folder + "/r\xE9ponses.txt";
+  for (const char* term : {"premier", "second"}) {  // created, then replaced
+    ASSERT_TRUE(WriteResultFile(FileNameFromSystem(name), Keys({{"VP", 7}}), term, "", 50).ok());
+    QFile written;
+    const int fd = ::open(name.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0) << term;
+    ASSERT_TRUE(written.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(written.readAll(), QByteArray(term) + "\r\n\r\nVP000007\r\n");
+  }
+  EXPECT_EQ(FolderEntries(), QStringList{});  // nothing beside the folder
+  QList<QByteArray> inside;
+  DIR* listing = ::opendir(folder.constData());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0) {
+      inside << entry->d_name;
+    }
+  }
+  ::closedir(listing);
+  EXPECT_EQ(inside, QList<QByteArray>{"r\xE9ponses.txt"});  // no temporary left
+}
+
 // No temporary folder of the user's own: TempFolder() is empty, and so is
 // the path the window is given.
 TEST_F(WriteResultFileTest, NoFolderIsAnError) {
@@ -148,8 +190,9 @@ TEST(WriteResultFileOnFullDisk, FailsAndLeavesNoFile) {
   disk.Fill();
 
   const Status status = WriteResultFile(path, Articles(1), "new", "run", 50);
-  EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le disque est plein.")))
-      << status.message().toStdString();
+  EXPECT_EQ(status.message(),
+            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+                .arg(path));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{});
 }

@@ -34,7 +34,9 @@ class TempFolderTest : public ::testing::Test {
     QFile file(Path("a-file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  QString Path(const QString& name) const { return name.isEmpty() ? QString() : root_.filePath(name); }
+  QString Path(const QString& name) const {
+    return name.isEmpty() ? QString() : root_.filePath(name);
+  }
   QString Own() const { return Path(QStringLiteral("system/talvena-%1").arg(::geteuid())); }
 
   QTemporaryDir dir_;
@@ -78,10 +80,17 @@ TEST_F(TempFolderTest, OwnFolderThatIsNotPrivateIsRefused) {
     const char* name;
     std::function<void(const QString&)> prepare;
   } cases[] = {
-      {"open to others", [](const QString& own) { ::mkdir(QFile::encodeName(own).constData(), 0777);
-                                                  ::chmod(QFile::encodeName(own).constData(), 0777); }},
+      {"open to others",
+       [](const QString& own) {
+         ::mkdir(QFile::encodeName(own).constData(), 0777);
+         ::chmod(QFile::encodeName(own).constData(), 0777);
+       }},
       {"a link to a folder", [this](const QString& own) { QFile::link(Path("tmpdir"), own); }},
-      {"a file", [](const QString& own) { QFile file(own); file.open(QIODevice::WriteOnly); }},
+      {"a file",
+       [](const QString& own) {
+         QFile file(own);
+         file.open(QIODevice::WriteOnly);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

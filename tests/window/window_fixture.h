@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "tests/window/window_fixture.h"
+#include "window/contrast.h"
 #include "window/twips.h"
 
 namespace sorvane::testing {
@@ -148,6 +149,15 @@ TEST_F(WindowLook, PlacesAndStacksControlsAsDesigned) {
     const QRect actual(control->parentWidget()->mapTo(p.on_tab ? tabs : &window_, control->pos()),
                        control->size());
     EXPECT_EQ(actual, expected) << p.name;
+  }
+}
+
+TEST_F(WindowLook, HelpExamplesAreReadableOnTheirBackground) {
+  for (const char* name : {"Label2(0)", "Label4", "Label5", "Label2(1)"}) {
+    const QPalette palette = Child<QLabel>(name)->palette();
+    EXPECT_GE(ContrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)),
+              4.5)
+        << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "engine/run_time_error.h"
+#include "tests/support/full_file_system.h"
 #include "tests/window/window_fixture.h"
 
 namespace sorvane::testing {
@@ -199,6 +200,42 @@ TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the message box gets the usual pointer";
   EXPECT_FALSE(QFile::exists(dir.filePath("select.tmp")));
   EXPECT_FALSE(settings.Contains("METASEARCH", "LIGNE0")) << "no end step";
+}
+
+// A full disk: the answers cannot be written, the user is told why, and the
+// host finds no result file (neither an empty one nor the earlier run's).
+TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
+  FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  const QString result = disk.FilePath("select.tmp");
+  {
+    QFile earlier(result);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier answers\r\n");
+  }
+  disk.Fill();
+  QTemporaryDir dir;
+  IniSettingsStore settings(dir.filePath("TALVENA.ini"));
+  std::unique_ptr<ArticleLibrary> library = OpenLibraryFromRows(SmallLibraryRows());
+  RunControl run;
+  ThrowingProgramEnd end;
+  RecordingErrorReport errors;
+  FrmSorvane window(*library, settings, run, end, result);
+  window.SetErrorReport(&errors);
+  window.findChild<QComboBox*>("Combo1")->setEditText("chien");
+
+  int status = -1;
+  try {
+    window.findChild<QAbstractButton*>("lancerrecherche")->click();
+  } catch (const ProgramEnded& ended) {
+    status = ended.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors.messages,
+            std::vector<QString>{QString::fromUtf8(
+                "Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+                                     .arg(result)});
+  EXPECT_FALSE(QFile::exists(result));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "database/article_database.h"
+#include "engine/system_file_name.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   QString output, articles;
   long long synthetic = -1;
   unsigned long long seed = 1;
-  const QStringList args = app.arguments().mid(1);
+  // File names keep their bytes, whatever their encoding.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << sorvane::FileNameFromSystem(argv[i]);
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& option = args[i];
     if (i + 1 >= args.size()) return Usage();

@@ -1,17 +1,24 @@
 // sorvane-query: runs one search of an article library to its end, without a
 // window, and writes the bytes the result file would hold.
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "database/article_database.h"
+#include "engine/criteria_explanation.h"
+#include "engine/explanation_text.h"
 #include "engine/headless_search_window.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
 #include "engine/run_time_error.h"
 #include "engine/search_command.h"
+#include "engine/system_file_name.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {
@@ -19,16 +26,85 @@ namespace {
 
 enum ExitStatus { kDone = 0, kLibraryFailed = 1, kBadArguments = 2, kNothingSearched = 3 };
 
+// A file name in `text` is written with its own bytes.
 void PrintLine(std::FILE* stream, const QString& text) {
-  std::fputs(text.toUtf8().constData(), stream);
+  std::fputs(SystemFileName(text).constData(), stream);
   std::fputc('\n', stream);
 }
 
+// The explanation of the line, as the search window shows it while the
+// line is typed: the dictionary is read for the suggestions first, as the
+// window does once it is shown, so the budget covers one update.
+int Explain(const QueryOptions& options, ArticleLibrary& library) {
+  CriteriaExplainer explainer(library, std::chrono::milliseconds(options.budget_ms));
+  explainer.PrepareSuggestions();
+  ExplanationRequest request;
+  request.line = options.criteria;
+  for (QChar letter = u'A'; letter <= u'K'; letter = QChar(letter.unicode() + 1)) {
+    if (options.categories.contains(letter)) request.chosen_categories += letter;
+  }
+  request.answer_limit_index = options.answer_limit_index;
+  request.plurals = options.plurals;
+  const CriteriaExplanation explanation = explainer.Explain(request);
+  if (explanation.empty_line) return kNothingSearched;
+  for (const QString& line : ExplanationLines(explanation)) PrintLine(stdout, line);
+  return std::fflush(stdout) == 0 ? kDone : kLibraryFailed;
+}
+
+// The progress of a working store's build, on one line of a terminal that
+// rewrites itself ("Préparation de la bibliothèque… 42 %"), once the build
+// has taken half a second. Nothing when standard error is no terminal: a
+// script reading it gets the messages alone.
+class TerminalProgress {
+ public:
+  TerminalProgress() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+  ~TerminalProgress() {
+    if (printed_) std::fputc('\n', stderr);
+  }
+
+  void OnRowsRead(qint64 rows_read, qint64 rows_expected) {
+    if (!terminal_ || rows_read % 256 != 1) return;
+    if (!since_start_.isValid()) since_start_.start();
+    if (since_start_.elapsed() < 500) return;
+    if (printed_ && since_print_.elapsed() < 100) return;
+    since_print_.start();
+    printed_ = true;
+    QString line = QStringLiteral("\rPréparation de la bibliothèque…");
+    if (rows_expected > 0) {
+      line += QStringLiteral(" %1 %").arg(std::min(rows_read, rows_expected) * 100 / rows_expected);
+    } else {
+      line += QStringLiteral(" %1 lignes lues").arg(rows_read);
+    }
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool terminal_;
+  bool printed_ = false;
+  QElapsedTimer since_start_;
+  QElapsedTimer since_print_;
+};
+
+StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
+  TerminalProgress progress;
+  return OpenArticleDatabase(
+      path, {.on_rows_read = [&](qint64 read, qint64 expected) { progress.OnRowsRead(read, expected); }});
+}
+
 int Query(const QueryOptions& options) {
-  StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenArticleDatabase(options.library);
+  StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenLibrary(options.library);
   if (!library.ok()) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
     return kLibraryFailed;
+  }
+  if (options.explain) {
+    try {
+      return Explain(options, *library.value());
+    } catch (const RunTimeError& error) {
+      PrintLine(stderr, QStringLiteral("sorvane-query: ") + error.message());
+      return kLibraryFailed;
+    }
   }
 
   // Without --output the result goes to a private folder first, so standard
@@ -78,19 +154,21 @@ int Query(const QueryOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace sorvane;
-  // Arguments are UTF-8, whatever the locale says.
+  // File names keep their bytes, whatever their encoding (a Latin-1
+  // "laté.dat" stays that file); the criteria line is UTF-8 text.
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+  for (int i = 1; i < argc; ++i) arguments << FileNameFromSystem(argv[i]);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
 
   QString error;
-  const std::optional<QueryOptions> options = ParseQueryOptions(arguments, error);
+  std::optional<QueryOptions> options = ParseQueryOptions(arguments, error);
   if (!options) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + error);
     std::fputs(QueryUsage().toUtf8().constData(), stderr);
     return kBadArguments;
   }
+  options->criteria = QString::fromUtf8(SystemFileName(options->criteria));
   if (options->help) {
     std::fputs(QueryUsage().toUtf8().constData(), stdout);
     return kDone;

@@ -19,6 +19,8 @@ QString QueryUsage() {
   return QStringLiteral(
       "Usage: sorvane-query [--categories LETTERS] [--limit 50|100|200|500|illimité|none]\n"
       "                     [--no-plurals] [--output FILE] LIBRARY CRITERIA\n"
+      "       sorvane-query --explain [--budget MS] [--categories LETTERS] [--limit N]\n"
+      "                     [--no-plurals] LIBRARY CRITERIA\n"
       "\n"
       "Runs one search of the article library LIBRARY (a talvena.dat) for the criteria\n"
       "line CRITERIA, as typed in the search window, and writes the bytes of the result\n"
@@ -31,6 +33,12 @@ QString QueryUsage() {
       "                        illimité (10000000) or none (no entry selected: one answer)\n"
       "  --no-plurals          do not look up plural forms of the words\n"
       "  --output FILE         write the result to FILE instead of standard output\n"
+      "  --explain             search nothing and write nothing: print how the line is\n"
+      "                        read, one term a line with its article count and, for a\n"
+      "                        word no article holds, close words of the dictionary;\n"
+      "                        then the number of answers\n"
+      "  --budget MS           time the explanation may take (default 20); past it, the\n"
+      "                        explanation says it is incomplete\n"
       "  --help                show this text\n"
       "  --                    end of the options (for a criteria line beginning with -)\n"
       "\n"
@@ -60,6 +68,17 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       options_ended = true;
     } else if (argument == u"--help") {
       options.help = true;
+    } else if (argument == u"--explain") {
+      options.explain = true;
+    } else if (argument == u"--budget") {
+      const std::optional<QString> ms = value();
+      if (!ms) return std::nullopt;
+      bool ok = false;
+      options.budget_ms = ms->toInt(&ok, 10);
+      if (!ok || options.budget_ms < 0) {
+        error = QStringLiteral("the budget is a number of milliseconds: ") + *ms;
+        return std::nullopt;
+      }
     } else if (argument == u"--no-plurals") {
       options.plurals = false;
     } else if (argument == u"--categories") {
@@ -91,6 +110,10 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
     }
   }
   if (options.help) return options;
+  if (options.explain && options.output) {
+    error = QStringLiteral("--explain writes no file: no --output");
+    return std::nullopt;
+  }
   if (positional.size() != 2) {
     error = QStringLiteral("expected LIBRARY and CRITERIA");
     return std::nullopt;

@@ -1,6 +1,8 @@
 // The command line of sorvane-query:
 //   sorvane-query [--categories LETTERS] [--limit 50|100|200|500|illimité|none]
 //                 [--no-plurals] [--output FILE] LIBRARY CRITERIA
+//   sorvane-query --explain [--budget MS] [--categories ...] [--limit ...]
+//                 [--no-plurals] LIBRARY CRITERIA
 // "--" ends the options, so a criteria line may begin with "-".
 #pragma once
 
@@ -18,6 +20,8 @@ struct QueryOptions {
   bool plurals = true;
   std::optional<QString> output;  // standard output when absent
   bool help = false;
+  bool explain = false;      // print the explanation of the line, search nothing
+  int budget_ms = 20;        // the explanation's time budget
 };
 
 // `arguments` without the program name. Nothing, with `error` set to a

@@ -29,13 +29,14 @@ QByteArray DefaultMasterIni() {
 Status PrepareHostFolder(const QString& host_folder) {
   const QDir host(host_folder);
   if (!QDir().mkpath(host.filePath(QStringLiteral("outils")))) {
-    return Status::Error(QStringLiteral("cannot create ") + host.filePath(QStringLiteral("outils")));
+    return Status::Error(QStringLiteral("le dossier %1 n'a pas pu être créé")
+                             .arg(host.filePath(QStringLiteral("outils"))));
   }
   const QString ini_path = host.filePath(QStringLiteral("master.ini"));
   if (QFile::exists(ini_path)) return Status::Ok();
   QSaveFile ini(ini_path);
   if (!ini.open(QIODevice::WriteOnly) || ini.write(DefaultMasterIni()) < 0 || !ini.commit()) {
-    return Status::Error(QStringLiteral("cannot write ") + ini_path);
+    return Status::Error(QStringLiteral("le fichier %1 n'a pas pu être écrit").arg(ini_path));
   }
   return Status::Ok();
 }

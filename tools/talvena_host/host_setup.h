@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/settings_store.h"
 #include "engine/status.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/settings_store.h"
 #include "engine/article_library.h"
+#include "platform/settings_store.h"
 #include "tools/talvena_host/select_file.h"
 #include "tools/talvena_host/tool_slots.h"
 

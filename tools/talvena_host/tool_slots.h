@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/settings_store.h"
 #include "app/host_ini.h"
+#include "platform/settings_store.h"
 
 namespace sorvane {
 

@@ -1,20 +1,25 @@
 // window_screenshot: draws the search window as a user first sees it, on
 // each of its two tabs, into PNG files:
-//   window_screenshot OUT_DIR [SUFFIX]
-// writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png.
+//   window_screenshot OUT_DIR [SUFFIX [LIBRARY]]
+// writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png;
+// with a LIBRARY (a talvena.dat), also OUT_DIR/window-explanation SUFFIX.png:
+// a line typed on that library, with its explanation under it.
 // Run it under QT_QPA_PLATFORM=offscreen (or Xvfb); QT_SCALE_FACTOR=2 gives
 // the high-DPI rendering.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
+#include "platform/settings_store.h"
 #include "window/frm_sorvane.h"
 
 namespace {
@@ -28,6 +33,29 @@ bool Save(QWidget& widget, const QString& path) {
   if (widget.grab().save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
+}
+
+// The window over `library_path`, a line typed and its explanation shown.
+bool Explanation(const QString& library_path, const QDir& out, const QString& suffix) {
+  QTemporaryDir config;
+  auto library = sorvane::OpenArticleDatabase(library_path, {config.filePath("cache")});
+  if (!library.ok()) {
+    std::fprintf(stderr, "%s\n", qPrintable(library.status().message()));
+    return false;
+  }
+  sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
+  sorvane::RunControl run;
+  ExitProgramEnd end;
+  sorvane::FrmSorvane window(*library.value(), settings, run, end, config.filePath("select.tmp"));
+  window.show();
+  window.findChild<QComboBox*>(QStringLiteral("Combo1"))
+      ->lineEdit()
+      ->setText(QStringLiteral("garantie vise* retracation"));
+  // The line follows the typing after a short pause.
+  QEventLoop loop;
+  QTimer::singleShot(400, &loop, &QEventLoop::quit);
+  loop.exec();
+  return Save(window, out.filePath("window-explanation" + suffix + ".png"));
 }
 
 }  // namespace
@@ -58,5 +86,6 @@ int main(int argc, char** argv) {
   bool ok = Save(window, out.filePath("window-criteria" + suffix + ".png"));
   tabs->setCurrentIndex(1);
   ok = Save(window, out.filePath("window-help" + suffix + ".png")) && ok;
+  if (argc > 3) ok = Explanation(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
   return ok ? 0 : 1;
 }

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
+#include "platform/settings_store.h"
 #include "tests/support/x_display.h"
 
 namespace sorvane {
@@ -123,6 +123,33 @@ TEST_F(SorvaneEndToEndTest, ACompletedSearchLeavesItsAnswersAndEnds) {
   EXPECT_EQ(result.readAll(), QByteArray("garantie\r\nvice\r\nCO000001\r\nVP000042\r\n"));
   EXPECT_EQ(IniSettingsStore(settings_path_).Read("METASEARCH", "LIGNE0"),
             QString("garantie vice") + QChar(0xFF) + "ABCDEFGHIJK");
+}
+
+// A TMPDIR naming a missing folder: the answers go to the runtime folder,
+// readable by the user alone, and never to "/".
+TEST_F(SorvaneEndToEndTest, MissingTmpdirSendsTheAnswersToTheRuntimeFolder) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("runtime"));
+  ASSERT_TRUE(QFile::setPermissions(PathOf("runtime"), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner));
+  QProcessEnvironment env = Environment();
+  env.insert("TMPDIR", PathOf("missing"));
+  env.insert("XDG_RUNTIME_DIR", PathOf("runtime"));
+  program_.setProcessEnvironment(env);
+  program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
+  ASSERT_TRUE(program_.waitForStarted(kWaitMs));
+  window_ = testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
+  ASSERT_FALSE(window_.isEmpty()) << "no window";
+  XDoTool({"windowfocus", "--sync", window_});
+  XDoTool({"type", "--delay", "20", "vice"});
+  XDoTool({"key", "Return"});
+  EXPECT_EQ(WaitForEnd(), 0);
+
+  QFile result(PathOf("runtime/select.tmp"));
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), QByteArray("vice\r\n\r\nCO000001\r\nVP000042\r\n"));
+  EXPECT_EQ(result.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+            QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_FALSE(QFile::exists("/select.tmp"));
 }
 
 // Alt with a letter that is no access key types nothing; Alt+R, the access

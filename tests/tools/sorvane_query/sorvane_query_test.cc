@@ -1,6 +1,10 @@
 // Runs the built sorvane-query on a small SQLite library.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +31,13 @@ PostingList Keys(std::initializer_list<std::pair<char, int>> keys) {
 }
 
 using Outcome = testing::QueryOutcome;
+
+// `bytes` as a printf format that writes them back: every byte an octal escape.
+QString PrintfEscaped(const QByteArray& bytes) {
+  QString format;
+  for (const char b : bytes) format += QStringLiteral("\\%1").arg(uchar(b), 3, 8, QLatin1Char('0'));
+  return format;
+}
 
 class SorvaneQueryTest : public ::testing::Test {
  protected:
@@ -112,8 +123,51 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
     const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
     EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
     EXPECT_TRUE(outcome.out.isEmpty());
-    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit")) << outcome.err.constData();
+    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein.")) << outcome.err.constData();
     EXPECT_FALSE(QFile::exists(file));
+  }
+}
+
+// A library whose name is not UTF-8 (here "laté.dat" in Latin-1 bytes, as
+// an older system or a copy from a Windows disk leaves it) is found, in
+// either format, and its store is reused as for any other name.
+TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
+  const QByteArray latin1_name = QDir(dir_.path()).filePath("lat").toUtf8() + "\xE9.dat";
+  const struct {
+    const char* format;
+    QString library;
+    const char* criteria;
+    QByteArray out;
+  } cases[] = {
+      {"SQLite", Library(), "chat", "chat\r\n\r\nCO000002\r\n"},
+      {"Access", SORVANE_FIXTURES_DIR "/access/tiny.mdb", "douanier",
+       "douanier\r\n\r\nCO000001\r\nCO000002\r\n"},
+  };
+  for (const auto& c : cases) {
+    ::unlink(latin1_name.constData());
+    ASSERT_TRUE(QFile::copy(c.library, dir_.filePath("copy")));
+    ASSERT_EQ(::rename(QFile::encodeName(dir_.filePath("copy")).constData(), latin1_name.constData()), 0);
+    QList<qint64> stores;  // when each run found the store written
+    for (int run = 0; run < 2; ++run) {
+      // QProcess would pass the name as UTF-8: the shell passes its bytes.
+      QProcess process;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+      environment.insert("TMPDIR", dir_.path());
+      process.setProcessEnvironment(environment);
+      process.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf \"$1\")\" \"$2\"",
+                                SORVANE_BIN_DIR "/sorvane-query", PrintfEscaped(latin1_name),
+                                c.criteria});
+      ASSERT_TRUE(process.waitForFinished(60000));
+      EXPECT_EQ(process.exitCode(), 0) << c.format << process.readAllStandardError().constData();
+      EXPECT_EQ(process.readAllStandardOutput(), c.out) << c.format;
+      const QStringList built = QDir(dir_.filePath("cache/sorvane")).entryList({"*.store"});
+      ASSERT_EQ(built.size(), 1) << c.format;  // one name, one store
+      struct stat info {};
+      ::stat(QFile::encodeName(dir_.filePath("cache/sorvane/" + built[0])).constData(), &info);
+      stores << qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    EXPECT_EQ(stores[0], stores[1]) << c.format << ": built again";
   }
 }
 
@@ -135,6 +189,31 @@ TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), "earlier");
   EXPECT_EQ(Query({Library(), ""}).status, 3);
+}
+
+// The explanation, one term a line, searches nothing and writes no file.
+TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
+  const struct {
+    QStringList arguments;
+    QByteArray out;
+  } cases[] = {
+      {{"--explain", "--budget", "60000", Library(), "chien -chat"},
+       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9" "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
+      {{"--explain", "--budget", "60000", "--categories", "A", Library(), "chein"},
+       "chein : aucun article ; essayez : chien\nAucune r\xC3\xA9ponse\n"},
+      {{"--explain", "--budget", "60000", "--limit", "none", Library(), "chien"},
+       "chien : 4 articles\n4 r\xC3\xA9ponses\nLa recherche garde la premi\xC3\xA8re.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
+  }
+  EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
+  EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
+  EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
+  EXPECT_FALSE(QFile::exists(dir_.filePath("x")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));
 }
 
 TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {

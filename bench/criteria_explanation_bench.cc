@@ -1,0 +1,177 @@
+// The explanation of criteria lines as they are typed, on the synthetic
+// library of 50,000 articles held in memory: one update for each of 1,000
+// lines drawn from the library's words (some with a typo, some word
+// beginnings, some exclusions, no phrase), and the suggestions for absent
+// words against the whole dictionary. Each run reports the median, the 99th
+// percentile and the longest time in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "database/article_database.h"
+#include "engine/criteria_explanation.h"
+#include "engine/term_splitter.h"
+#include "engine/word_suggestions.h"
+#include "tools/library_builder/synthetic_library.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kArticles = 50000;
+constexpr int kLines = 1000;
+
+struct BenchLibrary {
+  std::unique_ptr<ArticleLibrary> library;
+  QStringList words;  // lower case, each in at least one article
+};
+
+const BenchLibrary& Bench() {
+  static const BenchLibrary bench = [] {
+    const LibraryRows rows = SyntheticLibraryRows(kArticles, 20261222);
+    BenchLibrary result;
+    for (const WordRow& row : *rows.dico) {
+      if (row.liste.value_or(QString()).size() >= 4 && EligibleWord(row.mot)) {
+        result.words << row.mot.toLower();
+      }
+    }
+    result.library = OpenLibraryFromRows(rows);
+    result.library->dico().SelectIndex(u"primarykey");
+    return result;
+  }();
+  return bench;
+}
+
+// One typo: a letter replaced, dropped, doubled or swapped with the next.
+QString WithTypo(QString word, std::mt19937& random) {
+  const qsizetype at = qsizetype(random() % word.size());
+  switch (random() % 4) {
+    case 0:
+      word[at] = QChar(char16_t(u'a' + random() % 26));
+      break;
+    case 1:
+      if (word.size() > 3) word.remove(at, 1);
+      break;
+    case 2:
+      word.insert(at, word[at]);
+      break;
+    default:
+      if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+  }
+  return word;
+}
+
+QStringList Lines(int count, unsigned seed) {
+  const QStringList& words = Bench().words;
+  std::mt19937 random(seed);
+  QStringList lines;
+  for (int i = 0; i < count; ++i) {
+    QStringList terms;
+    const int n = 1 + int(random() % 3);
+    for (int t = 0; t < n; ++t) {
+      QString word = words[random() % words.size()];
+      const unsigned kind = random() % 20;
+      if (kind < 5) {
+        word = WithTypo(word, random);
+      } else if (kind < 8 && word.size() > 4) {
+        word = word.left(3 + random() % (word.size() - 3)) + u'*';
+      } else if (kind < 10 && t > 0) {
+        word = u'-' + word;
+      }
+      terms << word;
+    }
+    lines << terms.join(u' ');
+  }
+  return lines;
+}
+
+void ReportTimes(benchmark::State& state, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+  state.counters["max_ms"] = ms.back();
+}
+
+// Each line explained as the window does it (suggestions prepared ahead),
+// with a budget far above the window's so the whole cost is seen; `over`
+// counts the updates the window's budget would have cut short.
+void Update(benchmark::State& state, const QString& categories) {
+  ArticleLibrary& library = *Bench().library;
+  const QStringList lines = Lines(kLines, 7);
+  CriteriaExplainer explainer(library, 3600s);
+  explainer.PrepareSuggestions();
+  std::vector<double> ms;
+  int over = 0;
+  for (auto _ : state) {
+    for (const QString& line : lines) {
+      ExplanationRequest request;
+      request.line = line;
+      request.chosen_categories = categories;
+      QElapsedTimer clock;
+      clock.start();
+      const CriteriaExplanation explanation = explainer.Explain(request);
+      benchmark::DoNotOptimize(explanation.answers);
+      ms.push_back(clock.nsecsElapsed() / 1e6);
+      if (ms.back() > CriteriaExplainer::kDefaultBudget.count()) ++over;
+    }
+  }
+  ReportTimes(state, ms);
+  state.counters["over_budget"] = over;
+}
+
+void BM_UpdateAllCategories(benchmark::State& s) { Update(s, QStringLiteral("ABCDEFGHIJK")); }
+void BM_UpdateThreeCategories(benchmark::State& s) { Update(s, QStringLiteral("ACJ")); }
+
+// The one walk of the dictionary the suggestions need, done once per window.
+void BM_SuggestionsPrepare(benchmark::State& state) {
+  Bench();  // the library is built before the clock starts
+  for (auto _ : state) {
+    WordSuggestions suggestions(Bench().library->dico());
+    suggestions.Prepare();
+  }
+}
+
+// Words with a typo that the dictionary does not hold.
+void Suggest(benchmark::State& state, const QString& categories) {
+  WordSuggestions suggestions(Bench().library->dico());
+  suggestions.Prepare();
+  const QStringList& words = Bench().words;
+  std::mt19937 random(11);
+  QStringList absent;
+  while (absent.size() < 300) {
+    const QString typo = WithTypo(words[random() % words.size()], random);
+    if (!words.contains(typo)) absent << typo;
+  }
+  std::vector<double> ms;
+  int found = 0;
+  for (auto _ : state) {
+    for (const QString& word : absent) {
+      QElapsedTimer clock;
+      clock.start();
+      const QStringList close = suggestions.Suggest(word, categories);
+      ms.push_back(clock.nsecsElapsed() / 1e6);
+      found += close.isEmpty() ? 0 : 1;
+    }
+  }
+  ReportTimes(state, ms);
+  state.counters["with_suggestion"] = double(found) / double(ms.size());
+}
+
+void BM_SuggestAllCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ABCDEFGHIJK")); }
+void BM_SuggestThreeCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ACJ")); }
+
+BENCHMARK(BM_UpdateAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SuggestionsPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SuggestAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SuggestThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace sorvane
+
+BENCHMARK_MAIN();

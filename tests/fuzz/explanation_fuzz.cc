@@ -1,0 +1,83 @@
+// Any criteria line and choices of the window, explained over a small
+// library: the explanation never throws, counts every dictionary term when
+// its budget is ample, and leaves the library as a search needs it (the
+// search that follows ends with its result file).
+#include <chrono>
+#include <memory>
+
+#include "database/article_database.h"
+#include "engine/criteria_explanation.h"
+#include "engine/explanation_text.h"
+#include "engine/run_time_error.h"
+#include "tests/engine/small_library.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+sorvane::LibraryRows SmallLibrary() {
+  using namespace sorvane;
+  LibraryRows rows;
+  rows.donnees = std::vector<ArticleRow>{
+      {"CO", "000001", "{\\rtf1\\ansi Le chien de garde mord le facteur.\\par}"},
+      {"CO", "000002", "{\\rtf1\\ansi Chat et chien : garantie l\\'e9gale}"},
+      {"JP", "000007", "{\\rtf1 Vice du chien}"},
+      {"VP", "000042", "{\\rtf1\\ansi Garantie \\'e0 vie}"},
+  };
+  rows.dico = testing::DicoRows({{"CHAT", "A2"},
+                                 {"CHIEN", "A1 A2 C7"},
+                                 {"CHIENS", "A1"},
+                                 {"GARANTIE", "A2 J42"},
+                                 {"VICE", "C7"},
+                                 {"VICES", std::nullopt},
+                                 {"ÉLÈVE", "A1"}});
+  rows.parametres = std::vector<QString>{"000002000000000001" + QString(36, u'0') + "000001000000"};
+  return rows;
+}
+
+// Kept open from one input to the next (a completed search closes its library).
+class SharedLibrary : public sorvane::ArticleLibrary {
+ public:
+  SharedLibrary() : library_(sorvane::OpenLibraryFromRows(SmallLibrary())) {
+    library_->dico().SelectIndex(u"primarykey");
+  }
+  sorvane::Table& donnees() override { return library_->donnees(); }
+  sorvane::Table& dico() override { return library_->dico(); }
+  sorvane::Table& parametres() override { return library_->parametres(); }
+  void Close() override {}
+
+ private:
+  std::unique_ptr<sorvane::ArticleLibrary> library_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace sorvane;
+  static SharedLibrary library;
+  static CriteriaExplainer explainer(library, std::chrono::hours(1));
+  const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
+  ExplanationRequest request;
+  request.line = input.line;
+  request.chosen_categories = input.categories;
+  request.answer_limit_index = input.answer_limit_index;
+  request.plurals = input.plurals;
+  try {
+    const CriteriaExplanation explanation = explainer.Explain(request);
+    if (!explanation.complete) fuzz::Fail("an ample budget ran out", input.line);
+    for (const TermExplanation& term : explanation.terms) {
+      const bool dictionary = term.kind == TermExplanation::Kind::kWord ||
+                              term.kind == TermExplanation::Kind::kBeginning ||
+                              term.kind == TermExplanation::Kind::kExclusion;
+      if (dictionary && !explanation.no_category && !term.articles) {
+        fuzz::Fail("a dictionary term was not counted", input.line);
+      }
+    }
+    if (!explanation.empty_line && ExplanationLines(explanation).isEmpty()) {
+      fuzz::Fail("a line was explained by nothing", input.line);
+    }
+  } catch (const RunTimeError&) {
+    fuzz::Fail("the explanation threw", input.line);
+  }
+  if (!fuzz::RunSearch(library, input)) fuzz::Fail("the search after it threw", input.line);
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "window/contrast.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvane {
+namespace {
+
+TEST(ContrastRatio, FromOneToTwentyOne) {
+  const struct {
+    QColor a, b;
+    double ratio;
+  } cases[] = {
+      {Qt::black, Qt::white, 21.0},
+      {Qt::white, Qt::black, 21.0},
+      {QColor(0x80, 0x80, 0x80), Qt::white, 3.95},
+      {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+      {QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56), 1.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01)
+        << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+  }
+}
+
+TEST(WithContrast, MovesTheTextJustFarEnough) {
+  const struct {
+    QColor text, background;
+  } cases[] = {
+      {QColor(0xa0, 0xa0, 0xa0), QColor(0xe3, 0xe3, 0xe3)},  // grey hint on a light face
+      {QColor(0x60, 0x80, 0xc0), QColor(0xf0, 0xf0, 0xf0)},  // a blue keeps its hue
+      {QColor(0x60, 0x60, 0x60), QColor(0x30, 0x30, 0x30)},  // dark theme: towards white
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.name().toStdString());
+    const QColor moved = WithContrast(c.text, c.background);
+    EXPECT_GE(ContrastRatio(moved, c.background), 4.5);
+    EXPECT_LT(ContrastRatio(moved, c.background), 4.6);
+    EXPECT_NEAR(moved.hslHueF(), c.text.hslHueF(), 0.01);
+  }
+  const QColor dark(0x30, 0x30, 0x30);
+  EXPECT_EQ(WithContrast(dark, Qt::white), dark) << "readable already";
+}
+
+}  // namespace
+}  // namespace sorvane

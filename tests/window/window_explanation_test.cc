@@ -1,0 +1,174 @@
+// The explanation line under the criteria, in a real X display (Xvfb) when
+// one can be started, at twice the usual scale (where texts are most likely
+// to be cut): it follows the typing, offers words for a typo that one click
+// puts in the line, and never searches, writes or records.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "tests/support/x_display.h"
+#include "tests/window/window_fixture.h"
+#include "window/explanation_line.h"
+
+namespace sorvane::testing {
+namespace {
+
+// Starts Xvfb before the tests' QApplication exists and points Qt at it;
+// the listing of the tests at build time needs no display.
+struct XvfbForThisSuite {
+  XvfbForThisSuite() {
+    QFile command_line(QStringLiteral("/proc/self/cmdline"));
+    if (command_line.open(QIODevice::ReadOnly) &&
+        command_line.readAll().contains("--gtest_list_tests")) {
+      return;
+    }
+    display = std::make_unique<XDisplay>(QStringLiteral("1024x768x24"));
+    if (display->name().isEmpty()) return;  // no Xvfb: the platform ctest chose
+    qputenv("DISPLAY", display->name().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_SCALE_FACTOR", "2");
+  }
+  std::unique_ptr<XDisplay> display;
+};
+const XvfbForThisSuite xvfb;
+
+constexpr int kWaitMs = 5000;  // an upper bound; every wait ends on the awaited state
+
+class WindowExplanation : public WindowTest {
+ protected:
+  void SetUp() override {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
+  ExplanationLine* Line() { return Child<ExplanationLine>("apercu"); }
+  void Type(const QString& text) {
+    Criteria()->lineEdit()->clear();
+    QTest::keyClicks(Criteria()->lineEdit(), text);
+  }
+  // The answer count of the line once it reads `expected`, or as it reads
+  // when the wait gives up.
+  QString AnswersOnceShown(const QString& expected) {
+    (void)QTest::qWaitFor([&] { return Line()->AnswersText() == expected; }, kWaitMs);
+    return Line()->AnswersText();
+  }
+};
+
+TEST_F(WindowExplanation, ATypoOffersTheWordThatOneClickPutsInTheLine) {
+  Type("chat chein");
+  QPushButton* suggestion = Child<QPushButton>("apercusuggestion1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, kWaitMs));
+  EXPECT_EQ(suggestion->text(), "chien");
+  EXPECT_EQ(Line()->TermsText(), QString("chat 2 · chein 0"));
+  EXPECT_EQ(Line()->AnswersText(), QString("· aucune réponse"));
+  EXPECT_TRUE(Line()->toolTip().contains("chein : aucun article ; essayez : chien"));
+
+  QTest::mouseClick(suggestion, Qt::LeftButton);
+  EXPECT_EQ(Criteria()->currentText(), "chat chien");
+  EXPECT_EQ(AnswersOnceShown("2 réponses"), "2 réponses");
+  EXPECT_FALSE(suggestion->isVisible());
+  // Typing goes on in the criteria line.
+  QWidget* focus = window_.focusWidget();
+  EXPECT_TRUE(focus == Criteria() || focus == Criteria()->lineEdit());
+}
+
+TEST_F(WindowExplanation, FollowsTheCategoriesAndTheOptions) {
+  Type("chien");
+  EXPECT_EQ(AnswersOnceShown("7 réponses"), "7 réponses");
+  Press("A");  // CO only
+  EXPECT_EQ(AnswersOnceShown("5 réponses"), "5 réponses");
+  Press("");
+  EXPECT_EQ(AnswersOnceShown("aucune catégorie"), "aucune catégorie");
+  Press("AC");
+  Type("-chat");
+  EXPECT_EQ(AnswersOnceShown("5 réponses"), "5 réponses");
+}
+
+// The line explains without searching: no result file is written or
+// removed, nothing goes into the history or the settings.
+TEST_F(WindowExplanation, NeverTouchesTheResultFileOrTheHistory) {
+  WriteResult("earlier answers");
+  for (const char* line : {"chien", "-chat", "chein", "\"chien chat\" -\"x\""}) {
+    Type(QString::fromUtf8(line));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+    Line()->Clear();
+  }
+  QFile result(ResultPath());
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll(), "earlier answers");
+  EXPECT_TRUE(window_.history().entries().empty());
+  EXPECT_EQ(Criteria()->count(), 0);
+  EXPECT_EQ(Saved("LIGNE0"), "<absent>");
+}
+
+TEST_F(WindowExplanation, HiddenWhileASearchRunsAndBackWhenItStops) {
+  Type("chien chat");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+  bool hidden_during_run = false;
+  AtNextYield([&] {
+    hidden_during_run = !Line()->isVisible();
+    Button("lancerrecherche")->click();  // stop
+  });
+  Button("lancerrecherche")->click();
+  EXPECT_TRUE(hidden_during_run);
+  EXPECT_TRUE(Line()->isVisible());
+  EXPECT_FALSE(ResultExists());
+}
+
+// The dictionary is read for the suggestions between the window's events,
+// but never during the yields of a search, whose walk holds the dictionary's
+// cursor: a search started at once walks every word of its beginning.
+TEST_F(WindowExplanation, ASearchStartedAtOnceIsNotDisturbedByTheReading) {
+  RunControl run;
+  FrmSorvane fresh(*library_, settings_, run, end_, ResultPath());
+  fresh.SetErrorReport(&errors_);
+  fresh.SetPluralsState(0);
+  fresh.show();
+  QComboBox* criteria = fresh.findChild<QComboBox*>("Combo1");
+  criteria->lineEdit()->setText("ch*");
+  EXPECT_EQ(EndStatusOf([&] { QTest::keyClick(criteria, Qt::Key_Return); }), 0);
+  QFile result(ResultPath());
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  const QByteArray answers = result.readAll();
+  for (const char* answer : {"CO000001", "CO000002", "CO000005", "JP000006", "JP000007"}) {
+    EXPECT_TRUE(answers.contains(answer)) << answer;
+  }
+  EXPECT_TRUE(errors_.messages.empty());
+}
+
+// A line of many terms keeps to the row: the terms that do not fit give way
+// to "…", and every part of the row has the room its text needs.
+TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
+  Type("chien chat chein -chat chien* \"chien chat\" chats chiens 12 a -");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+  QCoreApplication::processEvents();  // the row's layout follows its new texts
+  QWidget* page = Line()->parentWidget();
+  EXPECT_TRUE(page->rect().contains(Line()->geometry()));
+  const QString shown = Child<QLabel>("apercutermes")->text();
+  EXPECT_TRUE(shown.endsWith("…"));
+  EXPECT_TRUE(shown.contains("chein 0"));  // the term that explains the answer stays
+  for (QWidget* part : Line()->findChildren<QWidget*>()) {
+    if (!part->isVisible()) continue;
+    SCOPED_TRACE(part->objectName().toStdString());
+    EXPECT_LE(part->sizeHint().width(), part->width());
+    EXPECT_TRUE(Line()->rect().contains(part->geometry()));
+  }
+}
+
+TEST_F(WindowExplanation, SwitchedOffTheRowStaysEmpty) {
+  EXPECT_TRUE(window_.SetPreviewState(0));
+  EXPECT_FALSE(window_.SetPreviewState(2));
+  Type("chein");
+  QTest::qWait(400);  // past the pause after which the line would follow
+  EXPECT_FALSE(Line()->isVisible());
+  EXPECT_TRUE(Line()->TermsText().isEmpty());
+}
+
+}  // namespace
+}  // namespace sorvane::testing

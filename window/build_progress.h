@@ -1,0 +1,49 @@
+// BuildProgress: the small window "Préparation de la bibliothèque…" with a
+// progress bar, shown while the working store of a library is built at
+// start-up (the first open of a library, 6 s for 400,000 articles). A build
+// that ends sooner than the threshold shows nothing at all.
+//
+// Its observer goes to OpenArticleDatabase; the window appears once the
+// build has taken longer than the threshold, follows the rows read (a bar
+// without an end when their number is unknown) and closes when this object
+// is destroyed. There is no other thread: the observer processes the
+// window's paint events itself, a few times a second.
+#pragma once
+
+#include <QElapsedTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QProgressBar;
+class QWidget;
+
+namespace sorvane {
+
+inline constexpr char16_t kPreparingText[] = u"Préparation de la bibliothèque…";
+
+class BuildProgress {
+ public:
+  explicit BuildProgress(std::chrono::milliseconds threshold = std::chrono::milliseconds(500));
+  ~BuildProgress();
+  BuildProgress(const BuildProgress&) = delete;
+  BuildProgress& operator=(const BuildProgress&) = delete;
+
+  // For OpenOptions::on_rows_read: rows read so far, rows expected (0 when
+  // unknown). Valid while this object lives.
+  std::function<void(qint64 rows_read, qint64 rows_expected)> Observer();
+
+  // The window, once shown; null before.
+  QWidget* window() const { return window_.get(); }
+
+ private:
+  void OnRowsRead(qint64 rows_read, qint64 rows_expected);
+
+  std::chrono::milliseconds threshold_;
+  QElapsedTimer since_start_;
+  QElapsedTimer since_paint_;
+  std::unique_ptr<QWidget> window_;
+  QProgressBar* bar_ = nullptr;
+};
+
+}  // namespace sorvane

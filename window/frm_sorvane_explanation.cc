@@ -1,0 +1,111 @@
+// The explanation line of frmSorvane: the bottom row of the criteria tab,
+// beside the version label, while no search runs.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "engine/criteria_edit.h"
+#include "window/category_bar.h"
+#include "window/explanation_line.h"
+#include "window/frm_sorvane.h"
+#include "window/tab_control.h"
+#include "window/twips.h"
+
+namespace sorvane {
+
+namespace {
+constexpr int kExplanationDelayMs = 150;
+constexpr std::chrono::milliseconds kSuggestionsSlice{5};
+}  // namespace
+
+void FrmSorvane::BuildExplanationLine() {
+  const Twips twips(logicalDpiX());
+  explanation_ = new ExplanationLine(progress_->parentWidget());
+  explanation_->setFont(font());
+  tabs_->Place(explanation_, twips.Rect(1380, 1740, 6255, 255));
+  connect(explanation_, &ExplanationLine::SuggestionChosen, this,
+          &FrmSorvane::OnSuggestionChosen);
+
+  explanation_timer_.setSingleShot(true);
+  explanation_timer_.setInterval(kExplanationDelayMs);
+  connect(&explanation_timer_, &QTimer::timeout, this, &FrmSorvane::UpdateExplanation);
+  auto& triggers = explanation_triggers_;
+  triggers.push_back(
+      connect(criteria_, &QComboBox::editTextChanged, this, &FrmSorvane::ScheduleExplanation));
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    triggers.push_back(connect(bar_->Button(k), &QAbstractButton::toggled, this,
+                               &FrmSorvane::ScheduleExplanation));
+  }
+  triggers.push_back(
+      connect(plurals_, &QCheckBox::toggled, this, &FrmSorvane::ScheduleExplanation));
+  triggers.push_back(connect(limit_, &QComboBox::currentIndexChanged, this,
+                             &FrmSorvane::ScheduleExplanation));
+
+  // The dictionary is read for the suggestions while the window waits for
+  // the user, a few milliseconds at a time, rather than all at once at the
+  // first word that needs them; never inside a search, whose walks hold the
+  // dictionary's cursor.
+  suggestions_reader_.setInterval(0);
+  connect(&suggestions_reader_, &QTimer::timeout, this, [this] {
+    if (!preview_on_) {
+      suggestions_reader_.stop();
+    } else if (!busy_ && searches_ == 0 && !run_.running() &&
+               explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
+      suggestions_reader_.stop();
+    }
+  });
+  suggestions_reader_.start();
+  ShowExplanationLine();
+}
+
+void FrmSorvane::StopExplanations() {
+  for (const QMetaObject::Connection& trigger : explanation_triggers_) disconnect(trigger);
+  explanation_triggers_.clear();
+  explanation_timer_.stop();
+  suggestions_reader_.stop();
+  preview_on_ = false;
+}
+
+bool FrmSorvane::SetPreviewState(int state) {
+  if (state != 0 && state != 1) return false;
+  preview_on_ = state == 1;
+  if (!preview_on_) explanation_timer_.stop();
+  if (preview_on_ && !explainer_.suggestions().prepared()) suggestions_reader_.start();
+  ShowExplanationLine();
+  ScheduleExplanation();
+  return true;
+}
+
+void FrmSorvane::ShowExplanationLine() {
+  const bool idle = !busy_ && searches_ == 0 && !run_.running();
+  explanation_->setVisible(preview_on_ && idle && !progress_->isVisibleTo(this));
+}
+
+void FrmSorvane::ScheduleExplanation() {
+  if (preview_on_) explanation_timer_.start();
+}
+
+void FrmSorvane::UpdateExplanation() {
+  explanation_timer_.stop();
+  // Never during a run: the run's own yields may deliver the timer.
+  if (!preview_on_ || busy_ || searches_ > 0 || run_.running()) return;
+  ExplanationRequest request;
+  request.line = criteria_->currentText();
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (bar_->Pressed(k)) request.chosen_categories += QChar(char16_t(u'A' + k - 1));
+  }
+  request.answer_limit_index = limit_->currentIndex();
+  request.plurals = plurals_->isChecked();
+  explanation_->Show(explainer_.Explain(request));
+}
+
+void FrmSorvane::OnSuggestionChosen(const QString& word, const QString& replacement) {
+  QLineEdit* edit = criteria_->lineEdit();
+  edit->setText(ReplaceWord(edit->text(), word, replacement));
+  edit->setFocus(Qt::OtherFocusReason);
+  UpdateExplanation();
+}
+
+}  // namespace sorvane
