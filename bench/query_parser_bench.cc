@@ -1,6 +1,7 @@
 // Parsing one criteria line of 128 KiB, 256 KiB and 1 MiB characters, of
-// three kinds: distinct words ("mot mot ..."), word beginnings ("mot* ...")
-// and phrases ("\"mot mot\" ..."). Distinct words are the hard case for the
+// four kinds: distinct words ("mot mot ..."), word beginnings ("mot* ..."),
+// one-letter beginnings ("x* y* ...", each too short for the dictionary, so
+// each a phrase) and phrases ("\"mot mot\" ..."). Distinct words are the hard case for the
 // removal of repeated words: none is removed, so each must be checked
 // against all the others. "per_char" is the time divided by the length.
 #include <benchmark/benchmark.h>
@@ -13,7 +14,7 @@
 namespace sorvane {
 namespace {
 
-enum class LineKind { kWords, kBeginnings, kPhrases };
+enum class LineKind { kWords, kBeginnings, kOneLetterBeginnings, kPhrases };
 
 // Letters only, 4 to 9 of them, so that every word is eligible.
 QString RandomWord(std::mt19937& random) {
@@ -37,6 +38,9 @@ const QString& LineOf(LineKind kind, qsizetype length) {
         break;
       case LineKind::kBeginnings:
         line += RandomWord(random) + u'*';
+        break;
+      case LineKind::kOneLetterBeginnings:
+        line += QChar(char16_t(u'a' + random() % 26)) + u'*';
         break;
       case LineKind::kPhrases:
         line += u'"' + RandomWord(random) + u' ' + RandomWord(random) + u'"';
@@ -64,6 +68,11 @@ BENCHMARK_CAPTURE(BM_ParseQueryLine, words, LineKind::kWords)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseQueryLine, beginnings, LineKind::kBeginnings)
+    ->Arg(128 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseQueryLine, one_letter_beginnings, LineKind::kOneLetterBeginnings)
     ->Arg(128 << 10)
     ->Arg(256 << 10)
     ->Arg(1 << 20)

@@ -9,7 +9,8 @@
 # damaged ones; the program reads Access files in a child process for that
 # reason, but the Access target reads them in-process. A crash of that target
 # whose innermost frame of ours or libmdb's is libmdb's is counted, its input
-# kept, and the target started again for the time left; any other crash fails.
+# kept, and the target started again for the time left (20 times at most);
+# any other crash fails.
 #   tools/run-fuzz.sh [BUILD [SECONDS]]     (defaults: build-fuzz, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,7 +61,8 @@ for target in "$build"/fuzz/*_fuzz; do
     [ "$status" -eq 0 ] && break
     if [[ $name == access_* ]] && crashed_in_libmdb "$log"; then
       libmdb_crashes=$((libmdb_crashes + 1))
-      continue
+      [ "$libmdb_crashes" -lt 20 ] && continue
+      break  # a seed that crashes libmdb at once would only crash it again
     fi
     result=FAILED
     failed+=("$name")

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "database/store_cache.h"
+#include "database/store_library.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
@@ -59,6 +61,16 @@ bool RunSearch(ArticleLibrary& library, const SearchInput& input) {
     return false;
   }
   return true;
+}
+
+void StoreAndSearch(const std::function<Status(LibrarySink&)>& read) {
+  auto store = BuildStoreInMemory(read);
+  if (!store.ok()) return;
+  StoreLibrary library(store.value());
+  SearchInput input;
+  input.line = QStringLiteral("chien* -chat \"garantie légale\"");
+  input.categories = AllCategoryLetters();
+  RunSearch(library, input);
 }
 
 void Fail(const char* what, const QString& detail) {

@@ -6,8 +6,11 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include "database/library_sink.h"
 #include "engine/article_library.h"
+#include "engine/status.h"
 
 namespace sorvane::fuzz {
 
@@ -31,6 +34,11 @@ SearchInput SearchInputOf(const std::uint8_t* data, std::size_t size);
 // Runs the search command over `library` as the window would, up to the
 // result file. Gives false when the run threw RunTimeError.
 bool RunSearch(ArticleLibrary& library, const SearchInput& input);
+
+// Builds a working store in memory with `read` (a library file's reader);
+// when that succeeds, runs one search with a word beginning, an exclusion
+// and a phrase over it, in every category.
+void StoreAndSearch(const std::function<Status(LibrarySink&)>& read);
 
 // Prints `what` and `detail`, then aborts.
 [[noreturn]] void Fail(const char* what, const QString& detail);
