@@ -59,8 +59,8 @@ TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
   // chien gives 7 answers, then the exclusion of chat leaves 5, both shown
   // within the same frame: the second is on screen when the run ends.
   Type("chien -chat");
+  end_.at_end = [&] { EXPECT_EQ(Child<QLabel>("compteur")->text(), "5"); };
   EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
-  EXPECT_EQ(Child<QLabel>("compteur")->text(), "5");
 }
 
 TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
