@@ -12,19 +12,19 @@ namespace {
 // Texts handed over together (one lock for all of them), and texts whose
 // grams are gathered before they join their lists.
 constexpr std::size_t kHandedTogether = 64;
-constexpr std::size_t kBatchTexts = 4096;
+constexpr std::size_t kBatchTexts = 512;
 // Texts that may wait for the thread before the writer waits in turn.
-constexpr std::size_t kMostWaiting = 4096;
+constexpr std::size_t kMostWaiting = 512;
 
 }  // namespace
 
-void GramListBuilder::FreeMemory::operator()(GramSeen* p) const { std::free(p); }
+void GramListBuilder::FreeMemory::operator()(std::uint32_t* p) const { std::free(p); }
 
 GramListBuilder::GramListBuilder() {
   // Zeroed pages are only mapped when first written: the few thousand grams
   // a library holds touch a small part of the table.
-  seen_.reset(static_cast<GramSeen*>(std::calloc(kGramCount, sizeof(GramSeen))));
-  if (!seen_) throw std::bad_alloc();
+  numbers_.reset(static_cast<std::uint32_t*>(std::calloc(kGramCount, sizeof(std::uint32_t))));
+  if (!numbers_) throw std::bad_alloc();
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -37,8 +37,8 @@ GramListBuilder::~GramListBuilder() {
   if (thread_.joinable()) thread_.join();
 }
 
-void GramListBuilder::Add(std::uint32_t id, QByteArray narrow, QString wide, bool is_wide) {
-  handing_.push_back({id, is_wide, std::move(narrow), std::move(wide)});
+void GramListBuilder::Add(std::uint32_t id, std::vector<std::uint32_t> grams) {
+  handing_.push_back({id, std::move(grams)});
   if (handing_.size() < kHandedTogether) return;
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
@@ -76,33 +76,20 @@ void GramListBuilder::Run() {
     taken.clear();
   }
   FlushBatch();
-  seen_.reset();
+  numbers_.reset();
 }
 
 void GramListBuilder::Gather(const Text& text) {
-  const std::uint32_t article = text.id;
-  // Room for every gram of the text, written in place and cut after.
-  const std::size_t before = batch_grams_.size();
-  batch_grams_.resize(before + std::size_t(text.wide ? text.units.size() : text.narrow.size()));
-  std::uint32_t* out = batch_grams_.data() + before;
-  GramSeen* seen = seen_.get();
-  auto add = [this, article, seen, &out](std::uint32_t gram) {
-    GramSeen& s = seen[gram];
-    if (s.last_article == article) return;  // a repeat within the same text
-    s.last_article = article;
-    if (s.number == 0) {
+  std::uint32_t* numbers = numbers_.get();
+  for (std::uint32_t gram : text.grams) {
+    std::uint32_t& number = numbers[gram];
+    if (number == 0) {
       lists_.grams.push_back(gram);
-      s.number = std::uint32_t(lists_.grams.size());
+      number = std::uint32_t(lists_.grams.size());
     }
-    *out++ = s.number - 1;
-  };
-  if (text.wide) {
-    ForEachGram(QStringView(text.units), add);
-  } else {
-    ForEachGram(QByteArrayView(text.narrow), add);
+    batch_grams_.push_back(number - 1);
   }
-  batch_grams_.resize(std::size_t(out - batch_grams_.data()));
-  batch_texts_.push_back({article, batch_grams_.size()});
+  batch_texts_.push_back({text.id, batch_grams_.size()});
   if (batch_texts_.size() == kBatchTexts) FlushBatch();
 }
 

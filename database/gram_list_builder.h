@@ -1,13 +1,12 @@
 // GramListBuilder: the lists of the n-gram index of the working store,
-// built while the store is written. The texts are handed over one by one
-// in id order and gathered on a thread of the builder's own, so that the
+// built while the store is written. The distinct grams of each text
+// (distinct_grams.h) are handed over one text at a time in id order and
+// joined to their lists on a thread of the builder's own, so that the
 // store's writing does not wait for them; Finish() waits for that thread
-// and gives the lists. Each list is the sorted ids of the texts holding its
+// and gives the lists, in the order their grams first came. Each list is the sorted ids of the texts holding its
 // gram, written by AppendId (text_index_format.h).
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -31,25 +30,18 @@ class GramListBuilder {
   GramListBuilder(const GramListBuilder&) = delete;
   GramListBuilder& operator=(const GramListBuilder&) = delete;
 
-  // REQUIRES: ids strictly increasing, from 1. `narrow` is a folded text
-  // in Windows-1252 bytes, `wide` one in UTF-16 (only one is used).
-  void Add(std::uint32_t id, QByteArray narrow, QString wide, bool is_wide);
+  // REQUIRES: ids strictly increasing, from 1; `grams` each once.
+  void Add(std::uint32_t id, std::vector<std::uint32_t> grams);
   // Waits until every text handed over is in its lists.
   Lists Finish();
 
  private:
   struct Text {
     std::uint32_t id;
-    bool wide;
-    QByteArray narrow;
-    QString units;
-  };
-  struct GramSeen {
-    std::uint32_t number;        // 1 + the number of its list; 0: not met yet
-    std::uint32_t last_article;  // the last text it was met in
+    std::vector<std::uint32_t> grams;
   };
   struct FreeMemory {
-    void operator()(GramSeen* p) const;
+    void operator()(std::uint32_t* p) const;
   };
 
   void Run();
@@ -65,7 +57,8 @@ class GramListBuilder {
   std::vector<Text> handing_;  // the writer's side, handed over in groups
 
   // The thread's own.
-  std::unique_ptr<GramSeen[], FreeMemory> seen_;
+  // For each gram, 1 + the number of its list; 0: not met yet.
+  std::unique_ptr<std::uint32_t[], FreeMemory> numbers_;
   Lists lists_;
   std::vector<std::uint32_t> last_written_;
   // The grams (by list number) of the texts since the last flush, each

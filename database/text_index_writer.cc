@@ -21,14 +21,20 @@ CREATE TABLE ngrams(gram INTEGER PRIMARY KEY, ids BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
 )sql";
 
-// The Windows-1252 bytes of `text` into `bytes`; false (bytes undefined)
-// when a character has none.
-bool NarrowForm(const QString& text, QByteArray& bytes) {
-  bytes.resize(text.size());
-  return EncodeWin1252Exactly(text, bytes.data());
-}
-
 }  // namespace
+
+IndexedText IndexedTextOf(const QString& contenu) {
+  IndexedText text;
+  QString folded = RtfDisplayedText(QStringView(contenu));
+  FoldCaseInPlace(folded);
+  text.narrow = QByteArray(folded.size(), Qt::Uninitialized);
+  if (!EncodeWin1252Exactly(folded, text.narrow.data())) {
+    text.wide = true;
+    text.narrow = QByteArray();
+    text.units = std::move(folded);
+  }
+  return text;
+}
 
 TextIndexWriter::TextIndexWriter(SqliteDb& db) : db_(db) {}
 TextIndexWriter::~TextIndexWriter() = default;
@@ -48,28 +54,22 @@ Status TextIndexWriter::Prepare() {
 
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
                                    const QString& numart, QByteArray reference_bytes,
-                                   QByteArray numart_bytes, const QString& contenu) {
-  QString folded = RtfDisplayedText(QStringView(contenu));
-  FoldCaseInPlace(folded);
+                                   QByteArray numart_bytes, const IndexedText& text,
+                                   std::vector<std::uint32_t> grams) {
   const std::uint32_t article = std::uint32_t(id);
-  const bool narrow = NarrowForm(folded, folded_bytes_);
   text_.BindInt(1, id);
-  text_.BindInt(2, narrow ? 0 : 1);
-  if (narrow) {
-    text_.BindBlobUnowned(3, folded_bytes_);
+  text_.BindInt(2, text.wide ? 1 : 0);
+  if (text.wide) {
+    text_.BindBlobUnowned(3, QByteArray::fromRawData(
+                                 reinterpret_cast<const char*>(text.units.constData()),
+                                 text.units.size() * qsizetype(sizeof(QChar))));
   } else {
-    text_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(folded.constData()),
-                                 folded.size() * qsizetype(sizeof(QChar))));
+    text_.BindBlobUnowned(3, text.narrow);
   }
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-  if (narrow) {
-    grams_->Add(article, folded_bytes_, QString(), false);
-    folded_bytes_ = QByteArray();  // the copy handed over stays whole
-  } else {
-    grams_->Add(article, QByteArray(), std::move(folded), true);
-  }
+  grams_->Add(article, std::move(grams));
 
   Record record{std::move(reference_bytes), std::move(numart_bytes), article,
                 SlotOfRecord(reference, numart), CategoryIndexOfCode(reference), false, {}};

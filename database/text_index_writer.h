@@ -29,6 +29,16 @@
 
 namespace sorvane {
 
+// What textes keeps of an article: its displayed text (engine/rtf_reader.h)
+// case-folded by the phrase rule, as Windows-1252 bytes when every
+// character has one, else as UTF-16 (`wide`).
+struct IndexedText {
+  bool wide = false;
+  QByteArray narrow;  // when !wide
+  QString units;      // when wide
+};
+IndexedText IndexedTextOf(const QString& contenu);
+
 class TextIndexWriter {
  public:
   explicit TextIndexWriter(SqliteDb& db);
@@ -37,10 +47,11 @@ class TextIndexWriter {
   // Creates the tables and prepares the statements.
   Status Prepare();
   // The article of id `id` (ids grow by one from 1, in stored order), its
-  // référence and numart also as bound to donnees (UTF-16 big-endian).
+  // référence and numart also as bound to donnees (UTF-16 big-endian), and
+  // IndexedTextOf its contenu with the distinct grams of that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                     QByteArray reference_bytes, QByteArray numart_bytes,
-                    const QString& contenu);
+                    const IndexedText& text, std::vector<std::uint32_t> grams);
   // Writes the grams and the walks.
   Status Finish();
 
@@ -59,7 +70,6 @@ class TextIndexWriter {
   SqliteStatement text_, gram_, walk_;
   std::vector<Record> records_;
   std::unique_ptr<GramListBuilder> grams_;
-  QByteArray folded_bytes_;
 };
 
 }  // namespace sorvane

@@ -1,12 +1,17 @@
 #include "database/working_store.h"
 
 
+#include "database/article_preparer.h"
 #include "database/sort_key.h"
 #include "database/stored_text.h"
 #include "database/text_index_writer.h"
 
 namespace sorvane {
 namespace {
+
+// Articles being prepared ahead of the writer: enough that the workers
+// rarely wait for it, few enough to hold little memory.
+constexpr std::size_t kArticlesAhead = 256;
 
 // Pages of 16 KiB hold a usual contenu whole: reading it then needs no
 // gathering of overflow pages into a copy.
@@ -31,7 +36,10 @@ CREATE INDEX dico_primarykey ON dico(pkey, mot);
 
 class StoreWriter : public LibrarySink {
  public:
-  explicit StoreWriter(SqliteDb& db) : db_(db), texts_(db) {}
+  explicit StoreWriter(SqliteDb& db)
+      : db_(db),
+        texts_(db),
+        preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead) {}
 
   Status Prepare() {
     Status s = texts_.Prepare();
@@ -48,34 +56,39 @@ class StoreWriter : public LibrarySink {
     return parameter_.Prepare(db_.get(), "INSERT INTO parametres(nbarticles) VALUES(?1)");
   }
 
+  // The article's rows are written once it is prepared, in the order the
+  // articles came: a failure to write one is returned by a later call.
   Status AddArticle(const QString& reference, const QString& numart,
                     const QString& contenu) override {
-    QByteArray reference_bytes = Utf16BigEndian(reference);
-    QByteArray numart_bytes = Utf16BigEndian(numart);
-    article_.BindBlobUnowned(1, reference_bytes);
-    article_.BindBlobUnowned(2, numart_bytes);
-    Status s = Run(article_);
-    if (!s.ok()) return s;
-    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
-    const StoredText text = EncodeStoredText(contenu);
-    contenu_.BindInt(1, text.wide);
-    contenu_.BindBlobUnowned(2, text.bytes);
-    s = Run(contenu_);
-    if (!s.ok()) return s;
-    s = texts_.AddArticle(id, reference, numart, std::move(reference_bytes),
-                          std::move(numart_bytes), contenu);
-    if (!s.ok()) failed_ = true;
-    return s;
+    if (preparer_.pending() == preparer_.capacity()) {
+      const Status s = WriteOldest();
+      if (!s.ok()) return s;
+    }
+    preparer_.Add(reference, numart, contenu);
+    return Status::Ok();
+  }
+
+  // Writes the rows of every article handed over.
+  Status WriteArticles() {
+    while (preparer_.pending() > 0) {
+      const Status s = WriteOldest();
+      if (!s.ok()) return s;
+    }
+    return Status::Ok();
   }
 
   // Writes what is built once every row is in.
   Status Finish() {
-    Status s = texts_.Finish();
+    Status s = WriteArticles();
+    if (!s.ok()) return s;
+    s = texts_.Finish();
     if (!s.ok()) failed_ = true;
     return s;
   }
 
   Status AddWord(const QString& mot, const QString& liste) override {
+    const Status s = WriteArticles();
+    if (!s.ok()) return s;
     word_.BindBlob(1, Utf16BigEndian(PrimaryForm(mot)));
     word_.BindBlob(2, Utf16BigEndian(mot));
     const StoredText list = EncodeStoredText(liste);
@@ -85,6 +98,8 @@ class StoreWriter : public LibrarySink {
   }
 
   Status AddParameter(const QString& nbarticles) override {
+    const Status s = WriteArticles();
+    if (!s.ok()) return s;
     parameter_.BindBlob(1, Utf16BigEndian(nbarticles));
     return Run(parameter_);
   }
@@ -93,6 +108,25 @@ class StoreWriter : public LibrarySink {
   bool failed() const { return failed_; }
 
  private:
+  Status WriteOldest() {
+    PreparedArticle article = preparer_.TakeOldest();
+    QByteArray reference_bytes = Utf16BigEndian(article.reference);
+    QByteArray numart_bytes = Utf16BigEndian(article.numart);
+    article_.BindBlobUnowned(1, reference_bytes);
+    article_.BindBlobUnowned(2, numart_bytes);
+    Status s = Run(article_);
+    if (!s.ok()) return s;
+    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+    contenu_.BindInt(1, article.contenu.wide);
+    contenu_.BindBlobUnowned(2, article.contenu.bytes);
+    s = Run(contenu_);
+    if (!s.ok()) return s;
+    s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
+                          std::move(numart_bytes), article.text, std::move(article.grams));
+    if (!s.ok()) failed_ = true;
+    return s;
+  }
+
   Status Run(SqliteStatement& statement) {
     const int rc = statement.Step();
     statement.Reset();
@@ -106,6 +140,7 @@ class StoreWriter : public LibrarySink {
   SqliteDb& db_;
   SqliteStatement article_, contenu_, word_, parameter_;
   TextIndexWriter texts_;
+  ArticlePreparer preparer_;
   bool failed_ = false;
 };
 
@@ -124,6 +159,8 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
     if (!s.ok()) return s;
     s = fill(writer);
     if (!s.ok()) {
+      // A row still waiting may fail in turn: then the store is at fault.
+      if (!writer.failed()) (void)writer.WriteArticles();
       at_fault = writer.failed();
       return s;
     }

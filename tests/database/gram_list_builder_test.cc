@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <algorithm>
 #include <map>
 
+#include "database/distinct_grams.h"
 #include "database/text_index_format.h"
 #include "engine/text_grams.h"
 
@@ -16,6 +19,7 @@ namespace {
 TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
   std::map<std::uint32_t, std::vector<std::uint32_t>> expected;
   GramListBuilder builder;
+  DistinctGrams distinct;
   for (std::uint32_t id = 1; id <= 10000; ++id) {
     QString text = u"xyzxyz"_qs;
     if (id % 3 == 0) text += u" abc"_qs;
@@ -25,8 +29,9 @@ TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
     std::sort(grams.begin(), grams.end());
     grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
     for (std::uint32_t g : grams) expected[g].push_back(id);
-    const bool wide = id % 1000 == 7;
-    builder.Add(id, wide ? QByteArray() : text.toLatin1(), wide ? text : QString(), wide);
+    std::vector<std::uint32_t> distinct_grams;
+    distinct.Of(QStringView(text), distinct_grams);
+    builder.Add(id, std::move(distinct_grams));
   }
   const GramListBuilder::Lists lists = builder.Finish();
   ASSERT_EQ(lists.grams.size(), expected.size());
@@ -40,7 +45,7 @@ TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
 
 TEST(GramListBuilder, ABuilderLeftUnfinishedStopsCleanly) {
   GramListBuilder builder;
-  for (std::uint32_t id = 1; id <= 300; ++id) builder.Add(id, "abcd", QString(), false);
+  for (std::uint32_t id = 1; id <= 300; ++id) builder.Add(id, {0x616263, 0x626364});
 }
 
 }  // namespace

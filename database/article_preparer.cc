@@ -1,0 +1,92 @@
+#include "database/article_preparer.h"
+
+#include <algorithm>
+
+#include "database/distinct_grams.h"
+
+namespace sorvane {
+namespace {
+
+// The workers are woken once this many articles wait for them, not for
+// each one: a wake-up costs about what preparing a short article does.
+constexpr std::uint64_t kWakeAfter = 16;
+
+}  // namespace
+
+ArticlePreparer::ArticlePreparer(int workers, std::size_t capacity)
+    : slots_(std::max<std::size_t>(capacity, 1)) {
+  for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { Run(); });
+}
+
+ArticlePreparer::~ArticlePreparer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+int ArticlePreparer::WorkersForThisMachine() {
+  return std::clamp(int(std::thread::hardware_concurrency()) - 2, 1, 3);
+}
+
+void ArticlePreparer::Add(const QString& reference, const QString& numart,
+                          const QString& contenu) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot& slot = slots_[added_ % slots_.size()];
+    slot.contenu = contenu;
+    slot.article.reference = reference;
+    slot.article.numart = numart;
+    slot.ready = false;
+    ++added_;
+    wake = added_ - claimed_ >= kWakeAfter;
+  }
+  if (wake) work_.notify_all();
+}
+
+PreparedArticle ArticlePreparer::TakeOldest() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot& slot = slots_[taken_ % slots_.size()];
+  if (!slot.ready) {
+    // The articles left unclaimed below kWakeAfter are asked for now.
+    work_.notify_all();
+    done_.wait(lock, [&slot] { return slot.ready; });
+  }
+  ++taken_;
+  return std::move(slot.article);
+}
+
+void ArticlePreparer::Run() {
+  DistinctGrams distinct;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stopping_ || claimed_ < added_; });
+    if (stopping_) return;
+    const std::uint64_t n = claimed_++;
+    Slot& slot = slots_[n % slots_.size()];
+    // The slot is this worker's until it is marked ready: the writer reuses
+    // it only once taken.
+    const QString contenu = std::move(slot.contenu);
+    lock.unlock();
+    StoredText stored = EncodeStoredText(contenu);
+    IndexedText text = IndexedTextOf(contenu);
+    std::vector<std::uint32_t> grams;
+    if (text.wide) {
+      distinct.Of(QStringView(text.units), grams);
+    } else {
+      distinct.Of(QByteArrayView(text.narrow), grams);
+    }
+    lock.lock();
+    slot.article.grams = std::move(grams);
+    slot.article.contenu = std::move(stored);
+    slot.article.text = std::move(text);
+    slot.ready = true;
+    // The writer only ever waits for the oldest article.
+    if (n == taken_) done_.notify_all();
+  }
+}
+
+}  // namespace sorvane

@@ -1,0 +1,67 @@
+// ArticlePreparer: the part of the working store's build that each article
+// needs on its own (the stored form of its contenu, its displayed text read
+// and folded for the text index, its grams), done on a few worker threads while the
+// store's single writer writes the rows of the articles before it. Articles
+// are taken back in the order they were handed over, so the rows keep their
+// order and their bytes.
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "database/stored_text.h"
+#include "database/text_index_writer.h"
+
+namespace sorvane {
+
+struct PreparedArticle {
+  QString reference, numart;
+  StoredText contenu;  // as contenus holds it
+  IndexedText text;    // as textes holds it
+  std::vector<std::uint32_t> grams;  // the distinct grams of `text`
+};
+
+class ArticlePreparer {
+ public:
+  // At most `capacity` articles handed over and not yet taken.
+  ArticlePreparer(int workers, std::size_t capacity);
+  // Stops the workers; articles not taken are dropped.
+  ~ArticlePreparer();
+  ArticlePreparer(const ArticlePreparer&) = delete;
+  ArticlePreparer& operator=(const ArticlePreparer&) = delete;
+
+  // REQUIRES: pending() < capacity().
+  void Add(const QString& reference, const QString& numart, const QString& contenu);
+  // Articles handed over and not yet taken.
+  std::size_t pending() const { return std::size_t(added_ - taken_); }
+  std::size_t capacity() const { return slots_.size(); }
+  // The oldest article not yet taken, once prepared (waits for it).
+  // REQUIRES: pending() > 0.
+  PreparedArticle TakeOldest();
+
+  // The workers a build uses on this machine: a few, leaving a core to
+  // the writer and one to the gram lists.
+  static int WorkersForThisMachine();
+
+ private:
+  struct Slot {
+    QString contenu;
+    PreparedArticle article;
+    bool ready = false;
+  };
+
+  void Run();
+
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::vector<Slot> slots_;  // article n in slots_[n % size]
+  std::uint64_t added_ = 0, claimed_ = 0, taken_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,60 @@
+#include "database/article_preparer.h"
+
+#include <gtest/gtest.h>
+
+#include "database/distinct_grams.h"
+
+namespace sorvane {
+namespace {
+
+QString Contenu(int n) {
+  if (n % 5 == 0) return QStringLiteral("{\\rtf1 Art. %1 \\u963? \\par Vente}").arg(n);
+  return QStringLiteral("{\\rtf1\\ansi Article %1, {\\b Garantie} l\\'e9t\\'e9}").arg(n);
+}
+
+// Far more articles than the preparer holds, on several workers, taken
+// back as the writer takes them (a few at a time, or when it is full):
+// each comes back in its place with what the store writes of it.
+TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
+  constexpr int kArticles = 3000;
+  ArticlePreparer preparer(3, 32);
+  DistinctGrams distinct;
+  int taken = 0;
+  const auto take_oldest = [&] {
+    const PreparedArticle article = preparer.TakeOldest();
+    const QString contenu = Contenu(taken);
+    ASSERT_EQ(article.reference, QString::number(taken));
+    EXPECT_EQ(article.numart, u"000001"_qs);
+    const StoredText stored = EncodeStoredText(contenu);
+    EXPECT_EQ(article.contenu.wide, stored.wide);
+    EXPECT_EQ(article.contenu.bytes, stored.bytes);
+    const IndexedText text = IndexedTextOf(contenu);
+    EXPECT_EQ(article.text.wide, text.wide);
+    EXPECT_EQ(article.text.narrow, text.narrow);
+    EXPECT_EQ(article.text.units, text.units);
+    std::vector<std::uint32_t> grams;
+    if (text.wide) {
+      distinct.Of(QStringView(text.units), grams);
+    } else {
+      distinct.Of(QByteArrayView(text.narrow), grams);
+    }
+    EXPECT_EQ(article.grams, grams);
+    ++taken;
+  };
+  for (int n = 0; n < kArticles; ++n) {
+    if (preparer.pending() == preparer.capacity() || (n % 7 == 0 && preparer.pending() > 0)) {
+      take_oldest();
+    }
+    preparer.Add(QString::number(n), u"000001"_qs, Contenu(n));
+  }
+  while (preparer.pending() > 0) take_oldest();
+  EXPECT_EQ(taken, kArticles);
+}
+
+TEST(ArticlePreparer, APreparerLeftWithArticlesStopsCleanly) {
+  ArticlePreparer preparer(2, 16);
+  for (int n = 0; n < 16; ++n) preparer.Add(u"A"_qs, u"000001"_qs, Contenu(n));
+}
+
+}  // namespace
+}  // namespace sorvane
