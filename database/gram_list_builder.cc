@@ -1,5 +1,6 @@
 #include "database/gram_list_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -114,6 +115,13 @@ void GramListBuilder::FlushBatch() {
     const std::size_t end = batch_counts_[g];
     if (begin == end) continue;
     std::string& list = lists_.ids[g];
+    // Most entries take a byte or two. Grown by a quarter rather than
+    // doubled, the lists, the most memory the build holds, keep little
+    // room unused.
+    const std::size_t room = 2 * (end - begin);
+    if (list.capacity() - list.size() < room) {
+      list.reserve(list.size() + std::max(room, list.size() / 4));
+    }
     std::uint32_t last = last_written_[g];
     for (std::size_t at = begin; at < end; ++at) {
       AppendId(list, batch_ids_[at] - last);
