@@ -1,5 +1,7 @@
 #include "engine/dictionary_lookup.h"
 
+#include <unordered_map>
+
 #include "engine/slot_merger.h"
 #include "engine/text_normalisation.h"
 
@@ -8,11 +10,36 @@ namespace {
 
 enum class Pass { kAsTyped, kFolded };
 
+// The outcome of each plural form's seek, kept for the rest of the lookup:
+// the dictionary does not change during a run, and a word beginning asks
+// for the same forms (those of its landing word) after every entry of its
+// walk. Only the first ask of a form seeks and moves the cursor.
+class VariantLists {
+ public:
+  explicit VariantLists(Table& dico) : dico_(dico) {}
+
+  // The form's list as LookUpVariant gives it; `moved` is set when dico
+  // was sought for it.
+  const std::optional<PostingList>& Find(const QString& variant, bool& moved) {
+    auto it = found_.find(variant);
+    if (it == found_.end()) {
+      moved = true;
+      it = found_.emplace(variant, LookUpVariant(dico_, variant)).first;
+    }
+    return it->second;
+  }
+
+ private:
+  Table& dico_;
+  std::unordered_map<QString, std::optional<PostingList>> found_;
+};
+
 // The lookup of one entry of a word list into its slot.
 class EntryLookup {
  public:
-  EntryLookup(QString term, bool beginning, const LookupScope& scope)
+  EntryLookup(QString term, bool beginning, const LookupScope& scope, VariantLists& variants)
       : scope_(scope),
+        variants_(variants),
         term_(std::move(term)),
         folded_term_(FoldAccents(term_)),
         beginning_(beginning) {}
@@ -71,10 +98,8 @@ class EntryLookup {
   bool LookUpPlurals(const QString& base, bool& moved) {
     if (!scope_.window.PluralsTicked()) return true;
     for (const QString& variant : PluralVariants(base)) {
-      moved = true;
-      if (const std::optional<PostingList> list = LookUpVariant(scope_.dico, variant)) {
-        if (!Merge(*list)) return false;
-      }
+      const std::optional<PostingList>& list = variants_.Find(variant, moved);
+      if (list && !Merge(*list)) return false;
     }
     return true;
   }
@@ -96,6 +121,7 @@ class EntryLookup {
   }
 
   const LookupScope& scope_;
+  VariantLists& variants_;
   const QString term_;
   const QString folded_term_;
   const bool beginning_;
@@ -127,12 +153,13 @@ std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list,
                                                        const LookupScope& scope) {
   std::vector<PostingList> entry_lists;
   entry_lists.reserve(list.size());
+  VariantLists variants(scope.dico);
   for (qsizetype i = 0; i < list.size(); ++i) {
     QString term = UpperCase(list[i]);
     const bool beginning = term.endsWith(u'*');
     if (beginning) term.chop(1);
     list[i] = term;
-    EntryLookup lookup(term, beginning, scope);
+    EntryLookup lookup(term, beginning, scope, variants);
     if (!lookup.Run()) return std::nullopt;
     entry_lists.push_back(lookup.TakeSlot());
   }
