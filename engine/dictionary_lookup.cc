@@ -97,9 +97,20 @@ class EntryLookup {
 
   bool LookUpPlurals(const QString& base, bool& moved) {
     if (!scope_.window.PluralsTicked()) return true;
-    for (const QString& variant : PluralVariants(base)) {
-      const std::optional<PostingList>& list = variants_.Find(variant, moved);
-      if (list && !Merge(*list)) return false;
+    // A beginning asks for the forms of its landing word after every
+    // walked entry: they are worked out once.
+    if (!forms_known_ || base != forms_base_) {
+      forms_base_ = base;
+      forms_ = PluralVariants(base);
+      held_.assign(forms_.size(), false);
+      forms_known_ = true;
+    }
+    for (qsizetype i = 0; i < forms_.size(); ++i) {
+      const std::optional<PostingList>& list = variants_.Find(forms_[i], moved);
+      if (!list) continue;
+      // Once merged, a form's list is wholly in the slot, which only grows.
+      if (!(held_[i] ? MergeHeld(*list) : Merge(*list))) return false;
+      held_[i] = true;
     }
     return true;
   }
@@ -113,11 +124,13 @@ class EntryLookup {
     return FoldAccents(QStringView(word).left(term_.size())) == folded_term_;
   }
 
-  bool Merge(const PostingList& list) {
+  bool Merge(const PostingList& list) { return slot_.Merge(Filtered(list), scope_.run); }
+  bool MergeHeld(const PostingList& list) {
+    return slot_.MergeHeld(Filtered(list), scope_.run);
+  }
+  PostingList Filtered(const PostingList& list) const {
     const QString& letters = scope_.chosen_categories;
-    const PostingList filtered =
-        letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
-    return slot_.Merge(filtered, scope_.run);
+    return letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
   }
 
   const LookupScope& scope_;
@@ -127,6 +140,12 @@ class EntryLookup {
   const bool beginning_;
   QString first_word_;
   SlotMerger slot_;
+  // The plural forms of forms_base_, and whether each one's list has
+  // been merged into the slot.
+  bool forms_known_ = false;
+  QString forms_base_;
+  QStringList forms_;
+  std::vector<bool> held_;
 };
 
 }  // namespace
