@@ -7,7 +7,6 @@
 #include "engine/article_key.h"
 #include "engine/run_time_error.h"
 #include "engine/text_grams.h"
-#include "engine/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -59,15 +58,10 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
 }
 
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
-  const char16_t letter = key[0].unicode();
-  if (letter < 'A' || letter > 'K') return std::nullopt;
-  int number = 0;
-  for (int i = 1; i < 4; ++i) {
-    const int b = Win1252Byte(key[i]);
-    if (b < 0) return std::nullopt;
-    number = number * 256 + b;
-  }
-  const std::uint32_t slot = std::uint32_t(SlotOf(letter - 'A' + 1, number % 1000000));
+  const std::optional<DecodedKey> decoded = DecodeArticleKey(key);
+  if (!decoded) return std::nullopt;
+  const int category = key[0].unicode() - u'A' + 1;
+  const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
   const auto& refs = Refs();
   const auto at = std::lower_bound(refs.begin(), refs.end(), std::make_pair(slot, 0u));
   if (at == refs.end() || at->first != slot) return std::nullopt;

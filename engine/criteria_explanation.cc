@@ -9,20 +9,13 @@
 #include "engine/search_command.h"
 #include "engine/search_window.h"
 #include "engine/term_splitter.h"
+#include "engine/text_normalisation.h"
 
 namespace sorvane {
 namespace {
 
 using Kind = TermExplanation::Kind;
 using Reason = TermExplanation::Reason;
-
-QString TrimSpaces(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
-  return text.mid(first, last - first);
-}
 
 // What the lookups and the assembly read of a window, from the request; the
 // run's effects on a window (counts, progress bar) go nowhere.

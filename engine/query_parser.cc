@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "engine/case_blind_prefixes.h"
+#include "engine/text_normalisation.h"
 
 namespace sorvane {
 namespace {
-
-// Only spaces are trimmed: tabs and other blanks belong to the text.
-QString TrimSpaces(QStringView text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin).toString();
-}
 
 QString WithoutTrailingStar(const QString& term) {
   return term.endsWith(u'*') ? term.chopped(1) : term;

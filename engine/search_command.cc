@@ -10,21 +10,13 @@
 #include "engine/result_assembly.h"
 #include "engine/result_file.h"
 #include "engine/run_time_error.h"
+#include "engine/text_normalisation.h"
 
 namespace sorvane {
 namespace {
 
 const QString kSearchCaption = QStringLiteral("&Rechercher");
 const QString kStopCaption = QStringLiteral("Interrompre");
-
-// Only space characters are trimmed; tabs and other blanks stay.
-QString TrimSpaces(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
-  return text.mid(first, last - first);
-}
 
 // Marks a run as being on the stack until it returns, even by an exception.
 class InRun {

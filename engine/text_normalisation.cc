@@ -78,4 +78,11 @@ QString FoldAccents(QStringView text) {
   return result;
 }
 
+QString TrimSpaces(QStringView text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin).toString();
+}
+
 }  // namespace sorvane

@@ -31,4 +31,8 @@ QString UpperCase(QStringView text);
 // ÿ and '{' included: above 'z' nothing is upper-cased).
 QString FoldAccents(QStringView text);
 
+// `text` without its leading and trailing spaces, as the criteria line and
+// its phrases are trimmed: tabs and other blanks belong to the text.
+QString TrimSpaces(QStringView text);
+
 }  // namespace sorvane

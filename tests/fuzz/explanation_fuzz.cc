@@ -34,26 +34,13 @@ sorvane::LibraryRows SmallLibrary() {
   return rows;
 }
 
-// Kept open from one input to the next (a completed search closes its library).
-class SharedLibrary : public sorvane::ArticleLibrary {
- public:
-  SharedLibrary() : library_(sorvane::OpenLibraryFromRows(SmallLibrary())) {
-    library_->dico().SelectIndex(u"primarykey");
-  }
-  sorvane::Table& donnees() override { return library_->donnees(); }
-  sorvane::Table& dico() override { return library_->dico(); }
-  sorvane::Table& parametres() override { return library_->parametres(); }
-  void Close() override {}
-
- private:
-  std::unique_ptr<sorvane::ArticleLibrary> library_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;
-  static SharedLibrary library;
+  static fuzz::SharedLibrary library(OpenLibraryFromRows(SmallLibrary()));
+  static const bool indexed = (library.dico().SelectIndex(u"primarykey"), true);
+  (void)indexed;
   static CriteriaExplainer explainer(library, std::chrono::hours(1));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   ExplanationRequest request;

@@ -35,25 +35,11 @@ sorvane::LibraryRows SmallLibrary() {
   return rows;
 }
 
-// The library of every run: a completed run closes its library, and a closed
-// store could not serve the next run, so closing is left to the end.
-class SharedLibrary : public sorvane::ArticleLibrary {
- public:
-  SharedLibrary() : library_(sorvane::OpenLibraryFromRows(SmallLibrary())) {}
-  sorvane::Table& donnees() override { return library_->donnees(); }
-  sorvane::Table& dico() override { return library_->dico(); }
-  sorvane::Table& parametres() override { return library_->parametres(); }
-  void Close() override {}
-
- private:
-  std::unique_ptr<sorvane::ArticleLibrary> library_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;
-  static SharedLibrary library;
+  static fuzz::SharedLibrary library(OpenLibraryFromRows(SmallLibrary()));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   if (!fuzz::RunSearch(library, input)) fuzz::Fail("the search threw", input.line);
   return 0;
