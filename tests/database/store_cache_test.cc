@@ -324,6 +324,36 @@ TEST(BuildWorkingStoreTest, ValueTooLongForSqliteFailsWithTheReason) {
   EXPECT_EQ(s.message(), "string or blob too big");
 }
 
+// When the source fails, the store is at fault only if it refused a row
+// handed to it before, even one it had not written yet.
+TEST(BuildWorkingStoreTest, ASourceFailureBlamesTheStoreOnlyForARowItRefused) {
+  const struct {
+    int contenu_size;
+    bool store_at_fault;
+  } cases[] = {{10, false}, {5000, true}};
+  for (const auto& c : cases) {
+    SqliteDb db;
+    ASSERT_TRUE(db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).ok());
+    sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, 1000);
+    bool store_at_fault = !c.store_at_fault;
+    const Status s = BuildWorkingStore(
+        db,
+        [&c](LibrarySink& sink) {
+          for (int n = 1; n <= 3; ++n) {
+            const int size = n == 2 ? c.contenu_size : 10;
+            if (!sink.AddArticle("CO", QStringLiteral("00000%1").arg(n), QString(size, u'a'))
+                     .ok()) {
+              break;
+            }
+          }
+          return Status::Error("source");
+        },
+        {}, &store_at_fault);
+    EXPECT_EQ(s.message(), "source");
+    EXPECT_EQ(store_at_fault, c.store_at_fault) << c.contenu_size;
+  }
+}
+
 TEST(DefaultCacheFolderTest, UnderTheUsersCacheFolder) {
   EXPECT_TRUE(DefaultCacheFolder().endsWith(QStringLiteral("/sorvane")));
 }
