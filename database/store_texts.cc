@@ -17,6 +17,9 @@ constexpr std::size_t kBytesReadPerCandidate = 256;
 // A list that struck off less than this share of the candidates tells that
 // the longer ones after it will not do much better: they are left unread.
 constexpr double kLeastUsefulShrink = 0.05;
+// A text at most this many ids after the one last read is reached by
+// stepping the text statement forward.
+constexpr std::uint32_t kRowsSteppedOver = 8;
 
 }  // namespace
 
@@ -24,6 +27,7 @@ StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
 
 void StoreTexts::Close() {
   text_.Finalize();
+  text_on_row_ = false;
   gram_size_.Finalize();
   gram_ids_.Finalize();
   walk_.Finalize();
@@ -63,20 +67,43 @@ std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   const int category = key[0].unicode() - u'A' + 1;
   const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
   const auto& refs = Refs();
+  // Keys come mostly in slot order: the entry after the last one found is
+  // tried before a search of the whole table (it must be the first of its
+  // slot, as the search would give).
+  if (find_hint_ < refs.size() && refs[find_hint_].first == slot &&
+      (find_hint_ == 0 || refs[find_hint_ - 1].first != slot)) {
+    return refs[find_hint_++].second;
+  }
   const auto at = std::lower_bound(refs.begin(), refs.end(), std::make_pair(slot, 0u));
   if (at == refs.end() || at->first != slot) return std::nullopt;
+  find_hint_ = std::size_t(at - refs.begin()) + 1;
   return at->second;
 }
 
 FoldedText StoreTexts::Text(std::uint32_t ref) {
-  // The statement stays on its row until the next call: the view reads it.
-  SqliteStatement& read = Prepared(text_, "SELECT wide, folded FROM textes WHERE id = ?1");
-  read.BindInt(1, ref);
-  const int rc = read.Step();
-  if (rc != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
+  // The check asks for texts mostly in id order, a few ids apart: the
+  // statement walks forward from the row it is on rather than seeking each
+  // text again (a seek and a reset cost more than stepping over a few rows).
+  // The statement stays on the row returned until the next call: the view
+  // reads it.
+  const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
+  if (!walk_on || !text_.prepared()) {
+    SqliteStatement& read =
+        Prepared(text_, "SELECT id, wide, folded FROM textes WHERE id >= ?1 ORDER BY id");
+    read.BindInt(1, ref);
+    text_on_row_ = read.Step() == SQLITE_ROW;
+  } else if (ref != text_row_id_) {
+    text_on_row_ = text_.Step() == SQLITE_ROW;
+  }
+  while (text_on_row_ && std::uint32_t(text_.Int(0)) < ref) {
+    text_on_row_ = text_.Step() == SQLITE_ROW;
+  }
+  if (!text_on_row_) throw RunTimeError(db_->ErrorMessage());
+  text_row_id_ = std::uint32_t(text_.Int(0));
+  if (text_row_id_ != ref) throw RunTimeError(db_->ErrorMessage());
   FoldedText text;
-  const QByteArray bytes = read.BlobView(1);
-  text.wide = read.Int(0) != 0;
+  const QByteArray bytes = text_.BlobView(2);
+  text.wide = text_.Int(1) != 0;
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
                              bytes.size() / qsizetype(sizeof(char16_t)));

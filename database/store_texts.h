@@ -34,6 +34,10 @@ class StoreTexts : public ArticleTexts {
   SqliteStatement text_, gram_size_, gram_ids_, walk_;
   std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
   std::uint32_t ref_count_ = 0;  // largest id + 1
+  std::size_t find_hint_ = 0;    // the entry of refs_ after the last one found
+  // The text statement is on a row, whose id is text_row_id_.
+  bool text_on_row_ = false;
+  std::uint32_t text_row_id_ = 0;
   // 0 stored, 1 primarykey, 1 + k category k.
   std::array<std::optional<WalkedKeys>, 13> walks_;
 };
