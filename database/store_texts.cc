@@ -20,6 +20,8 @@ constexpr double kLeastUsefulShrink = 0.05;
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
+// The entries after the last ref found that are searched first.
+constexpr std::ptrdiff_t kNearEntries = 16;
 
 }  // namespace
 
@@ -67,14 +69,23 @@ std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   const int category = key[0].unicode() - u'A' + 1;
   const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
   const auto& refs = Refs();
-  // Keys come mostly in slot order: the entry after the last one found is
-  // tried before a search of the whole table (it must be the first of its
-  // slot, as the search would give).
-  if (find_hint_ < refs.size() && refs[find_hint_].first == slot &&
-      (find_hint_ == 0 || refs[find_hint_ - 1].first != slot)) {
-    return refs[find_hint_++].second;
+  // Keys come mostly in slot order: when the slot lies after the last one
+  // found, the few entries after it are searched before the rest.
+  const auto first_of = [&slot](auto from, auto to) {
+    return std::lower_bound(from, to, std::make_pair(slot, 0u));
+  };
+  if (find_hint_ > 0 && find_hint_ <= refs.size() && refs[find_hint_ - 1].first < slot) {
+    const auto from = refs.begin() + std::ptrdiff_t(find_hint_);
+    const auto near_end = refs.end() - from > kNearEntries ? from + kNearEntries : refs.end();
+    const auto near = first_of(from, near_end);
+    return FoundRef(refs, near != near_end ? near : first_of(near_end, refs.end()), slot);
   }
-  const auto at = std::lower_bound(refs.begin(), refs.end(), std::make_pair(slot, 0u));
+  return FoundRef(refs, first_of(refs.begin(), refs.end()), slot);
+}
+
+std::optional<std::uint32_t> StoreTexts::FoundRef(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot) {
   if (at == refs.end() || at->first != slot) return std::nullopt;
   find_hint_ = std::size_t(at - refs.begin()) + 1;
   return at->second;

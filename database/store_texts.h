@@ -29,6 +29,10 @@ class StoreTexts : public ArticleTexts {
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
+  // The ref at `at` when it is of `slot`; remembers where it was.
+  std::optional<std::uint32_t> FoundRef(
+      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
+      std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot);
 
   std::shared_ptr<SqliteDb> db_;
   SqliteStatement text_, gram_size_, gram_ids_, walk_;
