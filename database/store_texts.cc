@@ -124,7 +124,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   return text;
 }
 
-std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
+std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, double texts_ahead) {
   if (folded_phrase.size() < kGramLength) return std::nullopt;
   std::vector<std::uint32_t> grams;
   ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
@@ -144,6 +144,12 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
   }
   size.Reset();
   std::sort(sizes.begin(), sizes.end());
+  // The shortest list holds about a byte an id (fewer ids when they lie far
+  // apart): it can strike off at most the share of the texts ahead that it
+  // leaves out. When that is worth less than its reading, it stays unread.
+  const double shortest = double(sizes.front().first);
+  const double struck_off = texts_ahead * std::max(0.0, 1.0 - shortest / double(ref_count_));
+  if (shortest > kBytesReadPerCandidate * struck_off) return std::nullopt;
 
   SqliteStatement& read = Prepared(gram_ids_, "SELECT ids FROM ngrams WHERE gram = ?1");
   std::vector<std::uint32_t> candidates;

@@ -20,7 +20,7 @@ class StoreTexts : public ArticleTexts {
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase) override;
+  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
 
   // Drops the statements (before the store closes).
