@@ -76,6 +76,7 @@ std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   };
   if (find_hint_ > 0 && find_hint_ <= refs.size() && refs[find_hint_ - 1].first < slot) {
     const auto from = refs.begin() + std::ptrdiff_t(find_hint_);
+    if (from != refs.end() && from->first == slot) return FoundRef(refs, from, slot);
     const auto near_end = refs.end() - from > kNearEntries ? from + kNearEntries : refs.end();
     const auto near = first_of(from, near_end);
     return FoundRef(refs, near != near_end ? near : first_of(near_end, refs.end()), slot);
