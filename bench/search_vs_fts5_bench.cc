@@ -36,6 +36,7 @@
 
 #include "database/article_database.h"
 #include "engine/article_key.h"
+#include "engine/file_replacement.h"
 #include "engine/headless_search_window.h"
 #include "engine/phrase_match.h"
 #include "engine/rtf_reader.h"
@@ -218,8 +219,10 @@ class Fts5Index {
       }
     }
     sqlite3_finalize(stmt);
-    QFile file(result_path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    // Written as ours is, checked and renamed into place, so that both sides
+    // pay for a result file the host can trust.
+    FileReplacement file(result_path);
+    if (!file.Open().ok() || !file.Write(bytes).ok() || !file.Commit().ok()) std::abort();
     return answers;
   }
 

@@ -1,5 +1,7 @@
 #include "engine/dictionary_lookup.h"
 
+#include <unordered_map>
+
 #include "engine/slot_merger.h"
 #include "engine/text_normalisation.h"
 
@@ -8,11 +10,36 @@ namespace {
 
 enum class Pass { kAsTyped, kFolded };
 
+// The outcome of each plural form's seek, kept for the rest of the lookup:
+// the dictionary does not change during a run, and a word beginning asks
+// for the same forms (those of its landing word) after every entry of its
+// walk. Only the first ask of a form seeks and moves the cursor.
+class VariantLists {
+ public:
+  explicit VariantLists(Table& dico) : dico_(dico) {}
+
+  // The form's list as LookUpVariant gives it; `moved` is set when dico
+  // was sought for it.
+  const std::optional<PostingList>& Find(const QString& variant, bool& moved) {
+    auto it = found_.find(variant);
+    if (it == found_.end()) {
+      moved = true;
+      it = found_.emplace(variant, LookUpVariant(dico_, variant)).first;
+    }
+    return it->second;
+  }
+
+ private:
+  Table& dico_;
+  std::unordered_map<QString, std::optional<PostingList>> found_;
+};
+
 // The lookup of one entry of a word list into its slot.
 class EntryLookup {
  public:
-  EntryLookup(QString term, bool beginning, const LookupScope& scope)
+  EntryLookup(QString term, bool beginning, const LookupScope& scope, VariantLists& variants)
       : scope_(scope),
+        variants_(variants),
         term_(std::move(term)),
         folded_term_(FoldAccents(term_)),
         beginning_(beginning) {}
@@ -70,11 +97,20 @@ class EntryLookup {
 
   bool LookUpPlurals(const QString& base, bool& moved) {
     if (!scope_.window.PluralsTicked()) return true;
-    for (const QString& variant : PluralVariants(base)) {
-      moved = true;
-      if (const std::optional<PostingList> list = LookUpVariant(scope_.dico, variant)) {
-        if (!Merge(*list)) return false;
-      }
+    // A beginning asks for the forms of its landing word after every
+    // walked entry: they are worked out once.
+    if (!forms_known_ || base != forms_base_) {
+      forms_base_ = base;
+      forms_ = PluralVariants(base);
+      held_.assign(forms_.size(), false);
+      forms_known_ = true;
+    }
+    for (qsizetype i = 0; i < forms_.size(); ++i) {
+      const std::optional<PostingList>& list = variants_.Find(forms_[i], moved);
+      if (!list) continue;
+      // Once merged, a form's list is wholly in the slot, which only grows.
+      if (!(held_[i] ? MergeHeld(*list) : Merge(*list))) return false;
+      held_[i] = true;
     }
     return true;
   }
@@ -88,19 +124,28 @@ class EntryLookup {
     return FoldAccents(QStringView(word).left(term_.size())) == folded_term_;
   }
 
-  bool Merge(const PostingList& list) {
+  bool Merge(const PostingList& list) { return slot_.Merge(Filtered(list), scope_.run); }
+  bool MergeHeld(const PostingList& list) {
+    return slot_.MergeHeld(Filtered(list), scope_.run);
+  }
+  PostingList Filtered(const PostingList& list) const {
     const QString& letters = scope_.chosen_categories;
-    const PostingList filtered =
-        letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
-    return slot_.Merge(filtered, scope_.run);
+    return letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;
   }
 
   const LookupScope& scope_;
+  VariantLists& variants_;
   const QString term_;
   const QString folded_term_;
   const bool beginning_;
   QString first_word_;
   SlotMerger slot_;
+  // The plural forms of forms_base_, and whether each one's list has
+  // been merged into the slot.
+  bool forms_known_ = false;
+  QString forms_base_;
+  QStringList forms_;
+  std::vector<bool> held_;
 };
 
 }  // namespace
@@ -127,12 +172,13 @@ std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list,
                                                        const LookupScope& scope) {
   std::vector<PostingList> entry_lists;
   entry_lists.reserve(list.size());
+  VariantLists variants(scope.dico);
   for (qsizetype i = 0; i < list.size(); ++i) {
     QString term = UpperCase(list[i]);
     const bool beginning = term.endsWith(u'*');
     if (beginning) term.chop(1);
     list[i] = term;
-    EntryLookup lookup(term, beginning, scope);
+    EntryLookup lookup(term, beginning, scope, variants);
     if (!lookup.Run()) return std::nullopt;
     entry_lists.push_back(lookup.TakeSlot());
   }

@@ -50,7 +50,9 @@ std::optional<PostingList> LookUpVariant(Table& dico, const QString& variant);
 // motet and motnon are looked up alike. Returns one list
 // per entry, or nothing when the run was stopped (the run's flag is tested
 // after every merge; the lookup then abandons and later entries are not
-// rewritten). The dico cursor is left wherever the last seek put it.
+// rewritten). Each plural form is sought once per call: its outcome is
+// kept for the later entries and walk steps that ask for it again. The
+// dico cursor is left wherever the last seek put it.
 std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list, const LookupScope& scope);
 
 }  // namespace sorvane

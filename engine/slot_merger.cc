@@ -41,4 +41,15 @@ bool SlotMerger::Merge(const PostingList& list, RunControl& run) {
   return AppendNew(walked, run) && run.running();
 }
 
+bool SlotMerger::MergeHeld(const PostingList& list, RunControl& run) {
+  const int keys = KeyCount(list);
+  // A list as long as the slot becomes the base of the union: its order
+  // then wins, so that merge is run in full.
+  if (slot_.size() <= qsizetype(keys) * kKeyLength) return Merge(list, run);
+  for (int i = 0; i < keys; ++i) {
+    if (!run.YieldAndCheck()) return false;
+  }
+  return run.running();
+}
+
 }  // namespace sorvane

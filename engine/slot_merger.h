@@ -22,6 +22,11 @@ class SlotMerger {
   // it is false the slot holds the partial result and must not be used.
   bool Merge(const PostingList& list, RunControl& run);
 
+  // The same as Merge(list, run), for a list whose every key the slot
+  // already holds (the caller merged this very list before): the walk and
+  // its yields are the same, but no key is looked up.
+  bool MergeHeld(const PostingList& list, RunControl& run);
+
   const PostingList& slot() const { return slot_; }
   PostingList Take() { return std::move(slot_); }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "engine/headless_search_window.h"
+#include "tests/engine/naive_dictionary_lookup.h"
 #include "tests/engine/small_library.h"
 
 namespace sorvane {
@@ -189,6 +193,144 @@ TEST(LookUpVariant, FindsOnlyWordsWithAList) {
   EXPECT_EQ(dico.Text(u"mot"), "BIJOUX");
   EXPECT_FALSE(LookUpVariant(dico, "BIJOUS"));
   EXPECT_FALSE(LookUpVariant(dico, "BIJOUXS"));
+}
+
+// A random dictionary over a few letters, accented or not, so that walks
+// are long, words of both accents interleave, and plural forms (S, X, AUX)
+// exist; some lists are empty or NULL, some words lower case.
+std::vector<Word> RandomDictionary(std::mt19937& random) {
+  static const QString kLetters = QStringLiteral("CONÔEÉÈALUSX");
+  std::set<QString> mots;
+  const int count = 5 + int(random() % 40);
+  while (int(mots.size()) < count) {
+    QString mot;
+    const int length = 1 + int(random() % 5);
+    for (int i = 0; i < length; ++i) mot += kLetters[int(random() % kLetters.size())];
+    mots.insert(mot);
+    if (random() % 3 == 0) mots.insert(mot + u'S');
+    if (random() % 6 == 0) mots.insert(mot + u'X');
+    if (mot.endsWith(u"AL") && random() % 2 == 0) mots.insert(mot.chopped(2) + QStringLiteral("AUX"));
+    if (random() % 8 == 0) mots.insert(mot.toLower());
+  }
+  std::vector<Word> words;
+  for (const QString& mot : mots) {
+    const int kind = int(random() % 8);
+    if (kind == 0) {
+      words.push_back({mot, std::nullopt});
+      continue;
+    }
+    QStringList names;
+    const int keys = kind == 1 ? 0 : 1 + int(random() % 6);
+    for (int k = 0; k < keys; ++k) {
+      names << QString(QChar(u'A' + int(random() % 4))) + QString::number(1 + random() % 30);
+    }
+    words.push_back({mot, names.join(u' ')});
+  }
+  return words;
+}
+
+// An entry of a criteria line: a head of a dictionary word (or of nothing
+// in it), with its accents folded or its case lowered now and then, a word
+// beginning or a whole word.
+QString RandomEntry(std::mt19937& random, const std::vector<Word>& words) {
+  QString entry = words[random() % words.size()].mot;
+  entry.truncate(1 + int(random() % entry.size()));
+  if (random() % 4 == 0) entry = FoldAccents(entry);
+  if (random() % 4 == 0) entry = entry.toLower();
+  if (random() % 10 == 0) entry += u'Z';
+  if (random() % 2 == 0) entry += u'*';
+  return entry;
+}
+
+// One run of a lookup on a line, with the plural box turned over at one
+// yield and the run stopped at another (0: never).
+struct RandomRun {
+  QStringList entries;
+  bool plurals;
+  QString categories;
+  int turn_plurals_at;
+  int stop_at;
+
+  struct Outcome {
+    std::optional<std::vector<PostingList>> lists;
+    QStringList entries;
+    int yields = 0;
+  };
+
+  template <typename Lookup>
+  Outcome Run(ArticleLibrary& library, Lookup lookup) const {
+    HeadlessSearchWindow window;
+    window.set_plurals_ticked(plurals);
+    RunControl run;
+    run.set_running(true);
+    Outcome outcome;
+    run.set_yield_hook([&] {
+      ++outcome.yields;
+      if (outcome.yields == turn_plurals_at) window.set_plurals_ticked(!window.PluralsTicked());
+      if (outcome.yields == stop_at) run.set_running(false);
+    });
+    outcome.entries = entries;
+    outcome.lists = lookup(outcome.entries, LookupScope{library.dico(), categories, window, run});
+    return outcome;
+  }
+};
+
+// The lookup gives what the plain lookup gives, byte for byte and slot for
+// slot, with the same yields: so the plural box is read at the same points
+// and a stop request is seen at the same key.
+TEST(LookUpWordList, GivesWhatThePlainLookupGives) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 400; ++round) {
+    const std::vector<Word> words = RandomDictionary(random);
+    LibraryRows rows;
+    rows.dico = DicoRows(words);
+    const auto library = OpenLibraryFromRows(rows);
+    RandomRun line;
+    const int entries = 1 + int(random() % 3);
+    for (int i = 0; i < entries; ++i) line.entries << RandomEntry(random, words);
+    line.plurals = random() % 3 != 0;
+    line.categories = random() % 2 == 0 ? AllCategoryLetters() : QStringLiteral("BD");
+    line.turn_plurals_at = random() % 3 == 0 ? 1 + int(random() % 20) : 0;
+    line.stop_at = 0;
+
+    const auto check = [&](const RandomRun& run) {
+      const RandomRun::Outcome fast = run.Run(*library, LookUpWordList);
+      const RandomRun::Outcome plain = run.Run(*library, naive::LookUpWordList);
+      const std::string where = "round " + std::to_string(round) + ", line " +
+                                run.entries.join(u' ').toStdString() + ", stop at " +
+                                std::to_string(run.stop_at);
+      ASSERT_EQ(fast.yields, plain.yields) << where;
+      ASSERT_EQ(fast.entries, plain.entries) << where;
+      ASSERT_EQ(fast.lists.has_value(), plain.lists.has_value()) << where;
+      if (fast.lists) ASSERT_EQ(*fast.lists, *plain.lists) << where;
+    };
+    check(line);
+    const int yields = line.Run(*library, naive::LookUpWordList).yields;
+    if (yields > 0) {
+      line.stop_at = 1 + int(random() % yields);
+      check(line);
+    }
+  }
+}
+
+// A stop request while a word beginning walks its words (and merges the
+// plural forms of its landing word after each) is seen at the next key,
+// whichever the key.
+TEST(LookUpWordList, StopRequestDuringABeginningWalkIsSeen) {
+  const std::vector<Word> walk = {{"CHEVAL", "A1 A2"},  {"CHEVALET", "A3 A4"},
+                                  {"CHEVALIER", "A5"}, {"CHEVALS", "A6 A7"},
+                                  {"CHEVAUX", "A8 A9"}, {"CHIEN", "B1"}};
+  LibraryRows rows;
+  rows.dico = DicoRows(walk);
+  const auto library = OpenLibraryFromRows(rows);
+  RandomRun line{{"cheval*", "chien"}, true, AllCategoryLetters(), 0, 0};
+  const int yields = line.Run(*library, LookUpWordList).yields;
+  ASSERT_GT(yields, 4);
+  for (line.stop_at = 1; line.stop_at <= yields; ++line.stop_at) {
+    const RandomRun::Outcome stopped = line.Run(*library, LookUpWordList);
+    EXPECT_FALSE(stopped.lists) << line.stop_at;
+    EXPECT_EQ(stopped.yields, line.stop_at);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "engine/posting_list.h"
 #include "engine/win1252.h"
@@ -36,13 +37,18 @@ TEST(SlotMerger, GivesWhatRepeatedMergesGiveWithTheSameYields) {
 
     SlotMerger merger;
     PostingList slot;
+    std::vector<PostingList> merged;
     const int merges = 1 + round % 7;
     for (int m = 0; m < merges; ++m) {
-      PostingList list = RandomList(random, 1 + round % 40);
-      if (round % 5 == 0) list += u"AB";  // a trailing piece, dropped
-      ASSERT_TRUE(merger.Merge(list, run_merger));
+      // Now and then a list merged before comes again, through MergeHeld;
+      // it may be as long as the slot, whose order it then gives.
+      const bool again = !merged.empty() && random() % 3 == 0;
+      PostingList list = again ? merged[random() % merged.size()] : RandomList(random, 1 + round % 40);
+      if (!again && round % 5 == 0) list += u"AB";  // a trailing piece, dropped
+      ASSERT_TRUE(again ? merger.MergeHeld(list, run_merger) : merger.Merge(list, run_merger));
       slot = MergeLists(slot, list, run_lists);
       ASSERT_EQ(merger.slot(), slot) << "round " << round << ", merge " << m;
+      merged.push_back(list);
     }
     EXPECT_EQ(yields_merger, yields_lists) << "round " << round;
   }
@@ -64,6 +70,15 @@ TEST(SlotMerger, StopsAtTheKeyWhereTheRunIsStopped) {
   EXPECT_EQ(yields, 2);
   EXPECT_FALSE(merger.Merge(two, run));  // the stop comes at the first key walked
   EXPECT_EQ(yields, 3);
+
+  // A list the slot holds already stops at its first key as well.
+  yields = 0;
+  run.set_running(true);
+  run.set_yield_hook([&] {
+    if (++yields == 2) run.set_running(false);
+  });
+  EXPECT_FALSE(merger.MergeHeld(two, run));
+  EXPECT_EQ(yields, 2);
 }
 
 }  // namespace
