@@ -17,6 +17,11 @@ constexpr std::size_t kBytesReadPerCandidate = 256;
 // A list that struck off less than this share of the candidates tells that
 // the longer ones after it will not do much better: they are left unread.
 constexpr double kLeastUsefulShrink = 0.05;
+// A text at most this many ids after the one last read is reached by
+// stepping the text statement forward.
+constexpr std::uint32_t kRowsSteppedOver = 8;
+// The entries after the last ref found that are searched first.
+constexpr std::ptrdiff_t kNearEntries = 16;
 
 }  // namespace
 
@@ -24,6 +29,7 @@ StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
 
 void StoreTexts::Close() {
   text_.Finalize();
+  text_on_row_ = false;
   gram_size_.Finalize();
   gram_ids_.Finalize();
   walk_.Finalize();
@@ -63,20 +69,53 @@ std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   const int category = key[0].unicode() - u'A' + 1;
   const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
   const auto& refs = Refs();
-  const auto at = std::lower_bound(refs.begin(), refs.end(), std::make_pair(slot, 0u));
+  // Keys come mostly in slot order: when the slot lies after the last one
+  // found, the few entries after it are searched before the rest.
+  const auto first_of = [&slot](auto from, auto to) {
+    return std::lower_bound(from, to, std::make_pair(slot, 0u));
+  };
+  if (find_hint_ > 0 && find_hint_ <= refs.size() && refs[find_hint_ - 1].first < slot) {
+    const auto from = refs.begin() + std::ptrdiff_t(find_hint_);
+    if (from != refs.end() && from->first == slot) return FoundRef(refs, from, slot);
+    const auto near_end = refs.end() - from > kNearEntries ? from + kNearEntries : refs.end();
+    const auto near = first_of(from, near_end);
+    return FoundRef(refs, near != near_end ? near : first_of(near_end, refs.end()), slot);
+  }
+  return FoundRef(refs, first_of(refs.begin(), refs.end()), slot);
+}
+
+std::optional<std::uint32_t> StoreTexts::FoundRef(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot) {
   if (at == refs.end() || at->first != slot) return std::nullopt;
+  find_hint_ = std::size_t(at - refs.begin()) + 1;
   return at->second;
 }
 
 FoldedText StoreTexts::Text(std::uint32_t ref) {
-  // The statement stays on its row until the next call: the view reads it.
-  SqliteStatement& read = Prepared(text_, "SELECT wide, folded FROM textes WHERE id = ?1");
-  read.BindInt(1, ref);
-  const int rc = read.Step();
-  if (rc != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
+  // The check asks for texts mostly in id order, a few ids apart: the
+  // statement walks forward from the row it is on rather than seeking each
+  // text again (a seek and a reset cost more than stepping over a few rows).
+  // The statement stays on the row returned until the next call: the view
+  // reads it.
+  const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
+  if (!walk_on || !text_.prepared()) {
+    SqliteStatement& read =
+        Prepared(text_, "SELECT id, wide, folded FROM textes WHERE id >= ?1 ORDER BY id");
+    read.BindInt(1, ref);
+    text_on_row_ = read.Step() == SQLITE_ROW;
+  } else if (ref != text_row_id_) {
+    text_on_row_ = text_.Step() == SQLITE_ROW;
+  }
+  while (text_on_row_ && std::uint32_t(text_.Int(0)) < ref) {
+    text_on_row_ = text_.Step() == SQLITE_ROW;
+  }
+  if (!text_on_row_) throw RunTimeError(db_->ErrorMessage());
+  text_row_id_ = std::uint32_t(text_.Int(0));
+  if (text_row_id_ != ref) throw RunTimeError(db_->ErrorMessage());
   FoldedText text;
-  const QByteArray bytes = read.BlobView(1);
-  text.wide = read.Int(0) != 0;
+  const QByteArray bytes = text_.BlobView(2);
+  text.wide = text_.Int(1) != 0;
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
                              bytes.size() / qsizetype(sizeof(char16_t)));
@@ -86,7 +125,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   return text;
 }
 
-std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
+std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, double texts_ahead) {
   if (folded_phrase.size() < kGramLength) return std::nullopt;
   std::vector<std::uint32_t> grams;
   ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
@@ -106,6 +145,12 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase) {
   }
   size.Reset();
   std::sort(sizes.begin(), sizes.end());
+  // The shortest list holds about a byte an id (fewer ids when they lie far
+  // apart): it can strike off at most the share of the texts ahead that it
+  // leaves out. When that is worth less than its reading, it stays unread.
+  const double shortest = double(sizes.front().first);
+  const double struck_off = texts_ahead * std::max(0.0, 1.0 - shortest / double(ref_count_));
+  if (shortest > kBytesReadPerCandidate * struck_off) return std::nullopt;
 
   SqliteStatement& read = Prepared(gram_ids_, "SELECT ids FROM ngrams WHERE gram = ?1");
   std::vector<std::uint32_t> candidates;

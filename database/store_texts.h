@@ -20,7 +20,7 @@ class StoreTexts : public ArticleTexts {
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase) override;
+  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
 
   // Drops the statements (before the store closes).
@@ -29,11 +29,19 @@ class StoreTexts : public ArticleTexts {
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
+  // The ref at `at` when it is of `slot`; remembers where it was.
+  std::optional<std::uint32_t> FoundRef(
+      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
+      std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot);
 
   std::shared_ptr<SqliteDb> db_;
   SqliteStatement text_, gram_size_, gram_ids_, walk_;
   std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
   std::uint32_t ref_count_ = 0;  // largest id + 1
+  std::size_t find_hint_ = 0;    // the entry of refs_ after the last one found
+  // The text statement is on a row, whose id is text_row_id_.
+  bool text_on_row_ = false;
+  std::uint32_t text_row_id_ = 0;
   // 0 stored, 1 primarykey, 1 + k category k.
   std::array<std::optional<WalkedKeys>, 13> walks_;
 };

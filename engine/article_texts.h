@@ -65,8 +65,10 @@ class ArticleTexts {
 
   // A set holding at least every ref whose folded text contains
   // `folded_phrase` (possibly more: each is verified on its text), or
-  // nothing when the index cannot narrow that phrase (too short).
-  virtual std::optional<ArticleSet> Candidates(QStringView folded_phrase) = 0;
+  // nothing when the index cannot narrow that phrase (too short), or when
+  // reading it would cost more than the texts it could strike off of the
+  // `texts_ahead` that the check still expects to read.
+  virtual std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) = 0;
 
   // The walk of category `k` (1..11) in primarykey order, or of the whole
   // of données (k == 0) in `order`: what the record-by-record walk of the

@@ -36,14 +36,12 @@ bool Passes(QStringView folded_text, const std::vector<PhraseMatcher>& must,
 // them costs no index reading.
 constexpr int kTextsBeforeIndex = 32;
 
-// Whether the n-grams are worth reading: the texts still to read, judged
-// from the share of read texts that were kept, are many more than were
-// read so far. Near its limit a check just reads the few texts left.
-bool IndexWorthReading(int texts_read, int kept_count, int answer_limit, qsizetype keys_left) {
+// The texts still to read, judged from the share of read texts that were
+// kept.
+double ReadsAhead(int texts_read, int kept_count, int answer_limit, qsizetype keys_left) {
   const double reads_per_kept = double(texts_read) / double(std::max(kept_count, 1));
-  const double reads_ahead =
-      std::min(double(keys_left), double(std::max(answer_limit, 1) - kept_count) * reads_per_kept);
-  return reads_ahead > double(texts_read);
+  return std::min(double(keys_left),
+                  double(std::max(answer_limit, 1) - kept_count) * reads_per_kept);
 }
 
 // A phrase and, once asked for, the articles its n-grams leave possible.
@@ -88,12 +86,16 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
     if (read_texts) {
       if (!index_asked && texts_read >= next_index_check) {
         next_index_check *= 2;  // judged again after as many texts again
-        index_asked =
-            IndexWorthReading(texts_read, kept_count, answer_limit, (whole - at) / kKeyLength);
+        // The n-grams are worth reading when many more texts are still to
+        // read than were read so far; near its limit a check just reads the
+        // few texts left.
+        const double ahead =
+            ReadsAhead(texts_read, kept_count, answer_limit, (whole - at) / kKeyLength);
+        index_asked = ahead > double(texts_read);
         for (auto* phrases : {&must, &must_not}) {
           for (IndexedPhrase& phrase : *phrases) {
             if (index_asked && !phrase.matcher.found_nowhere()) {
-              phrase.candidates = texts.Candidates(phrase.matcher.folded());
+              phrase.candidates = texts.Candidates(phrase.matcher.folded(), ahead);
             }
           }
         }

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace sorvane {
 namespace {
@@ -122,9 +125,45 @@ namespace {
 // time are kept when their first, middle and last bytes match the needle's
 // (two bytes alone let through too many places in a text of the same
 // language), and only those are compared whole.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same filter on thirty-two places at a time, where the processor has
+// AVX2. Returns whether the needle was found; `i` is left at the first
+// place not yet looked at.
+__attribute__((target("avx2"))) bool ContainsBytesWide(const char* text, size_t n,
+                                                       const char* needle, size_t m, size_t& i) {
+  const size_t middle = m / 2;
+  const __m256i first = _mm256_set1_epi8(needle[0]);
+  const __m256i mid = _mm256_set1_epi8(needle[middle]);
+  const __m256i last = _mm256_set1_epi8(needle[m - 1]);
+  for (; i + 32 + m - 1 <= n; i += 32) {
+    const char* p = text + i;
+    const __m256i at_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i at_mid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + middle));
+    const __m256i at_last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + m - 1));
+    unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(at_first, first), _mm256_cmpeq_epi8(at_mid, mid)),
+        _mm256_cmpeq_epi8(at_last, last))));
+    while (mask != 0) {
+      const unsigned bit = unsigned(__builtin_ctz(mask));
+      if (std::memcmp(text + i + bit + 1, needle + 1, m - 2) == 0) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 bool ContainsBytes(const char* text, size_t n, const char* needle, size_t m) {
   if (m > n) return false;
   size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2() && ContainsBytesWide(text, n, needle, m, i)) return true;
+#endif
 #if defined(__SSE2__)
   const size_t middle = m / 2;
   const __m128i first = _mm_set1_epi8(needle[0]);

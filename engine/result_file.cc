@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/article_key.h"
@@ -44,12 +45,24 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
                            const QString& second_term, int answer_limit) {
   static constexpr char kLineEnd[] = "\r\n";
   QByteArray bytes = EncodeWin1252(first_term) + kLineEnd + EncodeWin1252(second_term) + kLineEnd;
+  // A line is the two letters of the code, the six digits that
+  // ArticleNumberText gives (the last six of the number) and the line end,
+  // all ASCII: written byte by byte, without a text for each answer.
+  constexpr qsizetype kLineLength = 2 + 6 + 2;
+  const qsizetype keys = answers.size() / kKeyLength;
+  bytes.reserve(bytes.size() + std::min<qsizetype>(keys, std::max(answer_limit, 1)) * kLineLength);
   int written = 0;
   for (qsizetype at = 0; at + kKeyLength <= answers.size(); at += kKeyLength) {
     const std::optional<DecodedKey> key =
         DecodeArticleKey(QStringView(answers).mid(at, kKeyLength));
     if (!key) continue;
-    bytes += EncodeWin1252(key->code + ArticleNumberText(key->number)) + kLineEnd;
+    char line[kLineLength];
+    line[0] = char(key->code[0].unicode());
+    line[1] = char(key->code[1].unicode());
+    for (int i = 7, n = key->number % 1000000; i >= 2; --i, n /= 10) line[i] = char('0' + n % 10);
+    line[8] = '\r';
+    line[9] = '\n';
+    bytes.append(line, kLineLength);
     if (++written >= answer_limit) break;
   }
   return bytes;

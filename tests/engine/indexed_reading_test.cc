@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -64,22 +65,30 @@ class RandomLibrary {
 
   // Keys of the articles (most of them), of articles that may not exist, of
   // numbers past six digits (their seek looks for the last six) and of no
-  // category, with repeats; long enough for the index to be consulted.
+  // category, with repeats; long enough for the index to be consulted. Half
+  // the time in key order without repeats, as the dictionary steps give
+  // them, so that texts are asked for a few records apart.
   PostingList Candidates() {
-    PostingList keys;
+    std::vector<QString> keys;
     const int count = Below(400);
     for (int i = 0; i < count; ++i) {
       const int pick = Below(20);
       if (pick > 4 && !keys_.empty()) {
-        keys += keys_[Below(int(keys_.size()))];
+        keys.push_back(keys_[Below(int(keys_.size()))]);
       } else if (pick == 0) {
-        keys += u"L\u0000\u0000\u0001"_qs;
+        keys.push_back(u"L\u0000\u0000\u0001"_qs);
       } else {
         const long long number = pick == 1 ? 1000000 + Below(70) : Below(70);
-        keys += *MakeArticleKey(CategoryCode(1 + Below(11)), QString::number(number));
+        keys.push_back(*MakeArticleKey(CategoryCode(1 + Below(11)), QString::number(number)));
       }
     }
-    return keys;
+    if (Below(2)) {
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    }
+    PostingList list;
+    for (const QString& key : keys) list += key;
+    return list;
   }
 
   // Phrases cut from the texts (so that some match), case changed, and
