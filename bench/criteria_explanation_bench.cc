@@ -14,9 +14,8 @@
 
 #include "database/article_database.h"
 #include "engine/criteria_explanation.h"
-#include "engine/term_splitter.h"
 #include "engine/word_suggestions.h"
-#include "tools/library_builder/synthetic_library.h"
+#include "typing_library_support.h"
 
 namespace sorvane {
 namespace {
@@ -26,26 +25,7 @@ using namespace std::chrono_literals;
 constexpr int kArticles = 50000;
 constexpr int kLines = 1000;
 
-struct BenchLibrary {
-  std::unique_ptr<ArticleLibrary> library;
-  QStringList words;  // lower case, each in at least one article
-};
-
-const BenchLibrary& Bench() {
-  static const BenchLibrary bench = [] {
-    const LibraryRows rows = SyntheticLibraryRows(kArticles, 20261222);
-    BenchLibrary result;
-    for (const WordRow& row : *rows.dico) {
-      if (row.liste.value_or(QString()).size() >= 4 && EligibleWord(row.mot)) {
-        result.words << row.mot.toLower();
-      }
-    }
-    result.library = OpenLibraryFromRows(rows);
-    result.library->dico().SelectIndex(u"primarykey");
-    return result;
-  }();
-  return bench;
-}
+const TypingLibrary& Bench() { return SyntheticTypingLibrary(kArticles); }
 
 // One typo: a letter replaced, dropped, doubled or swapped with the next.
 QString WithTypo(QString word, std::mt19937& random) {

@@ -21,9 +21,8 @@
 #include "platform/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
-#include "engine/term_splitter.h"
-#include "tools/library_builder/synthetic_library.h"
 #include "window/frm_sorvane.h"
+#include "typing_library_support.h"
 
 namespace sorvane {
 namespace {
@@ -33,26 +32,7 @@ class ExitEnd : public ProgramEnd {
   [[noreturn]] void End(int status) override { std::exit(status); }
 };
 
-struct BenchLibrary {
-  std::unique_ptr<ArticleLibrary> library;
-  QStringList words;
-};
-
-const BenchLibrary& Bench() {
-  static const BenchLibrary bench = [] {
-    const LibraryRows rows = SyntheticLibraryRows(50000, 20261222);
-    BenchLibrary result;
-    for (const WordRow& row : *rows.dico) {
-      if (row.liste.value_or(QString()).size() >= 4 && EligibleWord(row.mot)) {
-        result.words << row.mot.toLower();
-      }
-    }
-    result.library = OpenLibraryFromRows(rows);
-    result.library->dico().SelectIndex(u"primarykey");
-    return result;
-  }();
-  return bench;
-}
+const TypingLibrary& Bench() { return SyntheticTypingLibrary(50000); }
 
 QString FortyCharacterLine(std::mt19937& random) {
   const QStringList& words = Bench().words;
@@ -145,13 +125,4 @@ BENCHMARK(BM_TypingWithPauses)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 }  // namespace sorvane
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
-  QApplication application(qt_argc, qt_argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return sorvane::RunWidgetBenchmarks(argc, argv); }

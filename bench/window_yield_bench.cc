@@ -3,7 +3,6 @@
 // and with events processed at every key.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -13,6 +12,7 @@
 #include "engine/run_control.h"
 #include "platform/settings_store.h"
 #include "window/frm_sorvane.h"
+#include "typing_library_support.h"
 
 namespace {
 
@@ -72,13 +72,4 @@ BENCHMARK(BM_IntersectEventsAtEveryKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
-  QApplication application(qt_argc, qt_argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return sorvane::RunWidgetBenchmarks(argc, argv); }

@@ -1,0 +1,40 @@
+#include "typing_library_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <map>
+
+#include "engine/term_splitter.h"
+#include "tools/library_builder/synthetic_library.h"
+
+namespace sorvane {
+
+const TypingLibrary& SyntheticTypingLibrary(int articles) {
+  static std::map<int, TypingLibrary> built;
+  auto found = built.find(articles);
+  if (found != built.end()) return found->second;
+  const LibraryRows rows = SyntheticLibraryRows(articles, 20261222);
+  TypingLibrary result;
+  for (const WordRow& row : *rows.dico) {
+    if (row.liste.value_or(QString()).size() >= 4 && EligibleWord(row.mot)) {
+      result.words << row.mot.toLower();
+    }
+  }
+  result.library = OpenLibraryFromRows(rows);
+  result.library->dico().SelectIndex(u"primarykey");
+  return built.emplace(articles, std::move(result)).first->second;
+}
+
+int RunWidgetBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,26 @@
+// What the benchmarks of typed lines share: the synthetic library held in
+// memory with the words a user could type, and a main that runs benchmarks
+// under a widget application.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "database/article_database.h"
+
+namespace sorvane {
+
+struct TypingLibrary {
+  std::unique_ptr<ArticleLibrary> library;
+  QStringList words;  // lower case, each in at least one article
+};
+
+// The synthetic library of `articles` articles (the builder's fixed seed),
+// built once per process, its dictionary on the primary key.
+const TypingLibrary& SyntheticTypingLibrary(int articles);
+
+// Runs the benchmarks named on the command line inside a QApplication
+// (offscreen unless QT_QPA_PLATFORM says otherwise).
+int RunWidgetBenchmarks(int argc, char** argv);
+
+}  // namespace sorvane
