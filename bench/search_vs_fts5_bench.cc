@@ -450,8 +450,13 @@ void WindowSearch(benchmark::State& state, const WindowLine& query) {
   auto* limit = window.findChild<QComboBox*>("nombre");
   auto* search = window.findChild<QPushButton*>("lancerrecherche");
   for (auto _ : state) {
+    // The line is typed and painted before the press, as a user's would be:
+    // the run is measured from the click.
+    state.PauseTiming();
     criteria->setEditText(query.line);
     limit->setCurrentIndex(query.limit_index);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
     try {
       search->click();
       state.SkipWithError("the search did not end");

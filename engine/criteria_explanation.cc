@@ -44,15 +44,20 @@ class RequestWindow : public SearchWindow {
 };
 
 // A run that stops itself once the budget is spent: the list operations
-// yield once per key, and the yield looks at the clock.
+// yield once per key, and one yield in kYieldsPerClockRead looks at the
+// clock (a few microseconds of keys at most).
 class BudgetedRun {
  public:
+  static constexpr int kYieldsPerClockRead = 64;
+
   explicit BudgetedRun(std::chrono::milliseconds budget) : budget_ms_(budget.count()) {
     clock_.start();
     run_.set_running(budget_ms_ > 0);
-    run_.set_yield_hook([this] {
-      if (clock_.elapsed() >= budget_ms_) run_.set_running(false);
-    });
+    run_.set_yield_hook(
+        [this] {
+          if (clock_.elapsed() >= budget_ms_) run_.set_running(false);
+        },
+        kYieldsPerClockRead);
   }
   BudgetedRun(const BudgetedRun&) = delete;
   BudgetedRun& operator=(const BudgetedRun&) = delete;

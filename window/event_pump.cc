@@ -5,8 +5,6 @@
 namespace sorvane {
 
 void EventPump::Pump() {
-  if (last_.isValid() && ++calls_ < kCallsPerClockRead) return;
-  calls_ = 0;
   if (last_.isValid() && last_.elapsed() < interval_ms_) return;
   last_.start();
   QCoreApplication::processEvents();

@@ -11,22 +11,19 @@ class EventPump {
  public:
   explicit EventPump(int interval_ms = 10) : interval_ms_(interval_ms) {}
 
+  // Reading the clock costs more than the work of one key, so the search
+  // calls Pump() at one yield in this many; a stop press waits at most that
+  // many keys.
+  static constexpr int kYieldsPerPump = 64;
+
   // Processes the pending events unless it did so less than an interval ago.
   void Pump();
   // The next Pump() processes events whatever the time: a new run yields at
   // once at its first key.
-  void Restart() {
-    last_.invalidate();
-    calls_ = 0;
-  }
+  void Restart() { last_.invalidate(); }
 
  private:
-  // Reading the clock costs more than the work of one key, so it is read
-  // only once in this many calls; a stop press waits at most that many keys.
-  static constexpr int kCallsPerClockRead = 64;
-
   int interval_ms_;
-  int calls_ = 0;
   QElapsedTimer last_;
 };
 

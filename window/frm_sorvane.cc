@@ -52,7 +52,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
   // The criteria line is the focus widget from the start, so that keys typed
   // as soon as the window appears land there even before its activation.
   criteria_->setFocus(Qt::OtherFocusReason);
-  run_.set_yield_hook([this] { pump_.Pump(); });
+  run_.set_yield_hook([this] { pump_.Pump(); }, EventPump::kYieldsPerPump);
   // Key presses reach the focused control first: the window sees those of
   // every one of its controls through the application.
   qApp->installEventFilter(this);
@@ -123,7 +123,9 @@ void FrmSorvane::SetBusyPointer(bool busy) {
   busy_ = busy;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    pump_.Restart();  // a run begins: its first yield lets the window in
+    // A run begins: its first yield lets the window in.
+    pump_.Restart();
+    run_.HookAtNextYield();
     ShowExplanationLine();  // the run has the bottom row
   } else {
     // The run's end step: its last count and bar value are shown exactly.

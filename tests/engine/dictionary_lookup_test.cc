@@ -302,7 +302,9 @@ TEST(LookUpWordList, GivesWhatThePlainLookupGives) {
       ASSERT_EQ(fast.yields, plain.yields) << where;
       ASSERT_EQ(fast.entries, plain.entries) << where;
       ASSERT_EQ(fast.lists.has_value(), plain.lists.has_value()) << where;
-      if (fast.lists) ASSERT_EQ(*fast.lists, *plain.lists) << where;
+      if (fast.lists) {
+        ASSERT_EQ(*fast.lists, *plain.lists) << where;
+      }
     };
     check(line);
     const int yields = line.Run(*library, naive::LookUpWordList).yields;
