@@ -33,17 +33,22 @@ QString KeyOf(uint32_t code) {
 }
 
 // Two lists of n distinct keys each, in random order, sharing about a third
-// of their keys, like the lists of two words that often meet.
+// of their keys, like the lists of two words that often meet. Their numbers
+// are spread over the whole range, or, as a library's are, drawn from
+// about two and a half times as many articles as the lists hold.
 struct Lists {
   PostingList a, b;
 };
 
-const Lists& ListsOf(int n) {
-  static std::map<int, Lists> cache;
-  auto [it, fresh] = cache.try_emplace(n);
+enum class Numbers { kSpread, kLibrary };
+
+const Lists& ListsOf(int n, Numbers numbers = Numbers::kSpread) {
+  static std::map<std::pair<int, Numbers>, Lists> cache;
+  auto [it, fresh] = cache.try_emplace({n, numbers});
   if (!fresh) return it->second;
   std::mt19937 random(n);
-  std::uniform_int_distribution<uint32_t> letter(0, 10), number(0, 0xFFFFFF);
+  const uint32_t top = numbers == Numbers::kSpread ? 0xFFFFFF : uint32_t(n / 4);
+  std::uniform_int_distribution<uint32_t> letter(0, 10), number(0, top);
   std::vector<uint32_t> pool;
   pool.reserve(2 * n + n / 4);
   while (pool.size() < size_t(2 * n)) {
@@ -123,6 +128,26 @@ PostingList Short(const PostingList& list) { return list.left(list.size() / 100 
 SORVANE_LIST_BENCH(IntersectShortLong, walks::IntersectLists(Short(a), b, c),
                    IntersectLists(Short(a), b, run));
 SORVANE_LIST_BENCH(MergeShortLong, walks::MergeLists(Short(a), b, c), MergeLists(Short(a), b, run));
+
+// The same operations on lists of a library's numbers, which the presence
+// test answers through a bitmap of the numbers rather than a hash table.
+template <typename Operation>
+void OnLibraryNumbers(benchmark::State& state, Operation operation) {
+  const int n = int(state.range(0));
+  const Lists& lists = ListsOf(n, Numbers::kLibrary);
+  RunControl run;
+  run.set_running(true);
+  for (auto _ : state) benchmark::DoNotOptimize(operation(lists.a, lists.b, run));
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_key"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void IntersectLibrary(benchmark::State& s) { OnLibraryNumbers(s, IntersectLists); }
+void SubtractLibrary(benchmark::State& s) { OnLibraryNumbers(s, SubtractList); }
+void MergeLibrary(benchmark::State& s) { OnLibraryNumbers(s, MergeLists); }
+BENCHMARK(IntersectLibrary)->Apply(Sizes);
+BENCHMARK(SubtractLibrary)->Apply(Sizes);
+BENCHMARK(MergeLibrary)->Apply(Sizes);
 
 }  // namespace
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/key_index.h"
+#include "engine/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -116,14 +117,131 @@ void FlagKeys(const Walked& walked, const Other& other, Scratch& s, Mark mark) {
   }
 }
 
+// Article keys of a library are its categories' numbers, and a category's
+// numbers are mostly close together: when every key of both lists is one
+// (a letter A..K and three Windows-1252 number bytes) and the numbers of
+// each category span little more than the keys, one bit per number of
+// those spans replaces a hash table too big for the cache, with no hashing
+// and no probe chain.
+constexpr int kCategories = 11;
+// The spans may hold this many bits per key of both lists, plus a little.
+constexpr int64_t kBitsPerKey = 32;
+constexpr int64_t kSpareBits = 1 << 16;
+
+// The Windows-1252 byte of every code unit, -1 where there is none: one
+// load a character, no branch (a key's number bytes cross 128..159, whose
+// characters lie far beyond Latin-1, often enough to upset a branch).
+const int16_t* NumberBytes() {
+  static const std::unique_ptr<int16_t[]> table = [] {
+    std::unique_ptr<int16_t[]> t(new int16_t[0x10000]);
+    for (int u = 0; u < 0x10000; ++u) t[u] = int16_t(Win1252Byte(QChar(char16_t(u))));
+    return t;
+  }();
+  return table.get();
+}
+
+// One span of numbers per category, laid end to end in one bitmap.
+class NumberBits {
+ public:
+  // Reads the keys of `list` into `out` (category in the top bits, number
+  // below), the spans growing to cover them when `cover`; false when a key
+  // is no article key or, looked at every few thousand keys and at the end,
+  // the spans hold more than `max_bits`.
+  bool Read(const PostingList& list, std::vector<uint32_t>& out, bool cover, int64_t max_bits) {
+    const int16_t* byte = NumberBytes();
+    const int count = KeyCount(list);
+    out.resize(count);
+    const char16_t* key = reinterpret_cast<const char16_t*>(list.constData());
+    for (int j = 0; j < count; ++j, key += kKeyLength) {
+      const int category = key[0] - u'A';
+      const int b1 = byte[key[1]], b2 = byte[key[2]], b3 = byte[key[3]];
+      if (unsigned(category) >= unsigned(kCategories) || (b1 | b2 | b3) < 0) return false;
+      const uint32_t n = uint32_t(b1) << 16 | uint32_t(b2) << 8 | uint32_t(b3);
+      out[j] = uint32_t(category) << 24 | n;
+      if (cover) {
+        low_[category] = std::min(low_[category], n);
+        high_[category] = std::max(high_[category], n);
+        if ((j & 4095) == 4095 && Bits() > max_bits) return false;
+      }
+    }
+    return !cover || Bits() <= max_bits;
+  }
+  int64_t Bits() const {
+    int64_t bits = 0;
+    for (int c = 0; c < kCategories; ++c) {
+      if (low_[c] <= high_[c]) bits += int64_t(high_[c]) - low_[c] + 1;
+    }
+    return bits;
+  }
+  void Allocate() {
+    int64_t at = 0;
+    for (int c = 0; c < kCategories; ++c) {
+      start_[c] = at;
+      if (low_[c] <= high_[c]) at += int64_t(high_[c]) - low_[c] + 1;
+    }
+    words_.assign(size_t((at + 63) / 64), 0);
+  }
+  // The bit of `key`, or -1 when it is outside the spans.
+  int64_t Bit(uint32_t key) const {
+    const int c = int(key >> 24);
+    const uint32_t n = key & 0xFFFFFF;
+    if (n < low_[c] || n > high_[c]) return -1;
+    return start_[c] + (n - low_[c]);
+  }
+  bool Test(int64_t bit) const { return (words_[size_t(bit >> 6)] >> (bit & 63)) & 1; }
+  void Set(int64_t bit) { words_[size_t(bit >> 6)] |= uint64_t(1) << (bit & 63); }
+
+ private:
+  uint32_t low_[kCategories] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  uint32_t high_[kCategories] = {};
+  int64_t start_[kCategories] = {};
+  std::vector<uint64_t> words_;
+};
+
+// The flags by the bitmap, or false (flags untouched) when the lists are not
+// both article keys or their numbers are too spread out.
+template <bool kUnion>
+bool DenseFlags(const PostingList& walked_list, const PostingList& other_list,
+                std::vector<uint8_t>& flags) {
+  const int64_t max_bits =
+      kBitsPerKey * (int64_t(KeyCount(walked_list)) + KeyCount(other_list)) + kSpareBits;
+  NumberBits bits;
+  std::vector<uint32_t> walked, other;
+  // A union sets the walked keys as they are met: its spans cover them too.
+  if (!bits.Read(other_list, other, true, max_bits) ||
+      !bits.Read(walked_list, walked, kUnion, max_bits)) {
+    return false;
+  }
+  bits.Allocate();
+  for (uint32_t k : other) bits.Set(bits.Bit(k));
+  for (size_t i = 0; i < walked.size(); ++i) {
+    const int64_t bit = bits.Bit(walked[i]);
+    if (kUnion) {
+      flags[i] = !bits.Test(bit);
+      bits.Set(bit);
+    } else {
+      flags[i] = bit >= 0 && bits.Test(bit);
+    }
+  }
+  return true;
+}
+
 template <bool kUnion>
 std::vector<uint8_t> Flags(const PostingList& walked_list, const PostingList& other_list) {
   const ListKeys walked{walked_list.constData(), KeyCount(walked_list)};
   const ListKeys other{other_list.constData(), KeyCount(other_list)};
   std::vector<uint8_t> flags(walked.size());
+  // Short lists cost no more through one small table than through the
+  // bitmap, which reads both lists twice.
+  if (int64_t(walked.size()) + other.size() > kOneTableKeys &&
+      DenseFlags<kUnion>(walked_list, other_list, flags)) {
+    return flags;
+  }
+  const int table_keys = kUnion ? walked.size() : std::min(walked.size(), other.size());
   Scratch scratch;
-  const int bits =
-      PartitionBits(kUnion ? walked.size() : std::min(walked.size(), other.size()));
+  const int bits = PartitionBits(table_keys);
   if (bits == 0) {
     FlagKeys<kUnion>(walked, other, scratch, [&](int i, bool flag) { flags[i] = flag; });
     return flags;

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "engine/article_key.h"
 #include "engine/key_index.h"
 
 namespace sorvane {
@@ -62,6 +63,42 @@ TEST(KeyPresence, AgreesWithAPlainSetForSmallAndPartitionedLists) {
     const PostingList walked = pool.List(s.walked), other = pool.List(s.other);
     EXPECT_EQ(PresentIn(walked, other), ReferencePresentIn(walked, other)) << s.walked;
     EXPECT_EQ(NewTo(walked, other), ReferenceNewTo(walked, other)) << s.walked;
+  }
+}
+
+// Keys as a library makes them: a category letter and a number, numbers
+// close together (their bytes cross 128..159, the Windows-1252 characters
+// beyond Latin-1) or spread over the whole range, with or without one key
+// that is no article key.
+PostingList ArticleKeys(std::mt19937& random, int count, int first, int span) {
+  PostingList list;
+  for (int j = 0; j < count; ++j) {
+    const int number = first + int(random() % unsigned(span));
+    list += *MakeArticleKey(CategoryCode(1 + int(random() % 11)), ArticleNumberText(number));
+  }
+  return list;
+}
+
+TEST(KeyPresence, ArticleKeysAgreeWithAPlainSetWhateverTheirSpread) {
+  std::mt19937 random(12);
+  const struct { int walked, other, first, span; } cases[] = {
+      {0, 0, 0, 1},  {1, 0, 0, 1},  {0, 5, 0, 10},  {300, 200, 0, 400},  // one table
+      {20000, 30000, 32000, 70000},                                      // bytes 128..159
+      {40000, 60000, 0, 200000},  {17000, 90000, 0, 40000},
+      {20000, 30000, 0, 16777216},  // too spread for the bitmap: hash partitions
+  };
+  for (const auto& c : cases) {
+    for (bool odd_key : {false, true}) {
+      PostingList walked = ArticleKeys(random, c.walked, c.first, c.span);
+      PostingList other = ArticleKeys(random, c.other, c.first, c.span);
+      // A walked list running past the other's numbers, as a union may.
+      walked += ArticleKeys(random, c.walked / 4, c.first + c.span, 1000);
+      if (odd_key) other += QString(4, QChar(0x0080));
+      EXPECT_EQ(PresentIn(walked, other), ReferencePresentIn(walked, other)) << c.walked;
+      EXPECT_EQ(NewTo(walked, other), ReferenceNewTo(walked, other)) << c.walked;
+      EXPECT_EQ(PresentIn(other, walked), ReferencePresentIn(other, walked)) << c.walked;
+      EXPECT_EQ(NewTo(other, walked), ReferenceNewTo(other, walked)) << c.walked;
+    }
   }
 }
 
