@@ -151,13 +151,14 @@ class NumberBits {
     const int16_t* byte = NumberBytes();
     const int count = KeyCount(list);
     out.resize(count);
+    uint32_t* const keys = out.data();  // read once, not after every store
     const char16_t* key = reinterpret_cast<const char16_t*>(list.constData());
     for (int j = 0; j < count; ++j, key += kKeyLength) {
       const int category = key[0] - u'A';
       const int b1 = byte[key[1]], b2 = byte[key[2]], b3 = byte[key[3]];
       if (unsigned(category) >= unsigned(kCategories) || (b1 | b2 | b3) < 0) return false;
       const uint32_t n = uint32_t(b1) << 16 | uint32_t(b2) << 8 | uint32_t(b3);
-      out[j] = uint32_t(category) << 24 | n;
+      keys[j] = uint32_t(category) << 24 | n;
       if (cover) {
         low_[category] = std::min(low_[category], n);
         high_[category] = std::max(high_[category], n);
