@@ -19,17 +19,25 @@ std::vector<PhraseMatcher> Matchers(const QStringList& phrases) {
   return matchers;
 }
 
-// The text holds every phrase of `must` and none of `must_not`; the first
-// failing phrase decides.
-bool Passes(QStringView folded_text, const std::vector<PhraseMatcher>& must,
-            const std::vector<PhraseMatcher>& must_not) {
-  for (const PhraseMatcher& phrase : must) {
-    if (!phrase.FoundIn(folded_text)) return false;
+// The text holds every phrase of `must` and none of `must_not`, as
+// found(phrase) tells; the first failing phrase decides.
+template <typename Phrase, typename Found>
+bool Passes(const std::vector<Phrase>& must, const std::vector<Phrase>& must_not, Found found) {
+  for (const Phrase& phrase : must) {
+    if (!found(phrase)) return false;
   }
-  for (const PhraseMatcher& phrase : must_not) {
-    if (phrase.FoundIn(folded_text)) return false;
+  for (const Phrase& phrase : must_not) {
+    if (found(phrase)) return false;
   }
   return true;
+}
+
+// Adds `key` to the answers and shows their count; true once they reach
+// the limit.
+bool Keep(QStringView key, PostingList& kept, int answer_limit, SearchWindow& window) {
+  kept.append(key);
+  ShowAnswerCount(window, kept);
+  return KeyCount(kept) >= answer_limit;
 }
 
 // Texts read before the n-grams are first considered: a limit met within
@@ -73,7 +81,6 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
   const bool read_texts = !must.empty() || !must_not.empty();
 
   PostingList kept;
-  int kept_count = 0;
   int texts_read = 0;
   int next_index_check = kTextsBeforeIndex;
   bool index_asked = false;
@@ -90,7 +97,7 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
         // read than were read so far; near its limit a check just reads the
         // few texts left.
         const double ahead =
-            ReadsAhead(texts_read, kept_count, answer_limit, (whole - at) / kKeyLength);
+            ReadsAhead(texts_read, KeyCount(kept), answer_limit, (whole - at) / kKeyLength);
         index_asked = ahead > double(texts_read);
         for (auto* phrases : {&must, &must_not}) {
           for (IndexedPhrase& phrase : *phrases) {
@@ -108,27 +115,10 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
         }
         return *text;
       };
-      bool passes = true;
-      for (const IndexedPhrase& phrase : must) {
-        if (!phrase.FoundIn(*ref, read)) {
-          passes = false;
-          break;
-        }
-      }
-      if (passes) {
-        for (const IndexedPhrase& phrase : must_not) {
-          if (phrase.FoundIn(*ref, read)) {
-            passes = false;
-            break;
-          }
-        }
-      }
-      if (!passes) continue;
+      const auto found = [&](const IndexedPhrase& phrase) { return phrase.FoundIn(*ref, read); };
+      if (!Passes(must, must_not, found)) continue;
     }
-    kept.append(key);
-    ShowAnswerCount(window, kept);
-    ++kept_count;
-    if (kept_count >= answer_limit) break;
+    if (Keep(key, kept, answer_limit, window)) break;
   }
   ShowAnswerCount(window, kept);
   return kept;
@@ -144,7 +134,6 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
   const bool read_texts = !must.empty() || !must_not.empty();
 
   PostingList kept;
-  int kept_count = 0;
   const qsizetype whole = answers.size() - answers.size() % kKeyLength;
   for (qsizetype at = 0; at < whole; at += kKeyLength) {
     if (!run.YieldAndCheck()) return std::nullopt;
@@ -157,12 +146,10 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
     if (read_texts) {
       QString text = RtfDisplayedText(QStringView(donnees.Text(u"contenu")));
       FoldCaseInPlace(text);
-      if (!Passes(text, must, must_not)) continue;
+      const auto found = [&](const PhraseMatcher& phrase) { return phrase.FoundIn(text); };
+      if (!Passes(must, must_not, found)) continue;
     }
-    kept.append(key);
-    ShowAnswerCount(window, kept);
-    ++kept_count;
-    if (kept_count >= answer_limit) break;
+    if (Keep(key, kept, answer_limit, window)) break;
   }
   ShowAnswerCount(window, kept);
   return kept;
