@@ -169,16 +169,14 @@ class NumberBits {
   }
   int64_t Bits() const {
     int64_t bits = 0;
-    for (int c = 0; c < kCategories; ++c) {
-      if (low_[c] <= high_[c]) bits += int64_t(high_[c]) - low_[c] + 1;
-    }
+    for (int c = 0; c < kCategories; ++c) bits += Span(c);
     return bits;
   }
   void Allocate() {
     int64_t at = 0;
     for (int c = 0; c < kCategories; ++c) {
       start_[c] = at;
-      if (low_[c] <= high_[c]) at += int64_t(high_[c]) - low_[c] + 1;
+      at += Span(c);
     }
     words_.assign(size_t((at + 63) / 64), 0);
   }
@@ -189,6 +187,8 @@ class NumberBits {
     if (n < low_[c] || n > high_[c]) return -1;
     return start_[c] + (n - low_[c]);
   }
+  // The numbers category `c` spans; none before it is covered.
+  int64_t Span(int c) const { return low_[c] <= high_[c] ? int64_t(high_[c]) - low_[c] + 1 : 0; }
   bool Test(int64_t bit) const { return (words_[size_t(bit >> 6)] >> (bit & 63)) & 1; }
   void Set(int64_t bit) { words_[size_t(bit >> 6)] |= uint64_t(1) << (bit & 63); }
 
