@@ -128,18 +128,6 @@ constexpr int kCategories = 11;
 constexpr int64_t kBitsPerKey = 32;
 constexpr int64_t kSpareBits = 1 << 16;
 
-// The Windows-1252 byte of every code unit, -1 where there is none: one
-// load a character, no branch (a key's number bytes cross 128..159, whose
-// characters lie far beyond Latin-1, often enough to upset a branch).
-const int16_t* NumberBytes() {
-  static const std::unique_ptr<int16_t[]> table = [] {
-    std::unique_ptr<int16_t[]> t(new int16_t[0x10000]);
-    for (int u = 0; u < 0x10000; ++u) t[u] = int16_t(Win1252Byte(QChar(char16_t(u))));
-    return t;
-  }();
-  return table.get();
-}
-
 // One span of numbers per category, laid end to end in one bitmap.
 class NumberBits {
  public:
@@ -148,7 +136,7 @@ class NumberBits {
   // is no article key or, looked at every few thousand keys and at the end,
   // the spans hold more than `max_bits`.
   bool Read(const PostingList& list, std::vector<uint32_t>& out, bool cover, int64_t max_bits) {
-    const int16_t* byte = NumberBytes();
+    const int16_t* byte = Win1252ByteTable();
     const int count = KeyCount(list);
     out.resize(count);
     uint32_t* const keys = out.data();  // read once, not after every store

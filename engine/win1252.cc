@@ -16,19 +16,26 @@ using win1252_internal::kHighTable;
 
 }  // namespace
 
-int Win1252Byte(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+const int16_t* Win1252ByteTable() {
   // The 32 characters of bytes 128..159 are found by a table of the range
   // they fall in, not by walking them: the store build asks for every
   // character of every text.
-  static const std::unique_ptr<std::array<int16_t, 0x10000>> high = [] {
+  static const std::unique_ptr<std::array<int16_t, 0x10000>> table = [] {
     auto t = std::make_unique<std::array<int16_t, 0x10000>>();
     t->fill(-1);
+    for (int u = 0; u < 0x100; ++u) {
+      if (u < 0x80 || u >= 0xA0) (*t)[u] = int16_t(u);
+    }
     for (int i = 0; i < int(std::size(kHighTable)); ++i) (*t)[kHighTable[i]] = int16_t(0x80 + i);
     return t;
   }();
-  return (*high)[u];
+  return table->data();
+}
+
+int Win1252Byte(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+  return Win1252ByteTable()[u];
 }
 
 QString DecodeWin1252(QByteArrayView bytes) {

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace sorvane {
 
@@ -30,6 +31,10 @@ inline QChar Win1252Char(unsigned char byte) {
 }
 // The byte of `c`, or -1 when Windows-1252 cannot hold it.
 int Win1252Byte(QChar c);
+// Win1252Byte of every UTF-16 code unit, indexed by it: one load a
+// character and no branch, for loops where the characters of bytes
+// 128..159 come too often for a branch to guess.
+const int16_t* Win1252ByteTable();
 
 QString DecodeWin1252(QByteArrayView bytes);
 // A character that Windows-1252 cannot hold becomes '?'.

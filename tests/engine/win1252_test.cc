@@ -13,6 +13,22 @@ TEST(Win1252, EveryByteRoundTripsThroughOneCharacter) {
   EXPECT_EQ(EncodeWin1252(text), all);
 }
 
+// The table gives each byte's character back its byte and every other
+// code unit -1, as Win1252Byte does.
+TEST(Win1252, TheByteTableInvertsTheDecoding) {
+  const int16_t* table = Win1252ByteTable();
+  int held = 0;
+  for (int u = 0; u < 0x10000; ++u) {
+    const QChar c{char16_t(u)};
+    ASSERT_EQ(table[u], Win1252Byte(c)) << u;
+    if (table[u] >= 0) {
+      ++held;
+      ASSERT_EQ(Win1252Char(uchar(table[u])), c) << u;
+    }
+  }
+  EXPECT_EQ(held, 256);
+}
+
 TEST(Win1252, MapsTheHighBytesAndTheUndefinedOnes) {
   struct Case { int byte; char16_t character; } cases[] = {
       {0, 0x0000}, {65, 'A'}, {128, 0x20AC}, {156, 0x0153}, {129, 0x0081},
