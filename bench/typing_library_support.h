@@ -1,12 +1,15 @@
-// What the benchmarks of typed lines share: the synthetic library held in
-// memory with the words a user could type, and a main that runs benchmarks
-// under a widget application.
+// What the benchmarks of typed lines and of the window share: the synthetic
+// library held in memory with the words a user could type, a main that runs
+// benchmarks under a widget application, and an end of the program for the
+// window that leaves the process.
 #pragma once
 
 #include <QStringList>
+#include <cstdlib>
 #include <memory>
 
 #include "database/article_database.h"
+#include "platform/program_end.h"
 
 namespace sorvane {
 
@@ -22,5 +25,11 @@ const TypingLibrary& SyntheticTypingLibrary(int articles);
 // Runs the benchmarks named on the command line inside a QApplication
 // (offscreen unless QT_QPA_PLATFORM says otherwise).
 int RunWidgetBenchmarks(int argc, char** argv);
+
+// A window's end of the program that ends the process at once.
+class ExitEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void End(int status) override { std::exit(status); }
+};
 
 }  // namespace sorvane

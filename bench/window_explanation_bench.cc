@@ -27,11 +27,6 @@
 namespace sorvane {
 namespace {
 
-class ExitEnd : public ProgramEnd {
- public:
-  [[noreturn]] void End(int status) override { std::exit(status); }
-};
-
 const TypingLibrary& Bench() { return SyntheticTypingLibrary(50000); }
 
 QString FortyCharacterLine(std::mt19937& random) {

@@ -18,11 +18,6 @@ namespace {
 
 using sorvane::PostingList;
 
-class ExitEnd : public sorvane::ProgramEnd {
- public:
-  [[noreturn]] void End(int status) override { std::exit(status); }
-};
-
 // Keys of category A, article numbers from `first` by `step`.
 PostingList Keys(int count, int first, int step) {
   PostingList list;
@@ -52,7 +47,7 @@ void BM_IntersectWindowYield(benchmark::State& state) {
   sorvane::IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   auto library = sorvane::OpenLibraryFromRows({});
   sorvane::RunControl run;
-  ExitEnd end;
+  sorvane::ExitEnd end;
   sorvane::FrmSorvane window(*library, settings, run, end, dir.filePath("select.tmp"));
   window.show();
   Intersect(state, run);
