@@ -30,12 +30,6 @@ QString FailureReason(int error_number, const QString& path) {
 
 }  // namespace
 
-QString WithTrailingSeparator(const QString& folder) {
-  QString native = QDir::toNativeSeparators(folder);
-  if (!native.endsWith(QDir::separator())) native += QDir::separator();
-  return native;
-}
-
 QString ResultFilePath() {
   const QString folder = TempFolder();
   return folder.isEmpty() ? QString() : folder + QLatin1String(kResultFileName);

@@ -16,9 +16,6 @@ namespace sorvane {
 
 inline constexpr char kResultFileName[] = "select.tmp";
 
-// `folder` with a trailing native separator appended when it has none.
-QString WithTrailingSeparator(const QString& folder);
-
 // TempFolder() followed by "select.tmp"; empty when there is no folder.
 QString ResultFilePath();
 

@@ -13,8 +13,6 @@ namespace {
 
 #if !defined(Q_OS_WIN)
 
-QString WithSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
-
 bool IsWritableFolder(const QString& path) {
   if (path.isEmpty()) return false;
   const QByteArray name = QFile::encodeName(path);
@@ -38,21 +36,26 @@ bool IsPrivateFolder(const QString& path) {
 QString TempFolderAmong(const TempFolderPlaces& places) {
 #if defined(Q_OS_WIN)
   Q_UNUSED(places);
-  QString folder = QDir::toNativeSeparators(QDir::tempPath());
-  return folder.endsWith(u'\\') ? folder : folder + u'\\';
+  return WithTrailingSeparator(QDir::tempPath());
 #else
-  if (IsWritableFolder(places.tmpdir)) return WithSlash(places.tmpdir);
+  if (IsWritableFolder(places.tmpdir)) return WithTrailingSeparator(places.tmpdir);
   if (IsWritableFolder(places.runtime_dir) && IsPrivateFolder(places.runtime_dir)) {
-    return WithSlash(places.runtime_dir);
+    return WithTrailingSeparator(places.runtime_dir);
   }
   const QString own =
       QDir(places.system_temp).filePath(QStringLiteral("talvena-%1").arg(::geteuid()));
   // mkdir fails harmlessly when the folder (or anything else) is there; the
   // check below then decides.
   ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
-  if (IsPrivateFolder(own)) return own + u'/';
+  if (IsPrivateFolder(own)) return WithTrailingSeparator(own);
   return QString();
 #endif
+}
+
+QString WithTrailingSeparator(const QString& folder) {
+  QString native = QDir::toNativeSeparators(folder);
+  if (!native.endsWith(QDir::separator())) native += QDir::separator();
+  return native;
 }
 
 QString TempFolder() {

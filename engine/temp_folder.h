@@ -33,4 +33,8 @@ QString TempFolderAmong(const TempFolderPlaces& places);
 // TempFolderAmong() of this process's environment.
 QString TempFolder();
 
+// `folder` in native form with a trailing native separator appended when it
+// has none.
+QString WithTrailingSeparator(const QString& folder);
+
 }  // namespace sorvane
