@@ -112,6 +112,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void ScheduleExplanation();
   void UpdateExplanation();
   void ShowExplanationLine();
+  // No run on the stack, starting or still stopping: the dictionary's
+  // cursor and the bottom row are free.
+  bool NoSearchGoingOn() const;
   void OnSuggestionChosen(const QString& word, const QString& replacement);
 
   // lancerrecherche and Enter in Combo1: starts a search, or asks the one in

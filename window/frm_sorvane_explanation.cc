@@ -8,6 +8,7 @@
 
 #include "engine/criteria_edit.h"
 #include "window/category_bar.h"
+#include "window/category_letters.h"
 #include "window/explanation_line.h"
 #include "window/frm_sorvane.h"
 #include "window/tab_control.h"
@@ -51,8 +52,7 @@ void FrmSorvane::BuildExplanationLine() {
   connect(&suggestions_reader_, &QTimer::timeout, this, [this] {
     if (!preview_on_) {
       suggestions_reader_.stop();
-    } else if (!busy_ && searches_ == 0 && !run_.running() &&
-               explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
+    } else if (NoSearchGoingOn() && explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
       suggestions_reader_.stop();
     }
   });
@@ -78,9 +78,10 @@ bool FrmSorvane::SetPreviewState(int state) {
   return true;
 }
 
+bool FrmSorvane::NoSearchGoingOn() const { return !busy_ && searches_ == 0 && !run_.running(); }
+
 void FrmSorvane::ShowExplanationLine() {
-  const bool idle = !busy_ && searches_ == 0 && !run_.running();
-  explanation_->setVisible(preview_on_ && idle && !progress_->isVisibleTo(this));
+  explanation_->setVisible(preview_on_ && NoSearchGoingOn() && !progress_->isVisibleTo(this));
 }
 
 void FrmSorvane::ScheduleExplanation() {
@@ -90,12 +91,10 @@ void FrmSorvane::ScheduleExplanation() {
 void FrmSorvane::UpdateExplanation() {
   explanation_timer_.stop();
   // Never during a run: the run's own yields may deliver the timer.
-  if (!preview_on_ || busy_ || searches_ > 0 || run_.running()) return;
+  if (!preview_on_ || !NoSearchGoingOn()) return;
   ExplanationRequest request;
   request.line = criteria_->currentText();
-  for (int k = 1; k <= kCategoryCount; ++k) {
-    if (bar_->Pressed(k)) request.chosen_categories += QChar(char16_t(u'A' + k - 1));
-  }
+  request.chosen_categories = ChosenCategories(bar_->States());
   request.answer_limit_index = limit_->currentIndex();
   request.plurals = plurals_->isChecked();
   explanation_->Show(explainer_.Explain(request));
