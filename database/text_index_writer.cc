@@ -81,16 +81,22 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
   return Status::Ok();
 }
 
-Status TextIndexWriter::WriteWalk(const char* name, const std::vector<const Record*>& records) {
+Status TextIndexWriter::WriteWalk(const QString& name, const std::vector<const Record*>& records) {
   std::vector<char16_t> keys;
   keys.reserve(records.size() * 4);
   for (const Record* record : records) {
     if (record->has_key) keys.insert(keys.end(), record->key, record->key + 4);
   }
-  walk_.BindText(1, QString::fromLatin1(name));
-  walk_.BindInt(2, std::int64_t(records.size()));
-  walk_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(keys.data()),
-                               qsizetype(keys.size() * sizeof(char16_t))));
+  return WriteWalkRow(name, std::int64_t(records.size()),
+                      QByteArray::fromRawData(reinterpret_cast<const char*>(keys.data()),
+                                              qsizetype(keys.size() * sizeof(char16_t))));
+}
+
+Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
+                                     const QByteArray& bytes) {
+  walk_.BindText(1, name);
+  walk_.BindInt(2, records);
+  walk_.BindBlob(3, bytes);
   const int rc = walk_.Step();
   walk_.Reset();
   return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
@@ -120,18 +126,15 @@ Status TextIndexWriter::Finish() {
   refs.erase(std::unique(refs.begin(), refs.end(),
                          [](const auto& a, const auto& b) { return a.first == b.first; }),
              refs.end());
-  walk_.BindText(1, QStringLiteral("refs"));
-  walk_.BindInt(2, std::int64_t(refs.size()));
-  walk_.BindBlob(3, QByteArray(reinterpret_cast<const char*>(refs.data()),
-                               qsizetype(refs.size() * sizeof(refs[0]))));
-  int rc = walk_.Step();
-  walk_.Reset();
-  if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
+  Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()),
+                         QByteArray::fromRawData(reinterpret_cast<const char*>(refs.data()),
+                                                 qsizetype(refs.size() * sizeof(refs[0]))));
+  if (!s.ok()) return s;
 
   std::vector<const Record*> order;
   order.reserve(records_.size());
   for (const Record& record : records_) order.push_back(&record);
-  Status s = WriteWalk("stored", order);
+  s = WriteWalk(QStringLiteral("stored"), order);
   if (!s.ok()) return s;
   // primarykey: référence, then numart, compared as stored (bytewise on
   // big-endian UTF-16, code unit for code unit), then id.
@@ -144,7 +147,7 @@ Status TextIndexWriter::Finish() {
   if (!std::is_sorted(order.begin(), order.end(), before)) {
     std::stable_sort(order.begin(), order.end(), before);
   }
-  s = WriteWalk("primarykey", order);
+  s = WriteWalk(QStringLiteral("primarykey"), order);
   if (!s.ok()) return s;
   // Each category's records, in that order, gathered in one pass.
   std::vector<std::vector<const Record*>> categories(12);
@@ -152,7 +155,7 @@ Status TextIndexWriter::Finish() {
     categories[record->category].push_back(record);
   }
   for (int k = 1; k <= 11; ++k) {
-    s = WriteWalk(QStringLiteral("category%1").arg(k).toLatin1().constData(), categories[k]);
+    s = WriteWalk(QStringLiteral("category%1").arg(k), categories[k]);
     if (!s.ok()) return s;
   }
   return Status::Ok();

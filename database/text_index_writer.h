@@ -64,7 +64,10 @@ class TextIndexWriter {
     bool has_key;
     char16_t key[4];
   };
-  Status WriteWalk(const char* name, const std::vector<const Record*>& records);
+  // The keys of `records` as the walk `name`.
+  Status WriteWalk(const QString& name, const std::vector<const Record*>& records);
+  // One row of walks.
+  Status WriteWalkRow(const QString& name, std::int64_t records, const QByteArray& bytes);
 
   SqliteDb& db_;
   SqliteStatement text_, gram_, walk_;
