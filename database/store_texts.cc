@@ -45,19 +45,22 @@ SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sq
   return statement;
 }
 
+template <typename Take>
+void StoreTexts::ReadWalk(const QString& name, Take take) {
+  SqliteStatement& read = Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
+  read.BindText(1, name);
+  if (read.Step() == SQLITE_ROW) take(read.Int(0), read.BlobView(1));
+  read.Reset();
+}
+
 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
   if (!refs_) {
-    SqliteStatement& read =
-        Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
-    read.BindText(1, u"refs");
     refs_.emplace();
-    if (read.Step() == SQLITE_ROW) {
-      const QByteArray bytes = read.BlobView(1);
+    ReadWalk(QStringLiteral("refs"), [this](std::int64_t, const QByteArray& bytes) {
       refs_->resize(size_t(bytes.size()) / sizeof((*refs_)[0]));
       std::memcpy(static_cast<void*>(refs_->data()), bytes.constData(),
                   refs_->size() * sizeof((*refs_)[0]));
-    }
-    read.Reset();
+    });
     for (const auto& [slot, id] : *refs_) ref_count_ = std::max(ref_count_, id + 1);
   }
   return *refs_;
@@ -189,16 +192,12 @@ WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
     const QString name = k != 0 ? QStringLiteral("category%1").arg(k)
                          : order == WalkOrder::kStored ? QStringLiteral("stored")
                                                        : QStringLiteral("primarykey");
-    SqliteStatement& read = Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
-    read.BindText(1, name);
     WalkedKeys walked;
-    if (read.Step() == SQLITE_ROW) {
-      walked.records = read.Int(0);
-      const QByteArray bytes = read.BlobView(1);
+    ReadWalk(name, [&walked](std::int64_t records, const QByteArray& bytes) {
+      walked.records = records;
       walked.keys = QString(reinterpret_cast<const QChar*>(bytes.constData()),
                             bytes.size() / qsizetype(sizeof(QChar)));
-    }
-    read.Reset();
+    });
     walks_[slot] = std::move(walked);
   }
   return *walks_[slot];

@@ -28,6 +28,10 @@ class StoreTexts : public ArticleTexts {
 
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
+  // Calls take(records, keys) with the row of walks named `name`; nothing
+  // when there is none. `keys` is valid during the call only.
+  template <typename Take>
+  void ReadWalk(const QString& name, Take take);
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
   // The ref at `at` when it is of `slot`; remembers where it was.
   std::optional<std::uint32_t> FoundRef(
