@@ -1,7 +1,8 @@
 // A plain, step-by-step version of the query-line rules, used by the tests
 // as an oracle for ParseQueryLine: phrases are searched for and cut out of
 // the line from its start again and again, and each motet entry is compared
-// with every earlier one. Quadratic; fine for test-sized lines.
+// with every earlier one. Quadratic; fine for test-sized lines. Spaces are
+// trimmed by the engine's own TrimSpaces, which these rules do not change.
 #pragma once
 
 #include <QString>
@@ -10,15 +11,9 @@
 
 #include "engine/term_lists.h"
 #include "engine/term_splitter.h"
+#include "engine/text_normalisation.h"
 
 namespace sorvane::naive {
-
-inline QString TrimSpaces(QStringView text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin).toString();
-}
 
 inline QString WithoutTrailingStar(const QString& term) {
   return term.endsWith(u'*') ? term.chopped(1) : term;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
+#include "engine/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
 
 namespace sorvane {
@@ -146,6 +148,11 @@ TEST(ParseQueryLine, PositionsBeyondSixteenBitsWorkLikeAnyOther) {
 // characters whose case folding is not their lower case (long s, Kelvin
 // sign), surrogate pairs and a lone surrogate.
 TEST(ParseQueryLine, AgreesWithTheStepByStepRulesOnRandomLines) {
+  const std::pair<const char*, QStringList TermLists::*> kLists[] = {
+      {"motetbase", &TermLists::motetbase},   {"motnonbase", &TermLists::motnonbase},
+      {"chaineetbase", &TermLists::chaineetbase}, {"chainenonbase", &TermLists::chainenonbase},
+      {"motet", &TermLists::motet},           {"motnon", &TermLists::motnon},
+      {"chaineet", &TermLists::chaineet},     {"chainenon", &TermLists::chainenon}};
   // clang-format off
   const char16_t* const pieces[] = {
       u"chien", u"Chien", u"CHIENS", u"chi", u"élève", u"ÉLÈVE",
@@ -159,21 +166,15 @@ TEST(ParseQueryLine, AgreesWithTheStepByStepRulesOnRandomLines) {
     const int count = 1 + int(random() % 24);
     for (int i = 0; i < count; ++i)
       line += QString::fromUtf16(pieces[random() % std::size(pieces)]);
-    while (line.startsWith(u' ')) line.remove(0, 1);
-    while (line.endsWith(u' ')) line.chop(1);
+    line = TrimSpaces(line);
     if (line.isEmpty()) continue;
     TermLists fast, plain;
     ParseQueryLine(line, fast);
     naive::ParseQueryLine(line, plain);
     const std::string where = line.toStdString();
-    ASSERT_EQ(fast.motetbase, plain.motetbase) << where;
-    ASSERT_EQ(fast.motnonbase, plain.motnonbase) << where;
-    ASSERT_EQ(fast.chaineetbase, plain.chaineetbase) << where;
-    ASSERT_EQ(fast.chainenonbase, plain.chainenonbase) << where;
-    ASSERT_EQ(fast.motet, plain.motet) << where;
-    ASSERT_EQ(fast.motnon, plain.motnon) << where;
-    ASSERT_EQ(fast.chaineet, plain.chaineet) << where;
-    ASSERT_EQ(fast.chainenon, plain.chainenon) << where;
+    for (const auto& [name, list] : kLists) {
+      ASSERT_EQ(fast.*list, plain.*list) << name << " of " << where;
+    }
   }
 }
 

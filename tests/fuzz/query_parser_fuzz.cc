@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/query_parser.h"
+#include "engine/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -24,10 +25,8 @@ QString LineOf(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;
-  QString line = LineOf(data, size);
   // The parser's callers hand it lines without spaces at either end.
-  while (line.startsWith(u' ')) line.remove(0, 1);
-  while (line.endsWith(u' ')) line.chop(1);
+  const QString line = TrimSpaces(LineOf(data, size));
   if (line.isEmpty()) return 0;
   TermLists fast;
   ParseQueryLine(line, fast);
