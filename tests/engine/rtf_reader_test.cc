@@ -15,14 +15,16 @@ struct Case {
   const char* displayed;  // UTF-8
 };
 
-// Each source is read both as bytes and as the Windows-1252 characters that
+// The source is read both as bytes and as the Windows-1252 characters that
 // stand for them (the form contenu comes in); both must give the same text.
+void ExpectDisplayedAs(const QByteArray& source, const QString& expected) {
+  EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
+  EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected) << source.constData();
+}
+
 void ExpectDisplayed(const Case* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    const QByteArray source(cases[i].source);
-    const QString expected = QString::fromUtf8(cases[i].displayed);
-    EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << cases[i].source;
-    EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected) << cases[i].source;
+    ExpectDisplayedAs(QByteArray(cases[i].source), QString::fromUtf8(cases[i].displayed));
   }
 }
 
@@ -176,11 +178,7 @@ TEST(RtfReader, TheLastLetterOfARunShowsInEveryCodePage) {
              letter + "\\f1\\'e4}",
          shown + QStringLiteral("д")},
     };
-    for (const auto& [source, expected] : sources) {
-      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
-      EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected)
-          << source.constData();
-    }
+    for (const auto& [source, expected] : sources) ExpectDisplayedAs(source, expected);
   }
 }
 
@@ -206,9 +204,7 @@ TEST(RtfReader, RunsOfTextEndWhereverTheyEnd) {
       const QByteArray source = "{\\rtf1 " + before + ender + after + "}";
       const QString expected =
           QString::fromLatin1(before) + QString::fromUtf8(shown) + QString::fromLatin1(after);
-      EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
-      EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected)
-          << source.constData();
+      ExpectDisplayedAs(source, expected);
     }
   }
 }
