@@ -9,17 +9,6 @@
 
 namespace sorvane {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString MemorySettingsStore::Read(const QString& section, const QString& key,
                                   const QString& default_value) const {
   return values_.value(section + '/' + key, default_value);

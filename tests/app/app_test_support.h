@@ -18,13 +18,10 @@
 #include "engine/article_library.h"
 #include "platform/program_end.h"
 #include "platform/settings_store.h"
+#include "tests/support/test_files.h"
 
 namespace sorvane {
 
-// Writes `bytes` as the whole file at `path` (a test failure when it cannot).
-void WriteFile(const QString& path, const QByteArray& bytes);
-// The bytes of the file at `path`, or "<missing>" when it cannot be read.
-QByteArray FileBytes(const QString& path);
 
 class MemorySettingsStore : public SettingsStore {
  public:

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "database/article_database.h"
+#include "tests/support/test_files.h"
 
 namespace sorvane {
 namespace {
@@ -41,9 +42,7 @@ TEST(LibraryFailureInUserWords, NamesWhatIsWrongWithTheFile) {
     if (QString(c.name) == "folder.dat") {
       ASSERT_TRUE(root.mkdir(c.name));
     } else if (QString(c.name) != "missing.dat") {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(*c.content);
+      ASSERT_NO_FATAL_FAILURE(WriteFile(path, *c.content));
     }
     EXPECT_FALSE(OpenArticleDatabase(path, {.cache_folder = root.filePath("cache")}).ok());
     EXPECT_EQ(LibraryFailureInUserWords(path), QString::fromUtf8(c.reason));

@@ -46,12 +46,7 @@ class WindowExplanation : public WindowTest {
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
-  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
   ExplanationLine* Line() { return Child<ExplanationLine>("apercu"); }
-  void Type(const QString& text) {
-    Criteria()->lineEdit()->clear();
-    QTest::keyClicks(Criteria()->lineEdit(), text);
-  }
   // The answer count of the line once it reads `expected`, or as it reads
   // when the wait gives up.
   QString AnswersOnceShown(const QString& expected) {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -16,6 +19,7 @@
 #include "engine/article_key.h"
 #include "engine/run_control.h"
 #include "platform/settings_store.h"
+#include "tests/support/test_files.h"
 #include "tests/window/child_process_end.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
@@ -67,6 +71,12 @@ class WindowTest : public ::testing::Test {
     return child;
   }
   QAbstractButton* Button(const QString& name) { return Child<QAbstractButton>(name); }
+  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
+  // Replaces the criteria line by `line`, typed key by key.
+  void Type(const QString& line) {
+    Criteria()->lineEdit()->clear();
+    QTest::keyClicks(Criteria(), line);
+  }
 
   // Leaves exactly the categories of `letters` pressed, clicking the buttons.
   void Press(const QString& letters) {
@@ -100,11 +110,7 @@ class WindowTest : public ::testing::Test {
 
   QString ResultPath() const { return dir_.filePath("select.tmp"); }
   bool ResultExists() const { return QFile::exists(ResultPath()); }
-  void WriteResult(const QByteArray& content) {
-    QFile file(ResultPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  void WriteResult(const QByteArray& content) { WriteFile(ResultPath(), content); }
   // The settings as the next program start reads them.
   QString Saved(const QString& key) const {
     IniSettingsStore reread(dir_.filePath("TALVENA.ini"));

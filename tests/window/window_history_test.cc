@@ -16,7 +16,6 @@ namespace {
 
 class WindowHistory : public WindowTest {
  protected:
-  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
   QStringList ShownLines() {
     QStringList lines;
     for (int i = 0; i < Criteria()->count(); ++i) lines << Criteria()->itemText(i);
@@ -24,8 +23,7 @@ class WindowHistory : public WindowTest {
   }
   // Types `line` and presses Enter.
   void Enter(const QString& line) {
-    Criteria()->lineEdit()->clear();
-    QTest::keyClicks(Criteria(), line);
+    Type(line);
     QTest::keyClick(Criteria(), Qt::Key_Return);
   }
 };

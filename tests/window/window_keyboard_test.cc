@@ -22,7 +22,6 @@ class WindowKeyboard : public WindowTest {
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   }
-  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
   QString Line() { return Criteria()->currentText(); }
   // The control holding the focus, by its name (the tab control for its
   // tab strip).
@@ -76,7 +75,6 @@ TEST_F(WindowKeyboard, EnterPressesTheFocusedButton) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    Press("ACK");
     for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
       Press("ACK");
       Button(QString::fromUtf8(c.button))->setFocus(Qt::TabFocusReason);

@@ -13,6 +13,7 @@
 
 #include "engine/run_time_error.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/test_files.h"
 #include "tests/window/window_fixture.h"
 
 namespace sorvane::testing {
@@ -24,11 +25,6 @@ const QChar kEnd(0x00FF);
 // window once per key.
 class WindowRun : public WindowTest {
  public:
-  QComboBox* Criteria() { return Child<QComboBox>("Combo1"); }
-  void Type(const QString& line) {
-    Criteria()->lineEdit()->clear();
-    QTest::keyClicks(Criteria(), line);
-  }
   void PressEnter() { QTest::keyClick(Criteria(), Qt::Key_Return); }
   void ClickSearch() { Button("lancerrecherche")->click(); }
   void ClickCross() {
@@ -216,11 +212,7 @@ TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
   FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
   const QString result = disk.FilePath("select.tmp");
-  {
-    QFile earlier(result);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier answers\r\n");
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteFile(result, "earlier answers\r\n"));
   disk.Fill();
   QTemporaryDir dir;
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));

@@ -12,6 +12,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "platform/settings_store.h"
+#include "tests/support/test_files.h"
 #include "tests/support/x_display.h"
 
 namespace sorvane {
@@ -73,16 +74,18 @@ class SorvaneEndToEndTest : public ::testing::Test {
     return sorvane::testing::DisplayEnvironment(*display_, dir_.path());
   }
 
-  // Starts the program as the host does, with its parameter, and waits for
-  // its window; gives the window the keyboard focus.
-  void StartProgram() {
-    program_.setProcessEnvironment(Environment());
+  // Starts the program as the host does, with its parameter, in `env` (the
+  // test's own by default), and waits for its window; gives the window the
+  // keyboard focus.
+  void StartProgram(const QProcessEnvironment& env) {
+    program_.setProcessEnvironment(env);
     program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
     ASSERT_TRUE(program_.waitForStarted(kWaitMs));
     window_ = testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
     ASSERT_FALSE(window_.isEmpty()) << "no window";
     XDoTool({"windowfocus", "--sync", window_});
   }
+  void StartProgram() { StartProgram(Environment()); }
 
   // Runs xdotool on the test's display; its standard output.
   QString XDoTool(const QStringList& arguments) {
@@ -134,12 +137,7 @@ TEST_F(SorvaneEndToEndTest, MissingTmpdirSendsTheAnswersToTheRuntimeFolder) {
   QProcessEnvironment env = Environment();
   env.insert("TMPDIR", PathOf("missing"));
   env.insert("XDG_RUNTIME_DIR", PathOf("runtime"));
-  program_.setProcessEnvironment(env);
-  program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
-  ASSERT_TRUE(program_.waitForStarted(kWaitMs));
-  window_ = testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
-  ASSERT_FALSE(window_.isEmpty()) << "no window";
-  XDoTool({"windowfocus", "--sync", window_});
+  ASSERT_NO_FATAL_FAILURE(StartProgram(env));
   XDoTool({"type", "--delay", "20", "vice"});
   XDoTool({"key", "Return"});
   EXPECT_EQ(WaitForEnd(), 0);
@@ -168,11 +166,8 @@ TEST_F(SorvaneEndToEndTest, AltLetterTypesNothingUnlessItIsAnAccessKey) {
 
 // A user who clicks the tool is told why nothing opens; so is a terminal.
 TEST_F(SorvaneEndToEndTest, LibraryThatCannotBeOpenedIsToldInABox) {
-  {
-    QFile damaged(PathOf("data/talvena.dat"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("ceci n'est pas une bibliothèque");
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      WriteFile(PathOf("data/talvena.dat"), "ceci n'est pas une bibliothèque"));
   program_.setProcessEnvironment(Environment());
   program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
   ASSERT_TRUE(program_.waitForStarted(kWaitMs));

@@ -14,6 +14,7 @@
 #include "engine/win1252.h"
 
 #include "tests/support/full_file_system.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/sorvane_query/query_run.h"
 
 namespace sorvane {
@@ -110,11 +111,7 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   testing::FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
   const QString file = disk.FilePath("answers.txt");
-  {
-    QFile earlier(file);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
   // The cache and the temporary folder are on the full disk too: the
   // working store cannot be written there either.
   for (const QStringList& arguments :
@@ -173,11 +170,7 @@ TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
 
 TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
   const QString file = dir_.filePath("answers.txt");
-  {
-    QFile earlier(file);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
   for (const QStringList& arguments :
        {QStringList{"--output", file, Library(), "   "},
         {"--output", file, "--categories", "", Library(), "chien"}}) {
