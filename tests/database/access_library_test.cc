@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,46 +38,41 @@ QString Hex(const QString& text) {
 
 class AccessFixtureTest : public ::testing::TestWithParam<const char*> {};
 
+// Read in the child process, and in this one as the fuzz target reads.
 TEST_P(AccessFixtureTest, ReadsEveryFieldExactly) {
   const QString name = QString::fromLatin1(GetParam());
   const LibraryRows expected = testing::RowsFromFixtureJson(testing::AccessFixture(name + ".json"));
-  Collected read;
-  const Status s = ReadAccessLibrary(testing::AccessFixture(name + ".mdb"), read);
-  ASSERT_TRUE(s.ok()) << s.message().toStdString();
+  const std::pair<const char*, Status (*)(const QString&, LibrarySink&)> readers[] = {
+      {"child process", ReadAccessLibrary}, {"in process", ReadAccessLibraryInProcess}};
+  for (const auto& [where, reader] : readers) {
+    SCOPED_TRACE(where);
+    Collected read;
+    const Status s = reader(testing::AccessFixture(name + ".mdb"), read);
+    ASSERT_TRUE(s.ok()) << s.message().toStdString();
 
-  ASSERT_EQ(read.rows.donnees->size(), expected.donnees->size());
-  for (size_t i = 0; i < expected.donnees->size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(read.rows.donnees->at(i).reference, expected.donnees->at(i).reference);
-    EXPECT_EQ(read.rows.donnees->at(i).numart, expected.donnees->at(i).numart);
-    EXPECT_EQ(read.rows.donnees->at(i).contenu, expected.donnees->at(i).contenu);
-  }
-  ASSERT_EQ(read.rows.dico->size(), expected.dico->size());
-  for (size_t i = 0; i < expected.dico->size(); ++i) {
-    const WordRow& want = expected.dico->at(i);
-    const WordRow& got = read.rows.dico->at(i);
-    SCOPED_TRACE(want.mot.toStdString());
-    EXPECT_EQ(got.mot, want.mot);
-    const QString want_liste = want.liste.value_or(QString());  // NULL reads as empty
-    EXPECT_EQ(got.liste->size(), want_liste.size());
-    if (got.liste->size() < 64) {
-      EXPECT_EQ(Hex(*got.liste), Hex(want_liste));
-    } else {
-      EXPECT_TRUE(*got.liste == want_liste);
+    ASSERT_EQ(read.rows.donnees->size(), expected.donnees->size());
+    for (size_t i = 0; i < expected.donnees->size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read.rows.donnees->at(i).reference, expected.donnees->at(i).reference);
+      EXPECT_EQ(read.rows.donnees->at(i).numart, expected.donnees->at(i).numart);
+      EXPECT_EQ(read.rows.donnees->at(i).contenu, expected.donnees->at(i).contenu);
     }
+    ASSERT_EQ(read.rows.dico->size(), expected.dico->size());
+    for (size_t i = 0; i < expected.dico->size(); ++i) {
+      const WordRow& want = expected.dico->at(i);
+      const WordRow& got = read.rows.dico->at(i);
+      SCOPED_TRACE(want.mot.toStdString());
+      EXPECT_EQ(got.mot, want.mot);
+      const QString want_liste = want.liste.value_or(QString());  // NULL reads as empty
+      EXPECT_EQ(got.liste->size(), want_liste.size());
+      if (got.liste->size() < 64) {
+        EXPECT_EQ(Hex(*got.liste), Hex(want_liste));
+      } else {
+        EXPECT_TRUE(*got.liste == want_liste);
+      }
+    }
+    EXPECT_EQ(*read.rows.parametres, *expected.parametres);
   }
-  EXPECT_EQ(*read.rows.parametres, *expected.parametres);
-
-  // The fuzz target's in-process entry point reads the same rows.
-  Collected here;
-  ASSERT_TRUE(ReadAccessLibraryInProcess(testing::AccessFixture(name + ".mdb"), here).ok());
-  ASSERT_EQ(here.rows.donnees->size(), read.rows.donnees->size());
-  for (size_t i = 0; i < read.rows.donnees->size(); ++i)
-    EXPECT_EQ(here.rows.donnees->at(i).contenu, read.rows.donnees->at(i).contenu) << i;
-  ASSERT_EQ(here.rows.dico->size(), read.rows.dico->size());
-  for (size_t i = 0; i < read.rows.dico->size(); ++i)
-    EXPECT_TRUE(here.rows.dico->at(i).liste == read.rows.dico->at(i).liste) << i;
-  EXPECT_EQ(*here.rows.parametres, *read.rows.parametres);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
