@@ -13,15 +13,12 @@
 namespace sorvane {
 namespace {
 
-// Reading the clock for every row would cost more than the row itself.
-constexpr qint64 kRowsPerLook = 256;
-constexpr qint64 kPaintIntervalMs = 100;
 // The bar counts in thousandths, whatever the number of rows.
 constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-BuildProgress::BuildProgress(std::chrono::milliseconds threshold) : threshold_(threshold) {}
+BuildProgress::BuildProgress(std::chrono::milliseconds threshold) : pace_(threshold) {}
 
 BuildProgress::~BuildProgress() = default;
 
@@ -30,10 +27,8 @@ std::function<void(qint64, qint64)> BuildProgress::Observer() {
 }
 
 void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
-  if (!since_start_.isValid()) since_start_.start();
-  if (rows_read % kRowsPerLook != 1) return;
+  if (!pace_.Due(rows_read)) return;
   if (!window_) {
-    if (since_start_.elapsed() < threshold_.count()) return;
     window_ = std::make_unique<QWidget>(nullptr,
                                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setObjectName(QStringLiteral("preparation"));
@@ -53,10 +48,7 @@ void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
       window_->move(place.topLeft());
     }
     window_->show();
-    since_paint_.invalidate();
   }
-  if (since_paint_.isValid() && since_paint_.elapsed() < kPaintIntervalMs) return;
-  since_paint_.start();
   if (rows_expected > 0) {
     bar_->setRange(0, kBarSteps);
     bar_->setValue(int(std::min(rows_read, rows_expected) * kBarSteps / rows_expected));

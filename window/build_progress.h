@@ -10,17 +10,16 @@
 // window's paint events itself, a few times a second.
 #pragma once
 
-#include <QElapsedTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include "platform/build_progress_pace.h"
 
 class QProgressBar;
 class QWidget;
 
 namespace sorvane {
-
-inline constexpr char16_t kPreparingText[] = u"Préparation de la bibliothèque…";
 
 class BuildProgress {
  public:
@@ -39,9 +38,7 @@ class BuildProgress {
  private:
   void OnRowsRead(qint64 rows_read, qint64 rows_expected);
 
-  std::chrono::milliseconds threshold_;
-  QElapsedTimer since_start_;
-  QElapsedTimer since_paint_;
+  BuildProgressPace pace_;
   std::unique_ptr<QWidget> window_;
   QProgressBar* bar_ = nullptr;
 };

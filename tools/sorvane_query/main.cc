@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "engine/run_time_error.h"
 #include "engine/search_command.h"
 #include "engine/system_file_name.h"
+#include "platform/build_progress_pace.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {
@@ -63,13 +63,9 @@ class TerminalProgress {
   }
 
   void OnRowsRead(qint64 rows_read, qint64 rows_expected) {
-    if (!terminal_ || rows_read % 256 != 1) return;
-    if (!since_start_.isValid()) since_start_.start();
-    if (since_start_.elapsed() < 500) return;
-    if (printed_ && since_print_.elapsed() < 100) return;
-    since_print_.start();
+    if (!terminal_ || !pace_.Due(rows_read)) return;
     printed_ = true;
-    QString line = QStringLiteral("\rPréparation de la bibliothèque…");
+    QString line = u'\r' + QString::fromUtf16(kPreparingText);
     if (rows_expected > 0) {
       line += QStringLiteral(" %1 %").arg(std::min(rows_read, rows_expected) * 100 / rows_expected);
     } else {
@@ -82,8 +78,7 @@ class TerminalProgress {
  private:
   bool terminal_;
   bool printed_ = false;
-  QElapsedTimer since_start_;
-  QElapsedTimer since_print_;
+  BuildProgressPace pace_;
 };
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {

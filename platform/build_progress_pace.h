@@ -1,0 +1,34 @@
+// BuildProgressPace: when a display of the working store's build (the
+// window at start-up, the line of sorvane-query on a terminal) shows the
+// rows read. A build that ends within the threshold shows nothing at all;
+// after it, the display is refreshed a few times a second. The rows are
+// looked at one in 256: reading the clock for every row would cost more
+// than the row itself.
+#pragma once
+
+#include <QElapsedTimer>
+#include <chrono>
+
+namespace sorvane {
+
+// What both displays say while the store is built.
+inline constexpr char16_t kPreparingText[] = u"Préparation de la bibliothèque…";
+
+class BuildProgressPace {
+ public:
+  explicit BuildProgressPace(std::chrono::milliseconds threshold = std::chrono::milliseconds(500))
+      : threshold_(threshold) {}
+
+  // Whether the display shows `rows_read` now (the observer's count, from 1).
+  bool Due(qint64 rows_read);
+
+ private:
+  static constexpr qint64 kRowsPerLook = 256;
+  static constexpr qint64 kShowIntervalMs = 100;
+
+  std::chrono::milliseconds threshold_;
+  QElapsedTimer since_start_;
+  QElapsedTimer since_shown_;
+};
+
+}  // namespace sorvane
