@@ -26,10 +26,4 @@ const TypingLibrary& SyntheticTypingLibrary(int articles);
 // (offscreen unless QT_QPA_PLATFORM says otherwise).
 int RunWidgetBenchmarks(int argc, char** argv);
 
-// A window's end of the program that ends the process at once.
-class ExitEnd : public ProgramEnd {
- public:
-  [[noreturn]] void End(int status) override { std::exit(status); }
-};
-
 }  // namespace sorvane

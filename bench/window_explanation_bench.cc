@@ -85,9 +85,7 @@ void Typing(benchmark::State& state, int key_interval_ms, int lines) {
   QTemporaryDir dir;
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   RunControl run;
-  ExitEnd end;
-  QElapsedTimer opening;
-  opening.start();
+  ExitProgramEnd end;
   FrmSorvane window(*Bench().library, settings, run, end, dir.filePath("select.tmp"));
   window.show();
   // The first turn of the event loop reads the dictionary for the

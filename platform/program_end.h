@@ -5,12 +5,21 @@
 // running search.
 #pragma once
 
+#include <cstdlib>
+
 namespace sorvane {
 
 class ProgramEnd {
  public:
   virtual ~ProgramEnd() = default;
   [[noreturn]] virtual void End(int status) = 0;
+};
+
+// The end of the window of a tool or a benchmark, which keeps no settings:
+// std::exit with the status.
+class ExitProgramEnd : public ProgramEnd {
+ public:
+  [[noreturn]] void End(int status) override { std::exit(status); }
 };
 
 }  // namespace sorvane

@@ -19,15 +19,11 @@
 
 #include "database/article_database.h"
 #include "engine/run_control.h"
+#include "platform/program_end.h"
 #include "platform/settings_store.h"
 #include "window/frm_sorvane.h"
 
 namespace {
-
-class ExitProgramEnd : public sorvane::ProgramEnd {
- public:
-  [[noreturn]] void End(int status) override { std::exit(status); }
-};
 
 bool Save(QWidget& widget, const QString& path) {
   if (widget.grab().save(path)) return true;
@@ -45,7 +41,7 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
   }
   sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
   sorvane::RunControl run;
-  ExitProgramEnd end;
+  sorvane::ExitProgramEnd end;
   sorvane::FrmSorvane window(*library.value(), settings, run, end, config.filePath("select.tmp"));
   window.show();
   window.findChild<QComboBox*>(QStringLiteral("Combo1"))
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
   sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
   auto library = sorvane::OpenLibraryFromRows({});
   sorvane::RunControl run;
-  ExitProgramEnd end;
+  sorvane::ExitProgramEnd end;
   sorvane::FrmSorvane window(*library, settings, run, end, config.filePath("select.tmp"));
   window.AppendHistoryEntry(QStringLiteral("clause pénale"), QStringLiteral("ACD"));
   window.AppendHistoryEntry(QStringLiteral("\"vente à distance\" -internet"),
