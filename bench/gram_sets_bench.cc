@@ -8,7 +8,6 @@
 //   gram_sets_bench [--articles=N]   (50,000 unless told)
 #include <benchmark/benchmark.h>
 #include <roaring/roaring.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,15 +15,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_options_support.h"
 #include "database/article_database.h"
+#include "database/sqlite_util.h"
 #include "database/text_index_format.h"
 #include "engine/text_grams.h"
-#include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {
@@ -40,7 +39,6 @@ struct GramLists {
   std::vector<std::vector<std::uint32_t>> ids;
   std::vector<std::string> roaring;  // portable format
   std::vector<std::vector<size_t>> phrases;  // the lists each phrase reads
-  size_t entries = 0;
 };
 
 std::string RoaringBytes(const std::vector<std::uint32_t>& ids) {
@@ -69,38 +67,34 @@ std::string PhraseOf(const std::string& text, std::mt19937& random) {
 GramLists ReadLists() {
   QTemporaryDir dir;
   const QString source = dir.filePath("talvena.dat");
-  if (!WriteSqliteLibrary(source, BuildLibraryRows(SyntheticArticles(kArticleCount, 20261222)))
-           .ok()) {
+  if (!WriteSqliteLibrary(source, SyntheticLibraryRows(kArticleCount, 20261222)).ok()) {
     std::abort();
   }
   if (!OpenArticleDatabase(source, {dir.filePath("cache")}).ok()) std::abort();
   const QString store = QDir(dir.filePath("cache")).entryInfoList(QDir::Files).value(0).filePath();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    std::abort();
-  }
+  SqliteDb db;
+  if (!db.Open(store, SQLITE_OPEN_READONLY).ok()) std::abort();
   GramLists lists;
-  sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db, "SELECT gram, ids FROM ngrams ORDER BY gram", -1, &read, nullptr);
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    lists.grams.push_back(std::uint32_t(sqlite3_column_int64(read, 0)));
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 1));
-    lists.sorted.emplace_back(bytes, size_t(sqlite3_column_bytes(read, 1)));
+  SqliteStatement read;
+  if (!read.Prepare(db.get(), "SELECT gram, ids FROM ngrams ORDER BY gram").ok()) std::abort();
+  while (read.Step() == SQLITE_ROW) {
+    lists.grams.push_back(std::uint32_t(read.Int(0)));
+    const QByteArray bytes = read.BlobView(1);
+    lists.sorted.emplace_back(bytes.constData(), size_t(bytes.size()));
     lists.ids.push_back(ReadIds(reinterpret_cast<const unsigned char*>(lists.sorted.back().data()),
                                 lists.sorted.back().size()));
-    lists.entries += lists.ids.back().size();
     lists.roaring.push_back(RoaringBytes(lists.ids.back()));
   }
-  sqlite3_finalize(read);
 
   std::mt19937 random(7);
-  sqlite3_prepare_v2(db, "SELECT folded FROM textes WHERE id = ?1 AND wide = 0", -1, &read,
-                     nullptr);
+  if (!read.Prepare(db.get(), "SELECT folded FROM textes WHERE id = ?1 AND wide = 0").ok()) {
+    std::abort();
+  }
   while (lists.phrases.size() < size_t(kPhrases)) {
-    sqlite3_bind_int64(read, 1, 1 + random() % kArticleCount);
-    if (sqlite3_step(read) == SQLITE_ROW) {
-      const std::string text(static_cast<const char*>(sqlite3_column_blob(read, 0)),
-                             size_t(sqlite3_column_bytes(read, 0)));
+    read.BindInt(1, 1 + random() % kArticleCount);
+    if (read.Step() == SQLITE_ROW) {
+      const QByteArray folded = read.BlobView(0);
+      const std::string text(folded.constData(), size_t(folded.size()));
       const std::string phrase = PhraseOf(text, random);
       std::vector<size_t> found;
       ForEachGram(QByteArrayView(phrase.data(), qsizetype(phrase.size())), [&](std::uint32_t g) {
@@ -115,10 +109,8 @@ GramLists ReadLists() {
       if (found.size() > kListsPerPhrase) found.resize(kListsPerPhrase);
       if (!phrase.empty()) lists.phrases.push_back(found);
     }
-    sqlite3_reset(read);
+    read.Reset();
   }
-  sqlite3_finalize(read);
-  sqlite3_close(db);
   return lists;
 }
 
@@ -170,10 +162,11 @@ std::vector<std::uint32_t> RoaringCandidates(const std::vector<size_t>& phrase) 
 
 void ReportSizes() {
   const GramLists& lists = Lists();
-  size_t sorted = 0, roaring = 0, read = 0;
+  size_t sorted = 0, roaring = 0, read = 0, entries = 0;
   for (size_t n = 0; n < lists.grams.size(); ++n) {
     sorted += lists.sorted[n].size();
     roaring += lists.roaring[n].size();
+    entries += lists.ids[n].size();
   }
   for (const auto& phrase : lists.phrases) {
     if (SortedCandidates(phrase) != RoaringCandidates(phrase)) std::abort();
@@ -182,9 +175,8 @@ void ReportSizes() {
   std::printf(
       "%d articles, %zu lists, %zu entries; sorted lists %.1f MB (%.2f bytes an entry), "
       "bitmaps %.1f MB (%.2f bytes an entry); a phrase reads %.0f entries on average\n",
-      kArticleCount, lists.grams.size(), lists.entries, sorted / 1e6,
-      double(sorted) / double(lists.entries), roaring / 1e6,
-      double(roaring) / double(lists.entries), double(read) / double(lists.phrases.size()));
+      kArticleCount, lists.grams.size(), entries, sorted / 1e6, double(sorted) / double(entries),
+      roaring / 1e6, double(roaring) / double(entries), double(read) / double(lists.phrases.size()));
 }
 
 template <std::vector<std::uint32_t> (*Candidates)(const std::vector<size_t>&)>
@@ -228,14 +220,7 @@ void WriteBitmaps(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--articles=", 11) == 0) {
-      sorvane::kArticleCount = std::atoi(argv[i] + 11);
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
-  }
+  sorvane::kArticleCount = sorvane::TakeArticlesOption(argc, argv, sorvane::kArticleCount);
   benchmark::Initialize(&argc, argv);
   sorvane::ReportSizes();
   using sorvane::PhraseCandidates;

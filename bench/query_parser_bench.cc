@@ -62,26 +62,16 @@ void BM_ParseQueryLine(benchmark::State& state, LineKind kind) {
                                                   benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(BM_ParseQueryLine, words, LineKind::kWords)
-    ->Arg(128 << 10)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ParseQueryLine, beginnings, LineKind::kBeginnings)
-    ->Arg(128 << 10)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+// Lines of 128 KiB, 256 KiB and 1 MiB.
+void LineLengths(benchmark::internal::Benchmark* b) {
+  b->Arg(128 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_ParseQueryLine, words, LineKind::kWords)->Apply(LineLengths);
+BENCHMARK_CAPTURE(BM_ParseQueryLine, beginnings, LineKind::kBeginnings)->Apply(LineLengths);
 BENCHMARK_CAPTURE(BM_ParseQueryLine, one_letter_beginnings, LineKind::kOneLetterBeginnings)
-    ->Arg(128 << 10)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ParseQueryLine, phrases, LineKind::kPhrases)
-    ->Arg(128 << 10)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(LineLengths);
+BENCHMARK_CAPTURE(BM_ParseQueryLine, phrases, LineKind::kPhrases)->Apply(LineLengths);
 
 }  // namespace
 }  // namespace sorvane

@@ -36,16 +36,12 @@ void BM_CodePageSwitches(benchmark::State& state, Switches kind) {
                                                     benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(BM_CodePageSwitches, distinct, Switches::kDistinct)
-    ->Arg(190'000)
-    ->Arg(380'000)
-    ->Arg(760'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CodePageSwitches, few_in_turn, Switches::kFewInTurn)
-    ->Arg(190'000)
-    ->Arg(380'000)
-    ->Arg(760'000)
-    ->Unit(benchmark::kMillisecond);
+void SourceSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(190'000)->Arg(380'000)->Arg(760'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_CodePageSwitches, distinct, Switches::kDistinct)->Apply(SourceSizes);
+BENCHMARK_CAPTURE(BM_CodePageSwitches, few_in_turn, Switches::kFewInTurn)->Apply(SourceSizes);
 
 }  // namespace
 }  // namespace sorvane

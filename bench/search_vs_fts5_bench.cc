@@ -27,13 +27,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_options_support.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/file_replacement.h"
@@ -357,6 +357,21 @@ const std::vector<QueryClass>& Classes() {
   return classes;
 }
 
+// One search in a window without widgets, as sorvane-query runs it; the
+// answer count it shows last.
+int HeadlessSearch(benchmark::State& state, ArticleLibrary& library, const QString& line,
+                   const QString& categories, int limit_index, const QString& path) {
+  HeadlessSearchWindow window;
+  window.set_records_every_change(false);
+  window.set_criteria(line);
+  window.set_pressed_categories(categories);
+  window.set_answer_limit_index(limit_index);
+  RunControl run;
+  SearchCommand(library, window, run, path).Run();
+  if (!window.ended()) state.SkipWithError("the search did not end");
+  return window.last_count().toInt();
+}
+
 void OurSearch(benchmark::State& state, const QueryClass& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
@@ -364,15 +379,8 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) {
-    HeadlessSearchWindow window;
-    window.set_records_every_change(false);
-    window.set_criteria(query.line);
-    window.set_pressed_categories(query.categories);
-    window.set_answer_limit_index(query.limit_index);
-    RunControl run;
-    SearchCommand(library, window, run, path).Run();
-    if (!window.ended()) state.SkipWithError("the search did not end");
-    answers = window.last_count().toInt();
+    answers =
+        HeadlessSearch(state, library, query.line, query.categories, query.limit_index, path);
   }
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
@@ -469,15 +477,7 @@ void HeadlessLine(benchmark::State& state, const WindowLine& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
   const QString path = dir.filePath("select.tmp");
-  for (auto _ : state) {
-    HeadlessSearchWindow window;
-    window.set_records_every_change(false);
-    window.set_criteria(query.line);
-    window.set_answer_limit_index(query.limit_index);
-    RunControl run;
-    SearchCommand(library, window, run, path).Run();
-    if (!window.ended()) state.SkipWithError("the search did not end");
-  }
+  for (auto _ : state) HeadlessSearch(state, library, query.line, kAll, query.limit_index, path);
 }
 
 // The two costs of each article the phrase check reads, apart: its seek and
@@ -646,16 +646,7 @@ int main(int argc, char** argv) {
   using namespace sorvane;
   // --articles=N chooses the size of the library; the rest goes to the
   // benchmark library.
-  std::vector<char*> given;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--articles=", 11) == 0) {
-      kArticleCount = std::atoi(argv[i] + 11);
-    } else {
-      given.push_back(argv[i]);
-    }
-  }
-  argc = int(given.size());
-  argv = given.data();
+  kArticleCount = TakeArticlesOption(argc, argv, kArticleCount);
   // The window's benchmarks need an application; its end of the program is
   // thrown through Qt's own event dispatcher, not GLib's.
   qputenv("QT_NO_GLIB", "1");

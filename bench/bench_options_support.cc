@@ -1,0 +1,22 @@
+#include "bench/bench_options_support.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace sorvane {
+
+int TakeArticlesOption(int& argc, char** argv, int fallback) {
+  int articles = fallback;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strncmp(argv[i], "--articles=", 11) == 0) {
+      articles = std::atoi(argv[i] + 11);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return articles;
+}
+
+}  // namespace sorvane
