@@ -124,7 +124,8 @@ Corpus BuildCorpus() {
     }
   }
   std::map<QString, int> pairs;
-  for (int i = 0; i < 5000; ++i) {
+  // The pairs of the first 5,000 articles (all of a smaller library).
+  for (size_t i = 0; i < std::min<size_t>(5000, corpus.displayed.size()); ++i) {
     for (const QString& line : corpus.displayed[i].split(u'\n')) {
       const QStringList words = line.split(u' ');
       for (qsizetype w = 0; w + 1 < words.size(); ++w) {
