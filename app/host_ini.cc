@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

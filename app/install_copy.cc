@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/file_replacement.h"
+#include "base/file_replacement.h"
 
 namespace sorvane {
 namespace {

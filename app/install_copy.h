@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

@@ -19,8 +19,8 @@
 #include "app/host_ini.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 
 namespace sorvane {
 

@@ -12,7 +12,7 @@
 #include "database/library_failure.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "window/build_progress.h"
 
 int main(int /*argc*/, char** argv) {

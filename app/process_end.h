@@ -3,8 +3,8 @@
 // event of the program runs after it, even inside a running search's yield.
 #pragma once
 
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 
 namespace sorvane {
 

@@ -8,7 +8,7 @@
 #include "app/host_ini.h"
 #include "app/install_into_host.h"
 #include "engine/article_key.h"
-#include "engine/text_normalisation.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 namespace {

@@ -22,9 +22,9 @@
 #include "app/install_copy.h"
 #include "app/message_box.h"
 #include "engine/article_library.h"
-#include "engine/status.h"
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "base/status.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 
 namespace sorvane {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "database/article_database.h"
-#include "engine/criteria_explanation.h"
-#include "engine/word_suggestions.h"
+#include "explain/criteria_explanation.h"
+#include "explain/word_suggestions.h"
 #include "typing_library_support.h"
 
 namespace sorvane {

@@ -23,7 +23,7 @@
 #include "database/article_database.h"
 #include "database/sqlite_util.h"
 #include "database/text_index_format.h"
-#include "engine/text_grams.h"
+#include "text/text_grams.h"
 #include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {

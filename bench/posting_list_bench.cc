@@ -17,7 +17,7 @@
 #include "engine/posting_list.h"
 #include "engine/posting_list_walks.h"
 #include "engine/run_control.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "engine/rtf_reader.h"
+#include "text/rtf_reader.h"
 
 namespace sorvane {
 namespace {

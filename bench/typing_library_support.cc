@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <map>
 
-#include "engine/term_splitter.h"
+#include "text/term_splitter.h"
 #include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {

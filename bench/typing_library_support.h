@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "database/article_database.h"
-#include "platform/program_end.h"
+#include "base/program_end.h"
 
 namespace sorvane {
 

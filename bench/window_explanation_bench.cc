@@ -18,7 +18,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
 #include "window/frm_sorvane.h"

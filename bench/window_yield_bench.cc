@@ -10,7 +10,7 @@
 #include "engine/article_key.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "window/frm_sorvane.h"
 #include "typing_library_support.h"
 

@@ -11,7 +11,7 @@ function(sorvane_add_tests folder)
     add_executable(${target} ${source} ${support_sources})
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    sorvane_include_root(${target} PRIVATE tests)
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "database/isolated_reader.h"
-#include "engine/system_file_name.h"
-#include "engine/win1252.h"
+#include "base/system_file_name.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "database/library_sink.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

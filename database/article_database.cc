@@ -11,8 +11,8 @@
 #include "database/store_cache.h"
 #include "database/store_library.h"
 #include "database/working_store.h"
-#include "engine/run_time_error.h"
-#include "engine/system_file_name.h"
+#include "base/run_time_error.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {

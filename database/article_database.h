@@ -17,7 +17,7 @@
 
 #include "database/observed_sink.h"
 #include "engine/article_library.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

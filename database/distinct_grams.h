@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/text_grams.h"
+#include "text/text_grams.h"
 
 namespace sorvane {
 

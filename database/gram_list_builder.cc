@@ -5,7 +5,7 @@
 #include <new>
 
 #include "database/text_index_format.h"
-#include "engine/text_grams.h"
+#include "text/text_grams.h"
 
 namespace sorvane {
 namespace {

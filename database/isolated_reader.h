@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "database/library_sink.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

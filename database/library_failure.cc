@@ -9,8 +9,8 @@
 
 #include "database/access_library.h"
 #include "database/sqlite_library.h"
-#include "engine/failure_words.h"
-#include "engine/system_file_name.h"
+#include "base/failure_words.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

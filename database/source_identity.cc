@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-#include "engine/system_file_name.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "database/sqlite_util.h"
-#include "engine/system_file_name.h"
-#include "engine/win1252.h"
+#include "base/system_file_name.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

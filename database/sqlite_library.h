@@ -11,7 +11,7 @@
 
 #include "database/article_database.h"
 #include "database/library_sink.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

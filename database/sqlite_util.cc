@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "engine/system_file_name.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 

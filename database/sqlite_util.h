@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

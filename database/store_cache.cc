@@ -15,7 +15,7 @@
 
 #include "database/source_identity.h"
 #include "database/working_store.h"
-#include "engine/system_file_name.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "database/library_sink.h"
 #include "database/sqlite_util.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

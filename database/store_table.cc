@@ -4,7 +4,7 @@
 
 #include "database/sort_key.h"
 #include "database/stored_text.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace sorvane {
 

@@ -5,8 +5,8 @@
 
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
-#include "engine/run_time_error.h"
-#include "engine/text_grams.h"
+#include "base/run_time_error.h"
+#include "text/text_grams.h"
 
 namespace sorvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "database/stored_text.h"
 
 #include "database/sort_key.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 

@@ -7,10 +7,10 @@
 #include "database/sort_key.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
-#include "engine/phrase_match.h"
-#include "engine/rtf_reader.h"
-#include "engine/text_grams.h"
-#include "engine/win1252.h"
+#include "text/phrase_match.h"
+#include "text/rtf_reader.h"
+#include "text/text_grams.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

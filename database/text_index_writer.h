@@ -25,7 +25,7 @@
 
 #include "database/gram_list_builder.h"
 #include "database/sqlite_util.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

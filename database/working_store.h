@@ -22,8 +22,8 @@
 
 #include "database/library_sink.h"
 #include "database/sqlite_util.h"
-#include "engine/rtf_reader.h"
-#include "engine/status.h"
+#include "text/rtf_reader.h"
+#include "base/status.h"
 
 namespace sorvane {
 

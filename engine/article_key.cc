@@ -1,6 +1,6 @@
 #include "engine/article_key.h"
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 

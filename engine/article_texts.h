@@ -16,17 +16,9 @@
 #include <vector>
 
 #include "engine/posting_list.h"
+#include "text/folded_text.h"
 
 namespace sorvane {
-
-// The displayed text of an article, case-folded as the phrase rule folds
-// it, in the form it is stored: Windows-1252 bytes (narrow) when every
-// folded character has one, else UTF-16 code units.
-struct FoldedText {
-  bool wide = false;
-  QByteArrayView narrow;
-  QStringView units;
-};
 
 // A set of refs (a bitmap over the refs of a library).
 class ArticleSet {

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/slot_merger.h"
-#include "engine/text_normalisation.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
-#include "engine/search_window.h"
+#include "engine/search_window_interface.h"
 #include "engine/table.h"
 
 namespace sorvane {

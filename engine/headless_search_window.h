@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/search_window.h"
+#include "engine/search_window_interface.h"
 
 namespace sorvane {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/key_index.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

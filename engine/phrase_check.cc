@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/article_key.h"
-#include "engine/phrase_match.h"
-#include "engine/rtf_reader.h"
+#include "text/phrase_match.h"
+#include "text/rtf_reader.h"
 
 namespace sorvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/case_blind_prefixes.h"
-#include "engine/text_normalisation.h"
+#include "text/case_blind_prefixes.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 namespace {

@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "engine/term_lists.h"
-#include "engine/term_splitter.h"
+#include "text/term_splitter.h"
 
 namespace sorvane {
 

@@ -11,7 +11,7 @@
 #include "engine/article_library.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
-#include "engine/search_window.h"
+#include "engine/search_window_interface.h"
 #include "engine/table.h"
 
 namespace sorvane {

@@ -9,10 +9,10 @@
 #include <cerrno>
 
 #include "engine/article_key.h"
-#include "engine/failure_words.h"
-#include "engine/file_replacement.h"
-#include "engine/system_file_name.h"
-#include "engine/win1252.h"
+#include "base/failure_words.h"
+#include "base/file_replacement.h"
+#include "base/system_file_name.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "engine/posting_list.h"
-#include "engine/status.h"
-#include "engine/temp_folder.h"
+#include "base/status.h"
+#include "base/temp_folder.h"
 
 namespace sorvane {
 

@@ -9,8 +9,8 @@
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
 #include "engine/result_file.h"
-#include "engine/run_time_error.h"
-#include "engine/text_normalisation.h"
+#include "base/run_time_error.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 namespace {

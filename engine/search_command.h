@@ -13,7 +13,7 @@
 
 #include "engine/article_library.h"
 #include "engine/run_control.h"
-#include "engine/search_window.h"
+#include "engine/search_window_interface.h"
 
 namespace sorvane {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/build_progress_pace.h"
+#include "base/build_progress_pace.h"
 
 class QProgressBar;
 class QWidget;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-#include "engine/search_window.h"
+#include "engine/search_window_interface.h"
 
 namespace sorvane {
 

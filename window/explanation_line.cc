@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "engine/explanation_text.h"
+#include "explain/explanation_text.h"
 
 namespace sorvane {
 namespace {

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/criteria_explanation.h"
+#include "explain/criteria_explanation.h"
 
 class QLabel;
 class QPushButton;

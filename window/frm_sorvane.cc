@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "window/category_bar.h"
 #include "window/saved_options.h"
 #include "window/tab_control.h"

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/article_library.h"
-#include "engine/criteria_explanation.h"
+#include "explain/criteria_explanation.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
-#include "engine/search_window.h"
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "engine/search_window_interface.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "engine/criteria_edit.h"
+#include "explain/criteria_edit.h"
 #include "window/category_bar.h"
 #include "window/category_letters.h"
 #include "window/explanation_line.h"

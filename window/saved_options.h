@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "window/criteria_history.h"
 
 namespace sorvane {

@@ -16,8 +16,8 @@
 #include "app/message_box.h"
 #include "app/program_start.h"
 #include "engine/article_library.h"
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 #include "tests/support/test_files.h"
 
 namespace sorvane {

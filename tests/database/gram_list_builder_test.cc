@@ -8,7 +8,7 @@
 
 #include "database/distinct_grams.h"
 #include "database/text_index_format.h"
-#include "engine/text_grams.h"
+#include "text/text_grams.h"
 
 namespace sorvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane::testing {
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 #include "library_fixture_support.h"
 
 namespace sorvane {

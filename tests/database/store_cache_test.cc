@@ -18,7 +18,7 @@
 #include "database/source_identity.h"
 #include "database/store_cache.h"
 #include "database/working_store.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "library_fixture_support.h"
 #include "tests/support/full_file_system.h"
 

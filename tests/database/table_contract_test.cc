@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-#include "engine/run_time_error.h"
-#include "engine/win1252.h"
+#include "base/run_time_error.h"
+#include "base/win1252.h"
 #include "library_fixture_support.h"
 
 namespace sorvane {

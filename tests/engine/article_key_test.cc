@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/dictionary_lookup.h"
-#include "engine/text_normalisation.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane::naive {
 

@@ -10,8 +10,8 @@
 #include <QStringView>
 
 #include "engine/term_lists.h"
-#include "engine/term_splitter.h"
-#include "engine/text_normalisation.h"
+#include "text/term_splitter.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane::naive {
 

@@ -6,7 +6,7 @@
 
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace sorvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/run_control.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 #include "tests/engine/naive_posting_list.h"
 
 namespace sorvane {

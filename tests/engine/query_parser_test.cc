@@ -5,7 +5,7 @@
 #include <random>
 #include <utility>
 
-#include "engine/text_normalisation.h"
+#include "text/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
 
 namespace sorvane {

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "engine/article_key.h"
-#include "engine/system_file_name.h"
+#include "base/system_file_name.h"
 #include "tests/support/full_file_system.h"
 
 namespace sorvane {

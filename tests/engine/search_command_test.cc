@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "engine/headless_search_window.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
 
 namespace sorvane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/posting_list.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

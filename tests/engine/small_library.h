@@ -14,7 +14,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/posting_list.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 // Lets the test framework print texts in its messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -1,4 +1,4 @@
-#include "engine/temp_folder.h"
+#include "base/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

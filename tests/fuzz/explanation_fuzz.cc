@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "database/article_database.h"
-#include "engine/criteria_explanation.h"
-#include "engine/explanation_text.h"
-#include "engine/run_time_error.h"
+#include "explain/criteria_explanation.h"
+#include "explain/explanation_text.h"
+#include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -11,7 +11,7 @@
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "engine/search_command.h"
 
 namespace sorvane::fuzz {

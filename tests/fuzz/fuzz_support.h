@@ -11,7 +11,7 @@
 
 #include "database/library_sink.h"
 #include "engine/article_library.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane::fuzz {
 

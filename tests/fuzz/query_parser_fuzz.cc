@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/query_parser.h"
-#include "engine/text_normalisation.h"
+#include "text/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "engine/rtf_reader.h"
-#include "engine/win1252.h"
+#include "text/rtf_reader.h"
+#include "base/win1252.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/program_end.h"
+#include "base/program_end.h"
 
 namespace sorvane::testing {
 

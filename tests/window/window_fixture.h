@@ -18,7 +18,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/run_control.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "tests/support/test_files.h"
 #include "tests/window/child_process_end.h"
 #include "window/error_report.h"

@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/test_files.h"
 #include "tests/window/window_fixture.h"

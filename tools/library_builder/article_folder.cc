@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/article_key.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 #include "tools/library_builder/article_rtf.h"
 
 namespace sorvane {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "tools/library_builder/library_builder.h"
 
 namespace sorvane {

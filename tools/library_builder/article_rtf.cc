@@ -1,6 +1,6 @@
 #include "tools/library_builder/article_rtf.h"
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <array>
 
 #include "engine/article_key.h"
-#include "engine/rtf_reader.h"
-#include "engine/text_normalisation.h"
+#include "text/rtf_reader.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/article_database.h"
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace sorvane {
 

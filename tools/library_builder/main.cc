@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "database/article_database.h"
-#include "engine/system_file_name.h"
+#include "base/system_file_name.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"

@@ -10,15 +10,15 @@
 #include <cstdio>
 
 #include "database/article_database.h"
-#include "engine/criteria_explanation.h"
-#include "engine/explanation_text.h"
+#include "explain/criteria_explanation.h"
+#include "explain/explanation_text.h"
 #include "engine/headless_search_window.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
-#include "engine/run_time_error.h"
+#include "base/run_time_error.h"
 #include "engine/search_command.h"
-#include "engine/system_file_name.h"
-#include "platform/build_progress_pace.h"
+#include "base/system_file_name.h"
+#include "base/build_progress_pace.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {

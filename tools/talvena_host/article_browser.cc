@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "engine/article_key.h"
-#include "engine/rtf_reader.h"
+#include "text/rtf_reader.h"
 
 namespace sorvane {
 namespace {

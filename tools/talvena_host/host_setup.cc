@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 

@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "engine/status.h"
-#include "platform/settings_store.h"
+#include "base/status.h"
+#include "base/settings_store.h"
 
 namespace sorvane {
 

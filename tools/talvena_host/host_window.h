@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "engine/article_library.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "tools/talvena_host/select_file.h"
 #include "tools/talvena_host/tool_slots.h"
 

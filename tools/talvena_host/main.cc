@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QTextStream>
 
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "tools/talvena_host/host_setup.h"
 #include "tools/talvena_host/host_window.h"
 

@@ -4,7 +4,7 @@
 #include <QList>
 
 #include "engine/article_key.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

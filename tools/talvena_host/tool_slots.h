@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/host_ini.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 
 namespace sorvane {
 

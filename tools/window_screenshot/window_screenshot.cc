@@ -19,8 +19,8 @@
 
 #include "database/article_database.h"
 #include "engine/run_control.h"
-#include "platform/program_end.h"
-#include "platform/settings_store.h"
+#include "base/program_end.h"
+#include "base/settings_store.h"
 #include "window/frm_sorvane.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "database/article_database.h"
 #include "engine/article_key.h"
-#include "platform/settings_store.h"
+#include "base/settings_store.h"
 #include "tests/support/test_files.h"
 #include "tests/support/x_display.h"
 

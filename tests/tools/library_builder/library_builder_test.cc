@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "engine/rtf_reader.h"
-#include "engine/win1252.h"
+#include "text/rtf_reader.h"
+#include "base/win1252.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/article_rtf.h"
 #include "tools/library_builder/library_builder.h"

@@ -11,7 +11,7 @@
 
 #include "database/article_database.h"
 #include "engine/article_key.h"
-#include "engine/win1252.h"
+#include "base/win1252.h"
 
 #include "tests/support/full_file_system.h"
 #include "tests/support/test_files.h"

@@ -1,0 +1,263 @@
+#include "explain/criteria_explanation.h"
+
+#include <QElapsedTimer>
+
+#include "engine/dictionary_lookup.h"
+#include "engine/query_parser.h"
+#include "engine/result_assembly.h"
+#include "engine/run_control.h"
+#include "engine/search_command.h"
+#include "engine/search_window_interface.h"
+#include "text/term_splitter.h"
+#include "text/text_normalisation.h"
+
+namespace sorvane {
+namespace {
+
+using Kind = TermExplanation::Kind;
+using Reason = TermExplanation::Reason;
+
+// What the lookups and the assembly read of a window, from the request; the
+// run's effects on a window (counts, progress bar) go nowhere.
+class RequestWindow : public SearchWindow {
+ public:
+  explicit RequestWindow(const ExplanationRequest& request) : request_(request) {}
+
+  QString CriteriaText() const override { return request_.line; }
+  bool CategoryPressed(int button) const override {
+    return request_.chosen_categories.contains(QChar(char16_t(u'A' + button - 1)));
+  }
+  int AnswerLimitIndex() const override { return request_.answer_limit_index; }
+  bool PluralsTicked() const override { return request_.plurals; }
+  void SetSearchCaption(const QString&) override {}
+  void SetBusyPointer(bool) override {}
+  void ShowCount(const QString&) override {}
+  void SetProgressVisible(bool) override {}
+  void SetProgressMaximum(int) override {}
+  void SetProgressValue(int) override {}
+  void RecordHistoryLine(const QString&, const QString&) override {}
+  void SaveHistory() override {}
+  void EndProgram() override {}
+
+ private:
+  const ExplanationRequest& request_;
+};
+
+// A run that stops itself once the budget is spent: the list operations
+// yield once per key, and one yield in kYieldsPerClockRead looks at the
+// clock (a few microseconds of keys at most).
+class BudgetedRun {
+ public:
+  static constexpr int kYieldsPerClockRead = 64;
+
+  explicit BudgetedRun(std::chrono::milliseconds budget) : budget_ms_(budget.count()) {
+    clock_.start();
+    run_.set_running(budget_ms_ > 0);
+    run_.set_yield_hook(
+        [this] {
+          if (clock_.elapsed() >= budget_ms_) run_.set_running(false);
+        },
+        kYieldsPerClockRead);
+  }
+  BudgetedRun(const BudgetedRun&) = delete;
+  BudgetedRun& operator=(const BudgetedRun&) = delete;
+
+  RunControl& run() { return run_; }
+  // False once the budget is spent.
+  bool Left() {
+    if (run_.running() && clock_.elapsed() >= budget_ms_) run_.set_running(false);
+    return run_.running();
+  }
+
+ private:
+  const qint64 budget_ms_;
+  QElapsedTimer clock_;
+  RunControl run_;
+};
+
+TermExplanation Term(Kind kind, const QString& text) {
+  TermExplanation term;
+  term.kind = kind;
+  term.text = text;
+  return term;
+}
+
+// Why a word may not be looked up in the dictionary: "12" and "2ème" read
+// as numbers, "a" and "de" are too short.
+Reason IneligibleReason(QStringView word) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  if (!word.isEmpty() && (digit(word.front()) || digit(word.back()))) return Reason::kNumber;
+  return word.size() < 3 ? Reason::kTooShort : Reason::kNumber;
+}
+
+// Why a term typed without quotes became a phrase: its first word that the
+// dictionary may not hold, or else its several words.
+Reason TermPhraseReason(const QString& term) {
+  const QStringList words = TermSplitter(term);
+  if (words.isEmpty()) return Reason::kTooShort;
+  for (const QString& word : words) {
+    if (!EligibleWord(word)) return IneligibleReason(word);
+  }
+  return Reason::kSeveralWords;
+}
+
+// The must-words that the parser's duplicate removal took out of motet:
+// the eligible words of the phrases and terms, in the order the parser
+// appends them, that motet no longer holds.
+std::vector<TermExplanation> CoveredWords(const TermLists& lists) {
+  QStringList appended;
+  for (const QStringList* base : {&lists.chaineetbase, &lists.motetbase}) {
+    for (const QString& term : *base) {
+      for (const QString& word : TermSplitter(term)) {
+        if (EligibleWord(word)) appended << word;
+      }
+    }
+  }
+  std::vector<TermExplanation> covered;
+  qsizetype kept = 0;
+  for (const QString& word : appended) {
+    if (kept < lists.motet.size() && lists.motet[kept] == word) {
+      ++kept;
+      continue;
+    }
+    TermExplanation term = Term(Kind::kDropped, word);
+    term.reason = Reason::kCoveredByLater;
+    // The later entry that took it out; when the same word was typed twice,
+    // the copy matched above as kept is that entry.
+    for (qsizetype k = 0; k < lists.motet.size(); ++k) {
+      const qsizetype at = (kept + k) % lists.motet.size();
+      if (word.startsWith(lists.motet[at], Qt::CaseInsensitive)) {
+        term.covered_by = lists.motet[at];
+        break;
+      }
+    }
+    covered.push_back(term);
+  }
+  return covered;
+}
+
+// The phrases of `phrases`, the first `quoted` of them typed between quotes,
+// the others made of terms; an empty one comes from a lone sign.
+void AddPhrases(const QStringList& phrases, qsizetype quoted, Kind kind, const QString& sign,
+                std::vector<TermExplanation>& terms) {
+  for (qsizetype i = 0; i < phrases.size(); ++i) {
+    TermExplanation term = Term(kind, phrases[i]);
+    if (phrases[i].isEmpty()) {
+      term.kind = Kind::kDropped;
+      term.text = sign;
+      term.reason = Reason::kLoneSign;
+    } else if (i >= quoted) {
+      term.reason = TermPhraseReason(phrases[i]);
+    }
+    terms.push_back(term);
+  }
+}
+
+bool HasPhraseToCheck(const TermLists& lists) {
+  for (const QStringList* phrases : {&lists.chaineet, &lists.chainenon}) {
+    for (const QString& phrase : *phrases) {
+      if (!phrase.isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
+// Restores the current index of a table on leaving.
+class IndexKept {
+ public:
+  explicit IndexKept(Table& table) : table_(table), index_(table.CurrentIndex()) {}
+  ~IndexKept() {
+    if (table_.CurrentIndex() != index_) table_.SelectIndex(index_);
+  }
+  IndexKept(const IndexKept&) = delete;
+  IndexKept& operator=(const IndexKept&) = delete;
+
+ private:
+  Table& table_;
+  const QString index_;
+};
+
+}  // namespace
+
+CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds budget)
+    : library_(library), budget_(budget), suggestions_(library.dico()) {}
+
+CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request) {
+  BudgetedRun budget(budget_);
+  CriteriaExplanation explanation;
+  explanation.answer_limit = AnswerLimitForIndex(request.answer_limit_index);
+  const QString line = TrimSpaces(request.line);
+  if (line.isEmpty()) {
+    explanation.empty_line = true;
+    return explanation;
+  }
+  explanation.no_category = request.chosen_categories.isEmpty();
+
+  TermLists lists;
+  ParseQueryLine(line, lists);
+  RequestWindow window(request);
+  IndexKept donnees_index(library_.donnees());
+
+  // One lookup per entry, so that the entries looked up before the budget
+  // ran out keep their counts.
+  const auto look_up = [&](const QString& entry, TermExplanation& term) {
+    if (explanation.no_category || !budget.Left()) return std::optional<PostingList>();
+    QStringList one{entry};
+    const LookupScope scope{library_.dico(), request.chosen_categories, window, budget.run(),
+                            &term.dictionary_words};
+    std::optional<std::vector<PostingList>> found = LookUpWordList(one, scope);
+    if (!found) return std::optional<PostingList>();
+    term.articles = KeyCount(found->front());
+    return std::optional<PostingList>(std::move(found->front()));
+  };
+
+  std::vector<PostingList> must_occur, must_not;
+  for (const QString& entry : lists.motet) {
+    TermExplanation term = Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry);
+    if (std::optional<PostingList> slot = look_up(entry, term)) {
+      must_occur.push_back(std::move(*slot));
+    }
+    if (term.kind == Kind::kWord && term.articles == 0 && !explanation.no_category &&
+        budget.Left()) {
+      for (const QString& word :
+           suggestions_.Suggest(entry, request.chosen_categories)) {
+        term.suggestions << word.toLower();
+      }
+    }
+    explanation.terms.push_back(term);
+  }
+  for (const QString& entry : lists.motnon) {
+    TermExplanation term = Term(Kind::kExclusion, entry);
+    if (std::optional<PostingList> slot = look_up(entry, term)) {
+      must_not.push_back(std::move(*slot));
+    }
+    explanation.terms.push_back(term);
+  }
+  AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
+             explanation.terms);
+  AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
+             QStringLiteral("-"), explanation.terms);
+  for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
+
+  const bool looked_up = must_occur.size() == size_t(lists.motet.size()) &&
+                         must_not.size() == size_t(lists.motnon.size());
+  if (explanation.no_category) return explanation;  // the search would look nothing up
+  if (!looked_up || !budget.Left()) {
+    explanation.complete = false;
+    return explanation;
+  }
+  const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
+  const std::optional<PostingList> answers =
+      AssembleAnswers(must_occur, must_not, has_phrases, request.chosen_categories, library_,
+                      window, budget.run());
+  if (!answers) {
+    explanation.complete = false;
+    return explanation;
+  }
+  explanation.answers = KeyCount(*answers);
+  explanation.at_most = HasPhraseToCheck(lists);
+  explanation.cut_by_limit = *explanation.answers > std::max(explanation.answer_limit, 1);
+  return explanation;
+}
+
+}  // namespace sorvane

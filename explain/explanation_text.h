@@ -1,0 +1,45 @@
+// The French texts of a criteria line's explanation: a short form of each
+// term for the window's line, a sentence for its tool tip, and the lines
+// that sorvane-query --explain prints.
+//   TermShort(garantie, 42 articles)   == "garantie 42"
+//   TermSentence(garantie, 42 articles) == "garantie : 42 articles"
+//   TermSentence(vise*, 2 articles, 3 words)
+//       == "vise* : début de mot, 2 articles (3 mots du dictionnaire)"
+//   AnswersSentence(at most 13) == "Au plus 13 réponses avant la vérification des expressions"
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "explain/criteria_explanation.h"
+
+namespace sorvane {
+
+// The term as the line shows it, with its count: "vise* 2", "-crédit 12",
+// "«délai de»"; the count is left out when it is not known.
+QString TermShort(const TermExplanation& term);
+
+// One sentence on the term, without its suggestions.
+QString TermSentence(const TermExplanation& term);
+
+// "Essayez : rétractation, rétracter", or empty without suggestions.
+QString SuggestionsSentence(const TermExplanation& term);
+
+// The answer count: "13 réponses", "Aucune réponse", "Au plus 13 réponses
+// ...", "Aucune catégorie choisie : rien ne sera cherché"; empty when the
+// count is not known.
+QString AnswersSentence(const CriteriaExplanation& explanation);
+// The answers the count shows in short: "13 réponses", "≤ 13 réponses".
+QString AnswersShort(const CriteriaExplanation& explanation);
+
+// "La recherche garde les 50 premières." when the limit cuts the answers.
+QString LimitSentence(const CriteriaExplanation& explanation);
+
+// "Aperçu incomplet : ..." when the budget ran out.
+QString IncompleteSentence(const CriteriaExplanation& explanation);
+
+// The whole explanation, one term a line (with its suggestions), then the
+// answers, the limit and the incomplete note. Empty for an empty line.
+QStringList ExplanationLines(const CriteriaExplanation& explanation);
+
+}  // namespace sorvane

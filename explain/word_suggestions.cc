@@ -1,0 +1,142 @@
+#include "explain/word_suggestions.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+#include "engine/dictionary_lookup.h"
+#include "text/edit_distance.h"
+#include "engine/run_control.h"
+#include "engine/search_window_interface.h"
+#include "text/text_normalisation.h"
+
+namespace sorvane {
+namespace {
+
+// One bit for each character of `text`: plain capitals and digits each have
+// their own, other characters share bits.
+uint64_t CharacterMask(QStringView text) {
+  uint64_t mask = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    mask |= uint64_t(1) << (u < 128 ? u & 63 : (u * 40503u >> 10) & 63);
+  }
+  return mask;
+}
+
+// At most two bits set: clearing the lowest bit twice leaves nothing.
+bool AtMostTwoBits(uint64_t x) {
+  x &= x - 1;
+  return (x & (x - 1)) == 0;
+}
+
+// Each edit adds or takes away one character, so two texts two edits apart
+// differ by at most two bits each way.
+static_assert(kSuggestionDistance == 2);
+bool MayBeClose(uint64_t a, uint64_t b) { return AtMostTwoBits(a & ~b) && AtMostTwoBits(b & ~a); }
+
+}  // namespace
+
+bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
+  if (prepared_) return true;
+  QElapsedTimer clock;
+  clock.start();
+  if (!started_) {
+    started_ = true;
+    dico_.MoveFirst();
+  } else {
+    dico_.Seek(SeekComparison::kGreaterOrEqual, read_up_to_);
+    if (!dico_.NoMatch() && !dico_.Eof() && dico_.Text(u"mot") == read_up_to_) dico_.MoveNext();
+  }
+  for (; !dico_.Eof(); dico_.MoveNext()) {
+    read_up_to_ = dico_.Text(u"mot");
+    AddWord(read_up_to_);
+    if (std::chrono::nanoseconds(clock.nsecsElapsed()) >= slice) return false;
+  }
+  prepared_ = true;
+  return true;
+}
+
+void WordSuggestions::AddWord(const QString& word) {
+  const int articles = KeyCount(dico_.List(u"liste"));
+  if (articles == 0) return;
+  const QString folded = FoldAccents(word);
+  entries_.push_back({folded_.size(), int(folded.size()), articles, int(words_.size())});
+  words_ << word;
+  folded_ += folded;
+  if (by_length_.size() <= size_t(folded.size())) by_length_.resize(folded.size() + 1);
+  by_length_[folded.size()].push_back({CharacterMask(folded), int(entries_.size() - 1)});
+}
+
+int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_categories) {
+  if (chosen_categories.size() >= kCategoryCount) return entry.articles;
+  const std::optional<PostingList> list = LookUpVariant(dico_, words_[entry.word]);
+  if (!list) return 0;
+  RunControl unstopped;
+  unstopped.set_running(true);
+  return KeyCount(FilterByCategory(*list, chosen_categories, unstopped));
+}
+
+QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories,
+                                     int count) {
+  Prepare();
+  const QString folded = FoldAccents(word);
+  const EditDistance distance(folded);
+  const uint64_t characters = CharacterMask(folded);
+  std::vector<Candidate> close;
+  const qsizetype shortest = std::max<qsizetype>(1, folded.size() - kSuggestionDistance);
+  const qsizetype longest = folded.size() + kSuggestionDistance;
+  for (qsizetype length = shortest; length <= longest; ++length) {
+    if (size_t(length) >= by_length_.size()) break;
+    for (const Slot& slot : by_length_[length]) {
+      if (!MayBeClose(slot.characters, characters)) continue;
+      const int e = slot.entry;
+      const Entry& entry = entries_[e];
+      const int d =
+          distance.Within(QStringView(folded_).mid(entry.offset, entry.length), kSuggestionDistance);
+      if (d >= 1 && d <= kSuggestionDistance) close.push_back({e, d, entry.articles});
+    }
+  }
+  // Most articles in all categories first: the count in the chosen ones is
+  // never higher, so the walk below can stop once the next candidate cannot
+  // beat what it has kept.
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    if (a.articles != b.articles) return a.articles > b.articles;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.entry < b.entry;
+  };
+  std::sort(close.begin(), close.end(), before);
+
+  std::vector<Candidate> kept;
+  const auto same_form = [this](int a, int b) {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    return QStringView(folded_).mid(x.offset, x.length) ==
+           QStringView(folded_).mid(y.offset, y.length);
+  };
+  for (Candidate candidate : close) {
+    if (int(kept.size()) >= count) {
+      const int weakest = std::min_element(kept.begin(), kept.end(), [](auto& a, auto& b) {
+                            return a.articles < b.articles;
+                          })->articles;
+      if (candidate.articles <= weakest) break;
+    }
+    candidate.articles = ChosenArticles(entries_[candidate.entry], chosen_categories);
+    if (candidate.articles == 0) continue;
+    auto twin = std::find_if(kept.begin(), kept.end(),
+                             [&](const Candidate& k) { return same_form(k.entry, candidate.entry); });
+    if (twin != kept.end()) {
+      if (candidate.articles > twin->articles) *twin = candidate;
+      continue;
+    }
+    kept.push_back(candidate);
+  }
+  std::sort(kept.begin(), kept.end(), before);
+  QStringList suggestions;
+  for (const Candidate& candidate : kept) {
+    if (int(suggestions.size()) >= count) break;
+    suggestions << words_[entries_[candidate.entry].word];
+  }
+  return suggestions;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,141 @@
+// The explanation of criteria lines on the sample library, each line with
+// the text sorvane-query --explain prints for it.
+#include "explain/criteria_explanation.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "database/article_database.h"
+#include "explain/explanation_text.h"
+#include "tests/engine/small_library.h"
+
+namespace sorvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kAll = QStringLiteral("ABCDEFGHIJK");
+
+ExplanationRequest Request(const QString& line, const QString& categories = kAll,
+                           int limit_index = 0) {
+  ExplanationRequest request;
+  request.line = line;
+  request.chosen_categories = categories;
+  request.answer_limit_index = limit_index;
+  return request;
+}
+
+class SampleExplanationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cache_ = new QTemporaryDir;
+    auto opened = OpenArticleDatabase(SORVANE_SAMPLE_DIR "/talvena.dat", {cache_->path()});
+    ASSERT_TRUE(opened.ok()) << opened.status().message().toStdString();
+    library_ = opened.value().release();
+  }
+  static void TearDownTestSuite() {
+    delete library_;
+    delete cache_;
+  }
+
+  // A budget no test machine reaches, so that the counts are all there.
+  static QStringList Lines(const ExplanationRequest& request) {
+    CriteriaExplainer explainer(*library_, 60s);
+    return ExplanationLines(explainer.Explain(request));
+  }
+
+  static inline QTemporaryDir* cache_ = nullptr;
+  static inline ArticleLibrary* library_ = nullptr;
+};
+
+TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
+  const struct {
+    ExplanationRequest request;
+    QStringList expected;
+  } cases[] = {
+      {Request("retracation"),
+       {"retracation : aucun article ; essayez : rétractation", "Aucune réponse"}},
+      {Request("garantie vise*"),
+       {"garantie : 34 articles", "vise* : début de mot, 4 articles (3 mots du dictionnaire)",
+        "Aucune réponse"}},
+      {Request("garantie vice*", kAll, 4),
+       {"garantie : 34 articles", "vice* : début de mot, 15 articles (2 mots du dictionnaire)",
+        "13 réponses"}},
+      // A word too short for the dictionary is checked as a phrase instead.
+      {Request("chien a"),
+       {"chien : 1 article",
+        "a : trop court pour le dictionnaire, cherché tel quel dans les textes à la recherche",
+        "Au plus 1 réponse avant la vérification des expressions"}},
+      {Request("\"délai de rétractation\""),
+       {"délai : 42 articles", "rétractation : 23 articles",
+        "\"délai de rétractation\" : cherché tel quel dans les textes à la recherche",
+        "Au plus 13 réponses avant la vérification des expressions"}},
+      // Exclusions alone start from every article of the chosen categories.
+      {Request("-garantie"),
+       {"-garantie : exclu, 34 articles écartés", "122 réponses",
+        "La recherche garde les 50 premières."}},
+      {Request("-garantie", kAll, 4), {"-garantie : exclu, 34 articles écartés", "122 réponses"}},
+      {Request("chiens chien"),
+       {"chien : 1 article", "chiens : ignoré, compris dans « chien »", "1 réponse"}},
+      {Request("Chien chien"),
+       {"chien : 1 article", "Chien : ignoré, compris dans « chien »", "1 réponse"}},
+      {Request("chien chien"),
+       {"chien : 1 article", "chien : ignoré, compris dans « chien »", "1 réponse"}},
+      {Request("garantie 12 -"),
+       {"garantie : 34 articles",
+        "12 : nombre, absent du dictionnaire, cherché tel quel dans les textes à la recherche",
+        "- : ignoré, signe seul", "Au plus 34 réponses avant la vérification des expressions"}},
+      {Request("retracation \"de la\""),
+       {"retracation : aucun article ; essayez : rétractation",
+        "\"de la\" : cherché tel quel dans les textes à la recherche", "Aucune réponse"}},
+      {Request("garantie", ""),
+       {"garantie : non compté", "Aucune catégorie choisie : rien ne sera cherché"}},
+      {Request("   "), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.line.toStdString());
+    EXPECT_EQ(Lines(c.request), c.expected);
+  }
+}
+
+TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {
+  CriteriaExplainer explainer(*library_, 60s);
+  const CriteriaExplanation all = explainer.Explain(Request("garantie"));
+  const CriteriaExplanation some = explainer.Explain(Request("garantie", "AB"));
+  ASSERT_TRUE(all.answers && some.answers);
+  EXPECT_LT(*some.answers, *all.answers);
+  EXPECT_GT(*some.answers, 0);
+  EXPECT_EQ(some.terms.at(0).articles, some.answers);
+}
+
+TEST_F(SampleExplanationTest, ASpentBudgetKeepsTheTermsWithoutCounts) {
+  CriteriaExplainer explainer(*library_, 0ms);
+  const CriteriaExplanation explanation = explainer.Explain(Request("garantie -vice"));
+  EXPECT_FALSE(explanation.complete);
+  EXPECT_FALSE(explanation.answers);
+  ASSERT_EQ(explanation.terms.size(), 2u);
+  EXPECT_FALSE(explanation.terms[0].articles);
+  EXPECT_EQ(ExplanationLines(explanation).back(),
+            "Aperçu incomplet : la recherche comptera le reste");
+}
+
+// A later search walks données in the order it had before: the walk over
+// some categories selects primarykey, and the explanation puts it back.
+TEST(CriteriaExplanation, LeavesTheArticleTableInItsOrder) {
+  LibraryRows rows;
+  rows.donnees = std::vector<ArticleRow>{{"JP", "000002", ""}, {"CO", "000001", ""}};
+  rows.dico = testing::DicoRows({{"CHAT", "A1"}});
+  rows.parametres = std::vector<QString>{"000001000000000001" + QString(48, u'0')};
+  auto library = OpenLibraryFromRows(rows);
+  library->dico().SelectIndex(u"primarykey");
+  ASSERT_EQ(library->donnees().CurrentIndex(), QString());
+
+  CriteriaExplainer explainer(*library, 60s);
+  const CriteriaExplanation explanation = explainer.Explain(Request("-chat", "AC"));
+  EXPECT_EQ(explanation.answers, 1);
+  EXPECT_EQ(library->donnees().CurrentIndex(), QString());
+}
+
+}  // namespace
+}  // namespace sorvane
