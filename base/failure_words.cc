@@ -37,4 +37,16 @@ QString FailureInUserWords(int error_number) {
   }
 }
 
+QString FailureInUserWords(UnreplacedFile what) {
+  switch (what) {
+    case UnreplacedFile::kSymbolicLink:
+      return QStringLiteral("c'est un lien symbolique, pas un fichier");
+    case UnreplacedFile::kOtherUsersFile:
+      return QStringLiteral("le fichier appartient à un autre utilisateur");
+    case UnreplacedFile::kChangedMeanwhile:
+      return QStringLiteral("un autre fichier a pris sa place pendant l'écriture");
+  }
+  return FailureInUserWords(0);
+}
+
 }  // namespace sorvane

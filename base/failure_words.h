@@ -12,4 +12,15 @@ namespace sorvane {
 
 QString FailureInUserWords(int error_number);
 
+// What stands at a path where a file would be replaced, when it is not
+// replaced (file_replacement.h), in the same words:
+//   FailureInUserWords(UnreplacedFile::kSymbolicLink)
+//       == "c'est un lien symbolique, pas un fichier"
+enum class UnreplacedFile {
+  kSymbolicLink,      // never followed, never replaced
+  kOtherUsersFile,    // a file that belongs to another user
+  kChangedMeanwhile,  // something else took the file's place while it was written
+};
+QString FailureInUserWords(UnreplacedFile what);
+
 }  // namespace sorvane

@@ -2,22 +2,32 @@
 // place of the old one only once every byte is known to have reached the
 // file. Used for the result file and the installation copy.
 //
-// Every write goes straight to the file (no buffer whose late failure a
-// commit could overlook, as a buffered save file does on a full disk), and
-// its result is checked; the temporary file is renamed over the target only
-// when all writes, the flush and the close succeeded. On any failure the
-// target is untouched and the temporary file is removed, and the failure
-// reads "Le fichier … n'a pas pu être écrit : <reason in a user's words>.".
+// What stands at the path decides how it is written, seen without following
+// a symbolic link (lstat):
+//   nothing, or a regular file of this user   replaced: the bytes go to a
+//       fresh temporary file beside it (created exclusively, never through
+//       a link, mode 0600), renamed over the path once complete
+//   a device or a FIFO (/dev/null, a pipe)     written into as it is, by a
+//       plain open and write; never replaced, never given other permissions
+//   a symbolic link, another user's file, a folder   refused, untouched
+// What stands there is looked at again just before the rename, and only
+// nothing or a regular file of this user is replaced then. The rename
+// replaces the name in its folder, never what a link there points to.
 //
-// A target whose name Qt cannot spell (a name from the command line that is
-// not UTF-8, system_file_name.h) is written under a plain temporary name in
-// its folder, reached through the folder's descriptor, and renamed to its
-// own bytes at the commit.
+// Every write goes straight to the file and its result is checked; the
+// temporary file is renamed over the target only when all writes, the sync
+// and the close succeeded. On any failure or refusal the target is
+// untouched and the temporary file is removed, and the failure reads
+// "Le fichier … n'a pas pu être écrit : <reason in a user's words>.".
+//
+// The path is reached through its folder's descriptor with the name's own
+// bytes (system_file_name.h), so a name that is not UTF-8 is that file.
 #pragma once
+
+#include <sys/types.h>
 
 #include <QByteArray>
 #include <QFileDevice>
-#include <QSaveFile>
 #include <QString>
 
 #include "base/status.h"
@@ -31,32 +41,38 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Creates the temporary file beside the target.
+  // Looks at what is at the path, then creates the temporary file beside it
+  // or opens the device or FIFO for writing (which waits for a reader).
   Status Open();
   // Appends `size` bytes. REQUIRES: Open() succeeded.
   Status Write(const char* data, qint64 size);
   Status Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
-  // Permissions the replaced file gets.
+  // Permissions the replaced file gets (0600 unless set); a device or a
+  // FIFO keeps its own.
   void SetPermissions(QFileDevice::Permissions permissions);
-  // Flushes, closes and renames over the target. After a failed Write() it
+  // Syncs, closes and renames over the target. After a failed Write() it
   // fails too, changing nothing.
   Status Commit();
 
-  // The system's error number of the first failure; 0 when none is known.
-  int error_number() const { return error_number_; }
+  // The first failure in a user's words (failure_words.h); empty when none.
+  const QString& reason() const { return reason_; }
 
  private:
-  Status Fail();
+  // The failure `reason`, kept when it is the first; FailWithErrno() gives
+  // the reason of errno, read at once.
+  Status Fail(const QString& reason);
+  Status FailWithErrno();
+  // Closes the file and removes the temporary one, if any.
+  void Abandon();
 
   QString path_;
-  // Set for a name Qt cannot spell: the folder, the name's own bytes, and
-  // the plain name written first.
   int folder_fd_ = -1;
-  QByteArray own_name_;
-  QByteArray plain_name_;
-  QSaveFile file_;
+  QByteArray name_;            // the target's name in its folder, its own bytes
+  QByteArray temporary_name_;  // empty when writing into a device or FIFO
+  int fd_ = -1;
+  mode_t mode_ = 0600;
   bool failed_ = false;
-  int error_number_ = 0;
+  QString reason_;
 };
 
 }  // namespace sorvane

@@ -21,6 +21,17 @@ bool IsWritableFolder(const QString& path) {
          ::access(name.constData(), W_OK | X_OK) == 0;
 }
 
+// A folder, reached through links or not, where no one else can remove or
+// replace this user's files: the user's own, and either closed to others'
+// writes or sticky.
+bool IsFolderOfTheUser(const QString& path) {
+  struct stat info;
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+  const bool others_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (!others_write || (info.st_mode & S_ISVTX) != 0);
+}
+
 // A folder of this user alone: not a link, owned by the user, and closed to
 // the group and the others (so no one else can place or read files in it).
 bool IsPrivateFolder(const QString& path) {
@@ -38,7 +49,9 @@ QString TempFolderAmong(const TempFolderPlaces& places) {
   Q_UNUSED(places);
   return WithTrailingSeparator(QDir::tempPath());
 #else
-  if (IsWritableFolder(places.tmpdir)) return WithTrailingSeparator(places.tmpdir);
+  if (IsWritableFolder(places.tmpdir) && IsFolderOfTheUser(places.tmpdir)) {
+    return WithTrailingSeparator(places.tmpdir);
+  }
   if (IsWritableFolder(places.runtime_dir) && IsPrivateFolder(places.runtime_dir)) {
     return WithTrailingSeparator(places.runtime_dir);
   }
@@ -50,6 +63,10 @@ QString TempFolderAmong(const TempFolderPlaces& places) {
   if (IsPrivateFolder(own)) return WithTrailingSeparator(own);
   return QString();
 #endif
+}
+
+QString NoTempFolderInUserWords() {
+  return QStringLiteral("aucun dossier temporaire n'est réservé à l'utilisateur");
 }
 
 QString WithTrailingSeparator(const QString& folder) {

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "engine/article_key.h"
-#include "base/failure_words.h"
 #include "base/file_replacement.h"
 #include "base/system_file_name.h"
 #include "base/win1252.h"
@@ -17,15 +15,16 @@
 namespace sorvane {
 namespace {
 
-// The system's error number tells best; a failed rename at the end of the
-// write may leave none, and a folder in the file's place is the usual
-// reason then.
-QString FailureReason(int error_number, const QString& path) {
+// Removes what is at `path` when it is a regular file of this user: the
+// host would read it as this search's answers. A link, a device, a FIFO or
+// another user's file is left as it is.
+void RemoveOwnFile(const QString& path) {
+  const QByteArray name = SystemFileName(path);
   struct stat info;
-  if (::stat(SystemFileName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return FailureInUserWords(EISDIR);
+  if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_uid == ::geteuid()) {
+    ::unlink(name.constData());
   }
-  return FailureInUserWords(error_number);
 }
 
 }  // namespace
@@ -65,9 +64,9 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
                        const QString& second_term, int answer_limit) {
   if (path.isEmpty()) {
-    return Status::Error(QStringLiteral(
-        "Le fichier des réponses select.tmp n'a pas pu être écrit : aucun dossier temporaire "
-        "n'est réservé à l'utilisateur."));
+    return Status::Error(
+        QStringLiteral("Le fichier des réponses select.tmp n'a pas pu être écrit : %1.")
+            .arg(NoTempFolderInUserWords()));
   }
   FileReplacement file(path);
   Status s = file.Open();
@@ -76,10 +75,9 @@ Status WriteResultFile(const QString& path, const PostingList& answers, const QS
   if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (s.ok()) s = file.Commit();
   if (s.ok()) return Status::Ok();
-  ::unlink(SystemFileName(path).constData());
+  RemoveOwnFile(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                           .arg(QDir::toNativeSeparators(path),
-                                FailureReason(file.error_number(), path)));
+                           .arg(QDir::toNativeSeparators(path), file.reason()));
 }
 
 }  // namespace sorvane

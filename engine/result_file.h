@@ -27,11 +27,16 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
                            const QString& second_term, int answer_limit);
 
 // Replaces the file at `path` with ResultFileBytes(...), mode 0600 whatever
-// the mode of an earlier file there. The bytes go to a
+// the mode of an earlier file there (file_replacement.h). The bytes go to a
 // temporary file in the same folder, renamed over `path` once complete, so a
-// reader never sees a partial file. On failure nothing is left at `path`
-// (an earlier file there is removed as well, since the host would read it
-// as this search's answers) and the Status says why.
+// reader never sees a partial file. A device or a FIFO at `path` is written
+// into and stays what it is. A symbolic link or another user's file there is
+// neither followed nor replaced: the write fails
+//   "Le fichier des réponses …/select.tmp n'a pas pu être écrit : c'est un
+//    lien symbolique, pas un fichier."
+// On failure no file of this user's is left at `path` (an earlier one is
+// removed as well, since the host would read it as this search's answers)
+// and the Status says why.
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
                        const QString& second_term, int answer_limit);
 

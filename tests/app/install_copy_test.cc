@@ -56,6 +56,9 @@ TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
       {"source is a folder", dir_.filePath("bin"), dir_.filePath("host/outils/sorvane")},
       {"no destination folder", source_, dir_.filePath("host/tools/sorvane")},
       {"destination is a folder", source_, dir_.filePath("host/outils")},
+      // Written through, the link would replace the installed program
+      // behind it.
+      {"destination is a link", source_, dir_.filePath("host/link")},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(CopyFileReplacing(c.source, c.destination).ok()) << c.name;

@@ -8,11 +8,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "engine/article_key.h"
 #include "base/system_file_name.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
 
 namespace sorvane {
 namespace {
@@ -91,6 +95,12 @@ class WriteResultFileTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString Path() const { return dir_.filePath("select.tmp"); }
   QStringList FolderEntries() const { return QDir(dir_.path()).entryList(QDir::Files); }
+  // Everything in the folder, hidden names and links included.
+  QStringList AllEntries() const {
+    return QDir(dir_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+  }
   QTemporaryDir dir_;
 };
 
@@ -119,6 +129,107 @@ TEST_F(WriteResultFileTest, FolderInThePlaceOfTheFileIsAnError) {
             QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
                               "pas un fichier.")
                 .arg(Path()));
+}
+
+// What another user may plant at select.tmp in a shared folder: a link is
+// never written through (its target, a file of the user's, keeps its bytes
+// and no file appears where a dangling one points), and another user's file
+// is not replaced. The write fails with the reason; the planted entry stays
+// as it was and no temporary file is left.
+TEST_F(WriteResultFileTest, LinkOrAnotherUsersFileIsRefused) {
+  const QString victim = dir_.filePath("victim.txt");
+  const QString link_reason = QString::fromUtf8("c'est un lien symbolique, pas un fichier");
+  struct Case {
+    const char* name;
+    bool needs_root;  // to give a file to another user
+    std::function<void()> plant;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"a link to a file of the user's", false, [&] { ASSERT_TRUE(QFile::link(victim, Path())); },
+       link_reason},
+      {"a link to nothing yet", false,
+       [&] { ASSERT_TRUE(QFile::link(dir_.filePath("created.txt"), Path())); }, link_reason},
+      {"a link to a folder", false, [&] { ASSERT_TRUE(QFile::link(dir_.path(), Path())); },
+       link_reason},
+      {"another user's file", true,
+       [&] {
+         WriteFile(Path(), "theirs");
+         ASSERT_EQ(::chown(QFile::encodeName(Path()).constData(), 65534, 65534), 0);
+       },
+       QString::fromUtf8("le fichier appartient à un autre utilisateur")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    WriteFile(victim, "précieux");
+    c.plant();
+    const QStringList planted = AllEntries();
+    const QFileInfo before(Path());
+
+    const Status status = WriteResultFile(Path(), Articles(2), "a", "b", 50);
+    EXPECT_EQ(status.message().toStdString(),
+              QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
+                  .arg(Path(), c.reason)
+                  .toStdString());
+    EXPECT_EQ(FileBytes(victim), "précieux");
+    EXPECT_EQ(AllEntries().join(' ').toStdString(), planted.join(' ').toStdString());
+    const QFileInfo after(Path());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+    if (!before.isSymLink()) {
+      EXPECT_EQ(FileBytes(Path()), "theirs");
+    }
+    QFile::remove(Path());
+  }
+}
+
+// A device or a FIFO at the path (an output given as /dev/null, or a pipe
+// to a reader) is written into as it is and never replaced by a file, nor
+// removed when the write fails.
+TEST_F(WriteResultFileTest, FifoIsWrittenIntoAndStays) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
+  // More than a pipe holds, so the writer has to wait for the reader.
+  const PostingList answers = Articles(20000);
+  testing::FifoReader reader(Path());
+  const Status status = WriteResultFile(Path(), answers, "a", "b", 100000);
+  EXPECT_TRUE(status.ok()) << status.message().toStdString();
+  EXPECT_EQ(reader.Finish(), ResultFileBytes(answers, "a", "b", 100000));
+  struct stat info;
+  ASSERT_EQ(::lstat(QFile::encodeName(Path()).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(AllEntries().join(' ').toStdString(), "select.tmp");
+}
+
+TEST_F(WriteResultFileTest, DeviceIsWrittenIntoAndStays) {
+  struct Case {
+    const char* device;
+    const char* failure;  // nullptr: written
+  };
+  const Case cases[] = {{"/dev/null", nullptr}, {"/dev/full", "le disque est plein"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    QFile::remove(Path());
+    if (!testing::CopyOfDevice(c.device, Path())) GTEST_SKIP() << "making a device needs root";
+    struct stat planted;
+    ASSERT_EQ(::lstat(QFile::encodeName(Path()).constData(), &planted), 0);
+
+    const Status status = WriteResultFile(Path(), Articles(3), "a", "b", 50);
+    if (c.failure) {
+      EXPECT_EQ(status.message().toStdString(),
+                QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
+                    .arg(Path(), QString::fromUtf8(c.failure))
+                    .toStdString());
+    } else {
+      EXPECT_TRUE(status.ok()) << status.message().toStdString();
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat(QFile::encodeName(Path()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(info.st_rdev, planted.st_rdev);
+    EXPECT_EQ(info.st_mode, planted.st_mode);  // its own permissions, not the answers' 0600
+    EXPECT_EQ(AllEntries().join(' ').toStdString(), "select.tmp");
+  }
 }
 
 // A name from the command line that is not UTF-8 ("réponses" in Latin-1, in

@@ -21,16 +21,23 @@ mode_t ModeOf(const QString& path) {
 }
 
 // Folders under a test folder: tmpdir/ (writable), runtime/ (0700),
-// open-runtime/ (0755), a-file, system/ (the system temporary folder).
+// open-runtime/ (0755), shared/ (0777), group-shared/ (0770), sticky/
+// (01777), theirs/ (another user's, 0777, made only by root), a-file,
+// system/ (the system temporary folder).
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    for (const char* folder : {"tmpdir", "runtime", "open-runtime", "system"}) {
+    const std::pair<const char*, mode_t> folders[] = {
+        {"tmpdir", 0755},       {"runtime", 0700}, {"open-runtime", 0755}, {"shared", 0777},
+        {"group-shared", 0770}, {"sticky", 01777}, {"theirs", 01777},      {"system", 0755}};
+    for (const auto& [folder, mode] : folders) {
       ASSERT_TRUE(root_.mkpath(folder));
+      ASSERT_EQ(::chmod(QFile::encodeName(Path(folder)).constData(), mode), 0);
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("runtime")).constData(), 0700), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("open-runtime")).constData(), 0755), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(QFile::encodeName(Path("theirs")).constData(), 65534, 65534), 0);
+    }
     QFile file(Path("a-file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
@@ -49,8 +56,14 @@ TEST_F(TempFolderTest, FirstPlaceThatQualifies) {
     const char* tmpdir;
     const char* runtime;
     const char* expected;  // "own": system/talvena-<uid>
+    bool needs_root = false;
   } cases[] = {
       {"TMPDIR, a writable folder", "tmpdir", "runtime", "tmpdir"},
+      {"TMPDIR open to all, sticky", "sticky", "runtime", "sticky"},
+      // Others could plant or replace select.tmp there.
+      {"TMPDIR open to all, not sticky: the runtime folder", "shared", "runtime", "runtime"},
+      {"TMPDIR open to the group, not sticky: own folder", "group-shared", "", "own"},
+      {"TMPDIR another user's, sticky: the runtime folder", "theirs", "runtime", "runtime", true},
       {"TMPDIR missing: the runtime folder", "missing", "runtime", "runtime"},
       {"TMPDIR a file: the runtime folder", "a-file", "runtime", "runtime"},
       {"TMPDIR unset: the runtime folder", "", "runtime", "runtime"},
@@ -60,6 +73,7 @@ TEST_F(TempFolderTest, FirstPlaceThatQualifies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) continue;
     const QString folder = TempFolderAmong(
         {.tmpdir = Path(c.tmpdir), .runtime_dir = Path(c.runtime), .system_temp = Path("system")});
     const QString expected = QString(c.expected) == "own" ? Own() : Path(c.expected);

@@ -7,17 +7,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "database/article_database.h"
 #include "explain/criteria_explanation.h"
 #include "explain/explanation_text.h"
+#include "base/failure_words.h"
 #include "engine/headless_search_window.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
 #include "base/run_time_error.h"
 #include "engine/search_command.h"
 #include "base/system_file_name.h"
+#include "base/temp_folder.h"
 #include "base/build_progress_pace.h"
 #include "tools/sorvane_query/query_options.h"
 
@@ -103,15 +107,25 @@ int Query(const QueryOptions& options) {
   }
 
   // Without --output the result goes to a private folder first, so standard
-  // output receives the finished file or nothing.
-  QTemporaryDir scratch;
+  // output receives the finished file or nothing. The folder is made where
+  // the window writes select.tmp, by the same rule.
+  std::optional<QTemporaryDir> scratch;
   QString result_path;
   if (options.output) {
     result_path = *options.output;
-  } else if (scratch.isValid()) {
-    result_path = scratch.filePath(QLatin1String(kResultFileName));
+  } else if (const QString temp = TempFolder(); !temp.isEmpty()) {
+    errno = 0;
+    scratch.emplace(temp + QStringLiteral("sorvane-query-XXXXXX"));
+    if (!scratch->isValid()) {
+      const int error_number = errno;
+      PrintLine(stderr,
+                QStringLiteral("sorvane-query: un dossier n'a pas pu être créé dans %1 : %2.")
+                    .arg(temp, FailureInUserWords(error_number)));
+      return kLibraryFailed;
+    }
+    result_path = scratch->filePath(QLatin1String(kResultFileName));
   } else {
-    PrintLine(stderr, QStringLiteral("sorvane-query: no temporary folder"));
+    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(NoTempFolderInUserWords()));
     return kLibraryFailed;
   }
 

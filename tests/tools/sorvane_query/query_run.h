@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,9 @@ struct QueryOutcome {
   QByteArray err;
 };
 
-// `folder` receives the working stores (cache/) and is the TMPDIR.
-QueryOutcome RunSorvaneQuery(const QStringList& arguments, const QString& folder);
+// `folder` receives the working stores (cache/) and is the TMPDIR; the
+// variables of `changes` are set after these.
+QueryOutcome RunSorvaneQuery(const QStringList& arguments, const QString& folder,
+                             const QProcessEnvironment& changes = QProcessEnvironment());
 
 }  // namespace sorvane::testing

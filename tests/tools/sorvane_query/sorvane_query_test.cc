@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,6 +15,7 @@
 #include "base/win1252.h"
 
 #include "tests/support/full_file_system.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
 #include "tests/tools/sorvane_query/query_run.h"
 
@@ -103,6 +105,56 @@ TEST_F(SorvaneQueryTest, OutputFileKeepsStandardOutputEmpty) {
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), "chat\r\n\r\nCO000002\r\n");
+}
+
+// --output names a link another user planted, or a device: the link is not
+// written through (its target keeps its bytes), and the device stays the
+// device it was (as root, --output /dev/null must not turn the machine's
+// null device into a file).
+TEST_F(SorvaneQueryTest, OutputLinkIsRefusedAndDeviceWrittenInto) {
+  const QString victim = dir_.filePath("victim.txt");
+  const QString link = dir_.filePath("answers-link.txt");
+  WriteFile(victim, "précieux");
+  ASSERT_TRUE(QFile::link(victim, link));
+  const Outcome refused = Query({"--output", link, Library(), "chat"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.toStdString(),
+            QString::fromUtf8("sorvane-query: Le fichier des réponses %1 n'a pas pu être écrit : "
+                              "c'est un lien symbolique, pas un fichier.\n")
+                .arg(link)
+                .toStdString());
+  EXPECT_EQ(FileBytes(victim), "précieux");
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
+
+  const QString device = dir_.filePath("null");
+  if (!testing::CopyOfDevice("/dev/null", device)) GTEST_SKIP() << "making a device needs root";
+  const Outcome written = Query({"--output", device, Library(), "chat"});
+  EXPECT_EQ(written.status, 0) << written.err.constData();
+  struct stat info;
+  ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// The scratch folder of a run without --output is found by the window's own
+// rule for select.tmp: a TMPDIR that names a file, or a folder open to all,
+// is passed over for the runtime folder, which is left as it was.
+TEST_F(SorvaneQueryTest, TemporaryFolderIsFoundAsTheWindowFindsIt) {
+  WriteFile(dir_.filePath("a-file"), "");
+  for (const auto& [folder, mode] : {std::pair{"shared", 0777}, std::pair{"runtime", 0700}}) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath(folder)).constData(), mode_t(mode)), 0);
+  }
+  for (const char* tmpdir : {"a-file", "shared"}) {
+    SCOPED_TRACE(tmpdir);
+    QProcessEnvironment changes;
+    changes.insert("TMPDIR", dir_.filePath(tmpdir));
+    changes.insert("XDG_RUNTIME_DIR", dir_.filePath("runtime"));
+    const Outcome outcome = testing::RunSorvaneQuery({Library(), "chat"}, dir_.path(), changes);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+    EXPECT_EQ(outcome.out, "chat\r\n\r\nCO000002\r\n");
+    EXPECT_TRUE(QDir(dir_.filePath("runtime")).isEmpty());
+    EXPECT_TRUE(QDir(dir_.filePath("shared")).isEmpty());
+  }
 }
 
 // On a full disk neither the answers nor an empty file reach the host: the
