@@ -44,6 +44,7 @@
 #include "engine/search_command.h"
 #include "base/win1252.h"
 #include "base/settings_store.h"
+#include "tests/support/forwarding_library.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
 #include "window/frm_sorvane.h"
@@ -156,20 +157,6 @@ Corpus BuildCorpus() {
   }
   return corpus;
 }
-
-// The search closes the library when it ends; the benchmark keeps it open.
-class KeptOpenLibrary : public ArticleLibrary {
- public:
-  explicit KeptOpenLibrary(ArticleLibrary& library) : library_(library) {}
-  Table& donnees() override { return library_.donnees(); }
-  Table& dico() override { return library_.dico(); }
-  Table& parametres() override { return library_.parametres(); }
-  ArticleTexts* texts() override { return library_.texts(); }
-  void Close() override {}
-
- private:
-  ArticleLibrary& library_;
-};
 
 // ---------------------------------------------------------------------------
 // The FTS5 index over the displayed texts, and its queries.

@@ -47,6 +47,7 @@ class EmptyLibrary : public ArticleLibrary {
   Table& donnees() override { return donnees_; }
   Table& dico() override { return dico_; }
   Table& parametres() override { return parametres_; }
+  ArticleTexts* texts() override { return nullptr; }  // nothing to index
   void Close() override {}
 
  private:
