@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/program_start.h"
-#include "app_test_support.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {

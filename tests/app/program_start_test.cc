@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "app_test_support.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/frm_sorvane_startup_window.h"
 #include "app/program_start.h"
-#include "app_test_support.h"
+#include "tests/support/startup_stand_ins.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
 

@@ -10,7 +10,7 @@
 #include "explain/explanation_text.h"
 #include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
 #include "tests/support/forwarding_library.h"
 
 namespace {

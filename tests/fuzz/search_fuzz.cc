@@ -5,7 +5,7 @@
 
 #include "database/article_database.h"
 #include "tests/engine/small_library.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
 #include "tests/support/forwarding_library.h"
 
 namespace {

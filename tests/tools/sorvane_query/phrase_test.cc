@@ -14,7 +14,7 @@
 #include "engine/search_command.h"
 
 #include "tests/support/forwarding_library.h"
-#include "tests/tools/sorvane_query/query_run.h"
+#include "tests/support/query_run.h"
 
 namespace sorvane {
 namespace {
