@@ -1,4 +1,4 @@
-#include "window/graphics.h"
+#include "window/pictures.h"
 
 #include <QImage>
 #include <QPainter>
