@@ -55,13 +55,6 @@ bool RegisterInFreeSlot(const InstallContext& context) {
 
 }  // namespace
 
-QString RunningVersion() {
-  return QStringLiteral("%1.%2.%3")
-      .arg(SORVANE_VERSION_MAJOR)
-      .arg(SORVANE_VERSION_MINOR)
-      .arg(SORVANE_VERSION_REVISION);
-}
-
 void InstallIntoHost(const InstallContext& context) {
   const QString installed = context.settings.Read(kMetasearch, QStringLiteral("VERSION"));
   bool no_slot = false;

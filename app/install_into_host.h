@@ -21,11 +21,9 @@
 #include "app/message_box.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "base/version.h"
 
 namespace sorvane {
-
-// The running version, major.minor.revision in decimal: "1.0.8".
-QString RunningVersion();
 
 // The title of both installation messages, with the version appended.
 inline constexpr char16_t kInstallTitle[] = u"Recherche avancé - Installation - Version ";
@@ -39,7 +37,7 @@ struct InstallContext {
   // The program's own folder as the platform reports it (no trailing
   // separator except at the root).
   QString program_folder;
-  QString running_version = RunningVersion();
+  QString running_version = ProgramVersion();
 };
 
 // Returns when start-up goes on; otherwise shows its message and ends the

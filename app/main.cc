@@ -6,7 +6,7 @@
 #include "app/frm_sorvane_startup_window.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/process_end.h"
+#include "app/flush_and_exit_end.h"
 #include "app/program_start.h"
 #include "database/article_database.h"
 #include "database/library_failure.h"
@@ -24,7 +24,7 @@ int main(int /*argc*/, char** argv) {
   QApplication application(toolkit_argc, toolkit_argv);
 
   IniSettingsStore settings(TalvenaSettingsPath());
-  ProcessEnd end(settings);
+  FlushAndExitEnd end(settings);
   ReplacingFileCopier copier;
   WidgetMessageBoxes messages;
   RunControl run;

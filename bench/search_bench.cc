@@ -14,30 +14,18 @@
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
+#include "tests/support/forwarding_library.h"
 #include "tools/library_builder/synthetic_library.h"
 
 namespace sorvane {
 namespace {
 
-// The search closes the library when it ends; the benchmark keeps it open
-// for the next iteration.
-class KeptOpenLibrary : public ArticleLibrary {
- public:
-  explicit KeptOpenLibrary(std::unique_ptr<ArticleLibrary> library)
-      : library_(std::move(library)) {}
-  Table& donnees() override { return library_->donnees(); }
-  Table& dico() override { return library_->dico(); }
-  Table& parametres() override { return library_->parametres(); }
-  void Close() override {}
-
- private:
-  std::unique_ptr<ArticleLibrary> library_;
-};
-
 // The library and the words the searches use, picked from its dictionary:
 // the three words whose lists come nearest to a fifth of the articles (a
 // common word, not one in every article), and the three-letter beginning
 // shared by the most words.
+// The search closes the library when it ends; the benchmark keeps it open
+// for the next iteration.
 struct BenchLibrary {
   std::unique_ptr<KeptOpenLibrary> library;
   QStringList common_words;

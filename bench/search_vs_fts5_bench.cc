@@ -44,6 +44,8 @@
 #include "engine/search_command.h"
 #include "base/win1252.h"
 #include "base/settings_store.h"
+#include "tests/support/forwarding_library.h"
+#include "tests/support/memory_settings_store.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
 #include "window/frm_sorvane.h"
@@ -156,20 +158,6 @@ Corpus BuildCorpus() {
   }
   return corpus;
 }
-
-// The search closes the library when it ends; the benchmark keeps it open.
-class KeptOpenLibrary : public ArticleLibrary {
- public:
-  explicit KeptOpenLibrary(ArticleLibrary& library) : library_(library) {}
-  Table& donnees() override { return library_.donnees(); }
-  Table& dico() override { return library_.dico(); }
-  Table& parametres() override { return library_.parametres(); }
-  ArticleTexts* texts() override { return library_.texts(); }
-  void Close() override {}
-
- private:
-  ArticleLibrary& library_;
-};
 
 // ---------------------------------------------------------------------------
 // The FTS5 index over the displayed texts, and its queries.
@@ -408,27 +396,6 @@ class CaughtEnd : public ProgramEnd {
   [[noreturn]] void End(int) override { throw WindowEnded{}; }
 };
 
-// The window's settings held in memory: the run is measured, not the
-// writing of the history file at its end.
-class MemorySettings : public SettingsStore {
- public:
-  QString Read(const QString& section, const QString& key,
-               const QString& default_value) const override {
-    const auto it = values_.find(section + u'/' + key);
-    return it == values_.end() ? default_value : it->second;
-  }
-  bool Contains(const QString& section, const QString& key) const override {
-    return values_.count(section + u'/' + key) != 0;
-  }
-  void Write(const QString& section, const QString& key, const QString& value) override {
-    values_[section + u'/' + key] = value;
-  }
-  bool Flush() override { return true; }
-
- private:
-  std::map<QString, QString> values_;
-};
-
 struct WindowLine {
   const char* name;
   QString line;
@@ -450,7 +417,7 @@ const std::vector<WindowLine>& WindowLines() {
 void WindowSearch(benchmark::State& state, const WindowLine& query) {
   KeptOpenLibrary library(*TheCorpus().library);
   QTemporaryDir dir;
-  MemorySettings settings;
+  MemorySettingsStore settings;  // the run is measured, not the writing of the history
   RunControl run;
   CaughtEnd end;
   FrmSorvane window(library, settings, run, end, dir.filePath("select.tmp"));

@@ -85,7 +85,7 @@ void Typing(benchmark::State& state, int key_interval_ms, int lines) {
   QTemporaryDir dir;
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   RunControl run;
-  ExitProgramEnd end;
+  StdExitEnd end;
   FrmSorvane window(*Bench().library, settings, run, end, dir.filePath("select.tmp"));
   window.show();
   // The first turn of the event loop reads the dictionary for the

@@ -47,7 +47,7 @@ void BM_IntersectWindowYield(benchmark::State& state) {
   sorvane::IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   auto library = sorvane::OpenLibraryFromRows({});
   sorvane::RunControl run;
-  sorvane::ExitProgramEnd end;
+  sorvane::StdExitEnd end;
   sorvane::FrmSorvane window(*library, settings, run, end, dir.filePath("select.tmp"));
   window.show();
   Intersect(state, run);

@@ -1,18 +1,23 @@
 # Every tests/<folder>/*_test.cc becomes one GoogleTest executable, linked
-# with the libraries the folder names, and registered with ctest.
+# with the libraries the folder names, and registered with ctest. What the
+# tests share is the library sorvane_test_support (tests/support), which a
+# folder names among its libraries when it needs it; files after SOURCES are
+# compiled into each executable of the folder.
+#   sorvane_add_tests(<folder> <library>... [SOURCES <file>...])
 include(GoogleTest)
 
 function(sorvane_add_tests folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
-  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cc)
   foreach(source ${test_sources})
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})
-    add_executable(${target} ${source} ${support_sources})
+    add_executable(${target} ${source} ${arg_SOURCES})
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     sorvane_include_root(${target} PRIVATE tests)
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS}
+      GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"

@@ -7,6 +7,11 @@
 // be written the store is built in memory. Before a build, the stores of
 // sources that no longer exist are removed. A store found damaged is removed
 // and built again (see SqliteDb's damage handler).
+//
+// One thread: a store's connection is opened without SQLite's own locking
+// (SQLITE_OPEN_NOMUTEX), so the connection and everything over it (the
+// StoreLibrary, its tables and its texts) must only be used by the thread
+// that opened it.
 #pragma once
 
 #include <QString>

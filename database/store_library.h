@@ -1,6 +1,7 @@
 // StoreLibrary: the ArticleLibrary over an open working store, with its
 // three table handles (dico on primarykey, the others in stored order, each
-// on its first record) and the store's text index.
+// on its first record) and the store's text index. Used by the thread that
+// opened the store only (store_cache.h).
 #pragma once
 
 #include <memory>

@@ -1,7 +1,5 @@
 #include "database/store_table.h"
 
-#include <cstring>
-
 #include "database/sort_key.h"
 #include "database/stored_text.h"
 #include "base/run_time_error.h"
@@ -274,34 +272,8 @@ QString StoreTable::Text(QStringView field) const {
   const Field which = FieldOf(field);
   RequireRecord();
   switch (which) {
-    case Field::kReference: {
-      // A library has a handful of référence values, met again and again by
-      // walks: each is decoded once and its text shared.
-      // The search starts at the value last found: walks in index order
-      // find it again, walks in stored order often find the one after it.
-      const QByteArray bytes = cursor_->BlobView(kDonneesReference);
-      const size_t known_count = references_.size();
-      for (size_t i = 0; i < known_count; ++i) {
-        const size_t at = (last_reference_ + i) % known_count;
-        const QByteArray& known = references_[at].bytes;
-        if (known.size() == bytes.size() &&
-            std::memcmp(known.constData(), bytes.constData(), size_t(bytes.size())) == 0) {
-          last_reference_ = at;
-          return references_[at].text;
-        }
-      }
-      KnownReference known{QByteArray(bytes.constData(), bytes.size()),
-                           FromUtf16BigEndian(bytes.constData(), int(bytes.size()))};
-      if (references_.size() < kKnownReferences) {
-        references_.push_back(std::move(known));
-        last_reference_ = references_.size() - 1;
-      } else {
-        next_replaced_reference_ = (next_replaced_reference_ + 1) % kKnownReferences;
-        references_[next_replaced_reference_] = std::move(known);
-        last_reference_ = next_replaced_reference_;
-      }
-      return references_[last_reference_].text;
-    }
+    case Field::kReference:
+      return references_.TextOf(cursor_->BlobView(kDonneesReference));
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "database/reference_texts.h"
 #include "database/sqlite_util.h"
 #include "engine/table.h"
 
@@ -77,15 +78,7 @@ class StoreTable : public Table {
   mutable std::int64_t record_count_ = -1;
   // The keys bound to the statement of the last seek.
   QByteArray seek_first_, seek_second_;
-  // The référence values read lately, as stored and as text.
-  struct KnownReference {
-    QByteArray bytes;
-    QString text;
-  };
-  static constexpr size_t kKnownReferences = 16;
-  mutable std::vector<KnownReference> references_;
-  mutable size_t next_replaced_reference_ = 0;
-  mutable size_t last_reference_ = 0;
+  mutable ReferenceTexts references_;
 };
 
 }  // namespace sorvane

@@ -69,7 +69,7 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   const std::optional<DecodedKey> decoded = DecodeArticleKey(key);
   if (!decoded) return std::nullopt;
-  const int category = key[0].unicode() - u'A' + 1;
+  const int category = CategoryOfLetter(key[0]);
   const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
   const auto& refs = Refs();
   // Keys come mostly in slot order: when the slot lies after the last one

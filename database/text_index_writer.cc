@@ -150,11 +150,11 @@ Status TextIndexWriter::Finish() {
   s = WriteWalk(QStringLiteral("primarykey"), order);
   if (!s.ok()) return s;
   // Each category's records, in that order, gathered in one pass.
-  std::vector<std::vector<const Record*>> categories(12);
+  std::vector<std::vector<const Record*>> categories(kCategoryCount + 1);
   for (const Record* record : order) {
     categories[record->category].push_back(record);
   }
-  for (int k = 1; k <= 11; ++k) {
+  for (int k = 1; k <= kCategoryCount; ++k) {
     s = WriteWalk(QStringLiteral("category%1").arg(k), categories[k]);
     if (!s.ok()) return s;
   }

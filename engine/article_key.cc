@@ -4,28 +4,6 @@
 
 namespace sorvane {
 
-QString AllCategoryLetters() { return QStringLiteral("ABCDEFGHIJK"); }
-
-QString CategoryCode(int k) {
-  // Texts over static data: handing one out allocates nothing (the phrase
-  // check asks for a code per candidate).
-  static const QString kCodes[] = {
-      QStringLiteral("CO"), QStringLiteral("EU"), QStringLiteral("JP"), QStringLiteral("CL"),
-      QStringLiteral("JR"), QStringLiteral("PR"), QStringLiteral("LT"), QStringLiteral("AD"),
-      QStringLiteral("GL"), QStringLiteral("VP"), QStringLiteral("DI")};
-  if (k >= 1 && k <= 11) return kCodes[k - 1];
-  return QString::fromUtf16(kCategoryCodes + 2 * (k - 1), 2);
-}
-
-int CategoryIndexOfCode(QStringView code) {
-  if (code.size() != 2) return 0;
-  const char16_t first = code[0].unicode(), second = code[1].unicode();
-  for (int k = 1; k <= 11; ++k) {
-    if (kCategoryCodes[2 * (k - 1)] == first && kCategoryCodes[2 * k - 1] == second) return k;
-  }
-  return 0;
-}
-
 namespace {
 
 // The number an article number text gives, read as a trimmed base-10
@@ -60,7 +38,7 @@ std::optional<QString> MakeArticleKey(QStringView code, QStringView numart) {
   if (!n || *n < 0 || *n > kMaxArticleNumber) return std::nullopt;
   QString key(4, Qt::Uninitialized);
   QChar* out = key.data();
-  out[0] = QChar(char16_t('A' + k - 1));
+  out[0] = CategoryLetter(k);
   out[1] = Win1252Char(uchar(*n >> 16));
   out[2] = Win1252Char(uchar((*n >> 8) & 0xFF));
   out[3] = Win1252Char(uchar(*n & 0xFF));
@@ -68,15 +46,15 @@ std::optional<QString> MakeArticleKey(QStringView code, QStringView numart) {
 }
 
 std::optional<DecodedKey> DecodeArticleKey(QStringView key) {
-  const char16_t letter = key[0].unicode();
-  if (letter < 'A' || letter > 'K') return std::nullopt;
+  const int k = CategoryOfLetter(key[0]);
+  if (k == 0) return std::nullopt;
   int number = 0;
   for (int i = 1; i < 4; ++i) {
     const int b = Win1252Byte(key[i]);
     if (b < 0) return std::nullopt;
     number = number * 256 + b;
   }
-  return DecodedKey{CategoryCode(letter - 'A' + 1), number};
+  return DecodedKey{CategoryCode(k), number};
 }
 
 QString ArticleNumberText(long long n) {

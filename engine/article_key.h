@@ -1,5 +1,6 @@
 // Article keys and the records of données: a key is the CategoryLetter of
-// the article's category code followed by its number in three bytes.
+// the article's category code (categories.h) followed by its number in three
+// bytes.
 //   MakeArticleKey("EU", "000300") == "B" + bytes 0, 1, 44
 //   DecodeArticleKey("C" + bytes 0, 3, 232) == {"JP", 1000}
 //   ArticleNumberText(42) == "000042"
@@ -9,18 +10,11 @@
 #include <QStringView>
 #include <optional>
 
+#include "engine/categories.h"
+
 namespace sorvane {
 
-// The eleven category codes in tool-bar order: code k is characters 2k-1, 2k.
-inline constexpr char16_t kCategoryCodes[] = u"COEUJPCLJRPRLTADGLVPDI";
 inline constexpr int kMaxArticleNumber = 16777215;
-
-// "ABCDEFGHIJK": the letters of all eleven categories.
-QString AllCategoryLetters();
-// The code of category `k` (1..11), "CO" for 1.
-QString CategoryCode(int k);
-// The category number 1..11 of a two-letter code, 0 when it is none of them.
-int CategoryIndexOfCode(QStringView code);
 
 // The key of a record of données, or nothing when its référence is not one
 // of the eleven codes or its numart (read as a decimal number, leading zeros

@@ -19,7 +19,8 @@ class ArticleLibrary {
 
   // The article texts and category keys kept beside the tables; nullptr
   // when the library has none (its searches read données record by record).
-  virtual ArticleTexts* texts() { return nullptr; }
+  // Every library says which: there is no default.
+  virtual ArticleTexts* texts() = 0;
 
   // Closes paramètres, données, dico, then the database, in that order.
   virtual void Close() = 0;

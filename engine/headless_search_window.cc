@@ -8,7 +8,7 @@ HeadlessSearchWindow::HeadlessSearchWindow() : caption_(QStringLiteral("&Recherc
 
 void HeadlessSearchWindow::set_pressed_categories(const QString& letters) {
   for (int k = 1; k <= kCategoryCount; ++k) {
-    pressed_[k - 1] = letters.contains(QChar(char16_t(u'A' + k - 1)));
+    pressed_[k - 1] = letters.contains(CategoryLetter(k));
   }
 }
 

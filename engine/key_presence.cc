@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/categories.h"
 #include "engine/key_index.h"
 #include "base/win1252.h"
 
@@ -123,7 +124,7 @@ void FlagKeys(const Walked& walked, const Other& other, Scratch& s, Mark mark) {
 // each category span little more than the keys, one bit per number of
 // those spans replaces a hash table too big for the cache, with no hashing
 // and no probe chain.
-constexpr int kCategories = 11;
+constexpr int kCategories = kCategoryCount;
 // The spans may hold this many bits per key of both lists, plus a little.
 constexpr int64_t kBitsPerKey = 32;
 constexpr int64_t kSpareBits = 1 << 16;

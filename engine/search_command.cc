@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/phrase_check.h"
 #include "engine/posting_list.h"
@@ -68,7 +69,7 @@ void SearchCommand::Run() {
   if (line.isEmpty()) return;
   QString chosen;
   for (int k = 1; k <= kCategoryCount; ++k) {
-    if (window_.CategoryPressed(k)) chosen += QChar(char16_t(u'A' + k - 1));
+    if (window_.CategoryPressed(k)) chosen += CategoryLetter(k);
   }
   window_.RecordHistoryLine(typed, chosen);
   if (chosen.isEmpty()) return;

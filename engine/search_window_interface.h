@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace sorvane {
+#include "engine/categories.h"
 
-inline constexpr int kCategoryCount = 11;
+namespace sorvane {
 
 class SearchWindow {
  public:

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
@@ -25,7 +26,7 @@ class RequestWindow : public SearchWindow {
 
   QString CriteriaText() const override { return request_.line; }
   bool CategoryPressed(int button) const override {
-    return request_.chosen_categories.contains(QChar(char16_t(u'A' + button - 1)));
+    return request_.chosen_categories.contains(CategoryLetter(button));
   }
   int AnswerLimitIndex() const override { return request_.answer_limit_index; }
   bool PluralsTicked() const override { return request_.plurals; }

@@ -8,203 +8,23 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/code_page.h"
 #include "base/win1252.h"
+#include "text/rtf_control_words.h"
+#include "text/rtf_text_run.h"
 
 namespace sorvane {
 namespace {
 
-// What a control word does to the reader.
-enum class Action : std::uint8_t {
-  kIgnore,
-  kEmit,              // a character of its own (line break, tab, dash, quote)
-  kShownDestination,  // a destination whose text is displayed
-  kSkipGroup,         // a destination that is not displayed
-  kFontTable,         // not displayed, but defines the fonts' code pages
-  kUnicode,           // \uN
-  kFallbackCount,     // \ucN
-  kBinary,            // \binN
-  kHidden,            // \v
-  kPlain,             // \plain
-  kAnsiCodePage,      // \ansicpgN
-  kCharacterSet,      // \ansi \mac \pc \pca (the code page in `character`)
-  kFont,              // \fN
-  kDefaultFont,       // \deffN
-  kFontCharset,       // \fcharsetN
-  kFontCodePage,      // \cpgN
-  kUnicodeAlternate,  // \upr: its text is the fallback of its \ud group
-  kUnicodeGroup,      // \ud
-};
-
-struct WordAction {
-  Action action;
-  char16_t character = 0;
-};
-
-// Destinations whose text is displayed: a field's result, and the row ends
-// of a nested table (its cells' text is in the main flow).
-constexpr std::string_view kShownDestinations = "field fldrslt nesttableprops";
-
-// Destinations whose text is not displayed (besides the font table and
-// every "\*" destination the reader does not know). nonesttables holds what
-// a reader without nested tables shows instead of them; this one shows them.
-constexpr std::string_view kHiddenDestinations =
-    "colortbl stylesheet info pict object objdata header headerl headerr headerf footer "
-    "footerl footerr footerf footnote annotation atnid atnauthor atrfstart atrfend atnref "
-    "fldinst pntext listtext pn pntxta pntxtb listtable listoverridetable revtbl rsidtbl "
-    "generator filetbl xmlnstbl themedata colorschememapping latentstyles datastore "
-    "datafield userprops docvar bkmkstart bkmkend xe tc txe rxe shp shpinst shprslt shppict "
-    "nonshppict do pgdsctbl fchars lchars template author operator title subject keywords "
-    "comment doccomm company category manager hlinkbase creatim revtim printim buptim ftnsep "
-    "ftnsepc ftncn aftnsep aftnsepc aftncn private protusertbl wgrffmtfilter mmathPr "
-    "password passwordhash falt panose fontemb fontfile leveltext levelnumbers listname "
-    "nonesttables";
-
-// The control words the reader knows, in an open-addressing table (looked
-// up once per control word of every article read).
-class WordTable {
- public:
-  void Add(std::string_view name, WordAction action) {
-    std::uint32_t slot = Hash(name) % kSlots;
-    while (!slots_[slot].name.empty() && slots_[slot].name != name) slot = (slot + 1) % kSlots;
-    slots_[slot] = {name, action};
-  }
-  // kIgnore for a word the reader does not know.
-  WordAction Find(std::string_view name) const {
-    for (std::uint32_t slot = Hash(name) % kSlots;; slot = (slot + 1) % kSlots) {
-      const Slot& s = slots_[slot];
-      if (s.name.empty()) return {Action::kIgnore};
-      if (s.name == name) return s.action;
-    }
-  }
-
- private:
-  static constexpr std::uint32_t kSlots = 1024;  // well over twice the words
-  struct Slot {
-    std::string_view name;
-    WordAction action{Action::kIgnore};
-  };
-  static std::uint32_t Hash(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ std::uint8_t(c)) * 16777619u;
-    return h;
-  }
-  std::array<Slot, kSlots> slots_{};
-};
-
-const WordTable& Words() {
-  static const WordTable* const table = [] {
-    auto* t = new WordTable;
-    for (const char* w : {"par", "line", "sect", "page", "row", "nestrow"}) {
-      t->Add(w, {Action::kEmit, u'\n'});
-    }
-    for (const char* w : {"tab", "cell", "nestcell"}) t->Add(w, {Action::kEmit, u'\t'});
-    const std::pair<const char*, char16_t> characters[] = {
-        {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
-        {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
-        {"ltrmark", 0x200E}, {"rtlmark", 0x200F}};
-    for (const auto& [w, c] : characters) t->Add(w, {Action::kEmit, c});
-    const auto add_all = [t](std::string_view names, Action action) {
-      for (std::string_view rest = names; !rest.empty();) {
-        const size_t space = std::min(rest.find(' '), rest.size());
-        t->Add(rest.substr(0, space), {action});
-        rest.remove_prefix(std::min(space + 1, rest.size()));
-      }
-    };
-    add_all(kShownDestinations, Action::kShownDestination);
-    add_all(kHiddenDestinations, Action::kSkipGroup);
-    t->Add("fonttbl", {Action::kFontTable});
-    t->Add("u", {Action::kUnicode});
-    t->Add("uc", {Action::kFallbackCount});
-    t->Add("bin", {Action::kBinary});
-    t->Add("v", {Action::kHidden});
-    t->Add("plain", {Action::kPlain});
-    t->Add("ansicpg", {Action::kAnsiCodePage});
-    t->Add("ansi", {Action::kCharacterSet, 1252});
-    t->Add("mac", {Action::kCharacterSet, 10000});
-    t->Add("pc", {Action::kCharacterSet, 437});
-    t->Add("pca", {Action::kCharacterSet, 850});
-    t->Add("f", {Action::kFont});
-    t->Add("deff", {Action::kDefaultFont});
-    t->Add("fcharset", {Action::kFontCharset});
-    t->Add("cpg", {Action::kFontCodePage});
-    t->Add("upr", {Action::kUnicodeAlternate});
-    t->Add("ud", {Action::kUnicodeGroup});
-    return t;
-  }();
-  return *table;
-}
+using rtf::Action;
+using rtf::TextRunEnd;
+using rtf::WordAction;
+using rtf::Words;
 
 // Font numbers beyond this read in the document's code page.
 constexpr int kMaxFontNumber = 4096;
 // Control words longer than this are cut (the format allows 32 letters).
 constexpr int kMaxWordLength = 32;
-
-// The ASCII units that end a run of text: control characters, '\\', '{', '}'.
-constexpr std::array<bool, 128> kEndsText = [] {
-  std::array<bool, 128> ends{};
-  for (int c = 0; c < 0x20; ++c) ends[c] = true;
-  ends['\\'] = ends['{'] = ends['}'] = true;
-  return ends;
-}();
-
-// The position of the first unit from `p` on that ends a run of text:
-// kEndsText, or any unit from 0x80 on unless `wide_text`.
-inline qsizetype TextRunEnd(const char16_t* data, qsizetype p, qsizetype size, bool wide_text) {
-#if defined(__SSE2__)
-  const __m128i control = _mm_set1_epi16(short(0xFFE0));
-  const __m128i high = _mm_set1_epi16(short(wide_text ? 0 : 0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i backslash = _mm_set1_epi16('\\');
-  const __m128i open = _mm_set1_epi16('{');
-  const __m128i close = _mm_set1_epi16('}');
-  for (; p + 8 <= size; p += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    __m128i ends = _mm_cmpeq_epi16(_mm_and_si128(v, control), zero);
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, backslash));
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, open));
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi16(v, close));
-    ends = _mm_or_si128(
-        ends, _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero), _mm_set1_epi16(-1)));
-    const int mask = _mm_movemask_epi8(ends);
-    if (mask != 0) return p + __builtin_ctz(unsigned(mask)) / 2;
-  }
-#endif
-  for (; p < size; ++p) {
-    const char16_t d = data[p];
-    if (d < 0x80 ? kEndsText[d] : !wide_text) break;
-  }
-  return p;
-}
-
-inline qsizetype TextRunEnd(const uchar* data, qsizetype p, qsizetype size, bool) {
-#if defined(__SSE2__)
-  const __m128i control = _mm_set1_epi8(char(0xE0));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i open = _mm_set1_epi8('{');
-  const __m128i close = _mm_set1_epi8('}');
-  for (; p + 16 <= size; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    __m128i ends = _mm_cmpeq_epi8(_mm_and_si128(v, control), zero);
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, backslash));
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, open));
-    ends = _mm_or_si128(ends, _mm_cmpeq_epi8(v, close));
-    const int mask = _mm_movemask_epi8(ends) | _mm_movemask_epi8(v);  // sign bit: from 0x80 on
-    if (mask != 0) return p + __builtin_ctz(unsigned(mask));
-  }
-#endif
-  for (; p < size; ++p) {
-    const uchar d = data[p];
-    if (d >= 0x80 || kEndsText[d]) break;
-  }
-  return p;
-}
 
 bool IsLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }

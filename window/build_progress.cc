@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "window/graphics.h"
+#include "window/pictures.h"
 
 namespace sorvane {
 namespace {

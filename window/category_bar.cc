@@ -5,7 +5,7 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-#include "window/graphics.h"
+#include "window/pictures.h"
 
 namespace sorvane {
 namespace {

@@ -2,8 +2,6 @@
 
 namespace sorvane {
 
-QChar CategoryLetter(int button) { return QChar(64 + button); }
-
 QString ChosenCategories(const ButtonStates& pressed) {
   QString letters;
   for (int button = 1; button <= kCategoryCount; ++button) {

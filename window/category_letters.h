@@ -1,5 +1,5 @@
-// The categories as letters: tool-bar button i (1..11) stands for the
-// letter of code 64 + i, "A" (Textes français) to "K" (Divers).
+// The categories as letters: tool-bar button i (1..11) stands for
+// CategoryLetter(i), "A" (Textes français) to "K" (Divers).
 //   ChosenCategories({1, 3, 11 pressed}) == "ACK"
 //   PressedButtonsOf("KA") presses buttons 1 and 11
 #pragma once
@@ -7,13 +7,12 @@
 #include <QString>
 #include <array>
 
-#include "engine/search_window_interface.h"
+#include "engine/categories.h"
 
 namespace sorvane {
 
 using ButtonStates = std::array<bool, kCategoryCount>;  // [0] is button 1
 
-QChar CategoryLetter(int button);
 // One letter per pressed button, in button order.
 QString ChosenCategories(const ButtonStates& pressed);
 // Button i is pressed when its letter occurs anywhere in `letters`; other

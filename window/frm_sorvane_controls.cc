@@ -11,12 +11,13 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "base/version.h"
 #include "window/category_bar.h"
 #include "window/contrast.h"
 #include "window/dialog_font.h"
 #include "window/frm_sorvane.h"
-#include "window/graphics.h"
 #include "window/picture_button.h"
+#include "window/pictures.h"
 #include "window/saved_options.h"
 #include "window/tab_control.h"
 #include "window/twips.h"
@@ -133,12 +134,7 @@ void FrmSorvane::BuildCriteriaTab() {
   progress_->setVisible(false);
   tabs_->Place(progress_, twips.Rect(120, 1800, 7515, 255));
 
-  auto* version = NewLabel("nover",
-                           QStringLiteral("V. %1.%2.%3")
-                               .arg(SORVANE_VERSION_MAJOR)
-                               .arg(SORVANE_VERSION_MINOR)
-                               .arg(SORVANE_VERSION_REVISION),
-                           page);
+  auto* version = NewLabel("nover", QStringLiteral("V. ") + ProgramVersion(), page);
   SetRole(version, QPalette::WindowText, BgrColour(0x000040C0));
   tabs_->Place(version, twips.Rect(120, 1740, 1215, 255));
 

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "window/graphics.h"
+#include "window/pictures.h"
 
 namespace sorvane {
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/app/app_test_support.h"
+#include "tests/support/startup_stand_ins.h"
 #include "tests/support/full_file_system.h"
 
 namespace sorvane {

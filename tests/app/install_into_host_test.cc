@@ -10,7 +10,8 @@
 #include <optional>
 
 #include "app/program_start.h"
-#include "app_test_support.h"
+#include "base/version.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {
@@ -57,7 +58,7 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
     bool copied = false;                 // host/outils/sorvane holds the new program
   };
   const Case cases[] = {
-      {.name = "this version: nothing done", .version = "1.0.8", .master_ini = MasterIni(1, 2)},
+      {.name = "this version: nothing done", .version = ProgramVersion(), .master_ini = MasterIni(1, 2)},
       {.name = "first run: third slot after two in master.ini",
        .master_ini = MasterIni(1, 2),
        .tools_writes = SlotWrites(3) << "TOOLS/NOMBRE=3",
@@ -134,18 +135,19 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
 
     QStringList tools_writes = harness.settings.writes().filter(QRegularExpression("^TOOLS/"));
     EXPECT_EQ(tools_writes, c.tools_writes);
-    if (c.version == "1.0.8") {
+    if (c.version == ProgramVersion()) {
       EXPECT_EQ(harness.settings.writes(), QStringList{});
       EXPECT_EQ(copier.destinations, QStringList{});
     } else {
-      EXPECT_EQ(harness.settings.writes().last(), "METASEARCH/VERSION=1.0.8");
+      EXPECT_EQ(harness.settings.writes().last(), "METASEARCH/VERSION=" + ProgramVersion());
       EXPECT_EQ(copier.destinations,
                 QStringList{c.application ? host + "/outils/sorvane" : "/outils/sorvane"});
     }
     if (c.message) {
       ASSERT_EQ(harness.messages.shown.size(), 1u);
       EXPECT_EQ(harness.messages.shown[0].icon, *c.message);
-      EXPECT_EQ(harness.messages.shown[0].title, "Recherche avancé - Installation - Version 1.0.8");
+      EXPECT_EQ(harness.messages.shown[0].title,
+                QString::fromUtf8("Recherche avancé - Installation - Version ") + ProgramVersion());
       EXPECT_EQ(harness.messages.shown[0].text,
                 *c.message == MessageIcon::kStop ? kStopText : kInformationText);
       EXPECT_EQ(ended, 0);
@@ -236,7 +238,6 @@ TEST(InstallIntoHost, ReadsNothingOfMasterIniOnceInstalled) {
                                .messages = messages,
                                .end = end,
                                .program_folder = "/nowhere"};
-  EXPECT_EQ(RunningVersion(), "1.0.8");
   InstallIntoHost(context);  // the copy fails: it returns
   EXPECT_EQ(host_ini.reads, 0);
   settings.Set("METASEARCH", "VERSION", "");

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "app_test_support.h"
+#include "base/version.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {
@@ -18,7 +19,7 @@ class ProgramStartTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.mkpath("bin") && root_.mkpath("data"));
-    harness_.settings.Set("METASEARCH", "VERSION", "1.0.8");
+    harness_.settings.Set("METASEARCH", "VERSION", ProgramVersion());
   }
   QString PathOf(const QString& name) const { return QDir::cleanPath(root_.filePath(name)); }
   void CreateLibrary(const QString& folder) {

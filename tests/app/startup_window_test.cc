@@ -7,7 +7,8 @@
 
 #include "app/frm_sorvane_startup_window.h"
 #include "app/program_start.h"
-#include "app_test_support.h"
+#include "base/version.h"
+#include "tests/support/startup_stand_ins.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
 
@@ -50,7 +51,7 @@ class StartupWindowTest : public testing::Test {
 };
 
 TEST_F(StartupWindowTest, RestoresHistoryAndOptionsThenShowsTheWindowNotModal) {
-  harness_.settings.Set("METASEARCH", "VERSION", "1.0.8");
+  harness_.settings.Set("METASEARCH", "VERSION", ProgramVersion());
   harness_.settings.Set("METASEARCH", "LIGNE0", QString("code civil") + QChar(0xFF) + "AC");
   harness_.settings.Set("METASEARCH", "LIGNE2", "abc");
   harness_.settings.Set("METASEARCH", "NOMBRE", "3");
@@ -66,7 +67,7 @@ TEST_F(StartupWindowTest, RestoresHistoryAndOptionsThenShowsTheWindowNotModal) {
 }
 
 TEST_F(StartupWindowTest, RefusedOptionsKeepTheDesignTimeState) {
-  harness_.settings.Set("METASEARCH", "VERSION", "1.0.8");
+  harness_.settings.Set("METASEARCH", "VERSION", ProgramVersion());
   harness_.settings.Set("METASEARCH", "NOMBRE", "5");
   harness_.settings.Set("METASEARCH", "PLURIELS", "oui");
   FrmSorvane& frm = RunMain();

@@ -11,7 +11,7 @@
 
 #include "database/access_library.h"
 #include "database/library_sink.h"
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 
 namespace sorvane {
 namespace {

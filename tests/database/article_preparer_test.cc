@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "database/distinct_grams.h"
 
 namespace sorvane {
@@ -51,9 +53,26 @@ TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
   EXPECT_EQ(taken, kArticles);
 }
 
+// A preparer ended with articles handed over and not taken drops them and
+// joins its workers, whether they were never woken for them (fewer than a
+// batch), are at work on them or have some ready; what was taken before the
+// end is whole. A hang here is the fault.
 TEST(ArticlePreparer, APreparerLeftWithArticlesStopsCleanly) {
-  ArticlePreparer preparer(2, 16);
-  for (int n = 0; n < 16; ++n) preparer.Add(u"A"_qs, u"000001"_qs, Contenu(n));
+  const struct {
+    int added, taken;
+  } cases[] = {{0, 0}, {5, 0}, {16, 0}, {16, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.added << " added, " << c.taken << " taken");
+    auto preparer = std::make_unique<ArticlePreparer>(2, 16);
+    for (int n = 0; n < c.added; ++n) preparer->Add(QString::number(n), u"000001"_qs, Contenu(n));
+    for (int n = 0; n < c.taken; ++n) {
+      const PreparedArticle article = preparer->TakeOldest();
+      EXPECT_EQ(article.reference, QString::number(n));
+      EXPECT_EQ(article.contenu.bytes, EncodeStoredText(Contenu(n)).bytes);
+    }
+    EXPECT_EQ(preparer->pending(), std::size_t(c.added - c.taken));
+    preparer.reset();
+  }
 }
 
 }  // namespace

@@ -8,29 +8,18 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
+#include "tests/support/test_files.h"
 
 namespace sorvane {
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 // Opens `bytes` as a library file: either a failure with a message, or a
 // library in which every field of every record can be read.
 void ExpectFailureOrReadable(const QByteArray& bytes, const QString& scratch, const std::string& what) {
   SCOPED_TRACE(what);
   const QString path = scratch + QStringLiteral("/talvena.dat");
-  WriteAll(path, bytes);
+  WriteFile(path, bytes);
   auto library = OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
   if (!library.ok()) {
     EXPECT_FALSE(library.status().message().isEmpty());
@@ -79,8 +68,8 @@ void RunDamageFamily(const QByteArray& original, const QString& scratch,
 TEST(DamagedLibraryTest, AccessCopies) {
   QTemporaryDir scratch;
   // One byte of tiny.mdb that once made the Access reader crash.
-  RunDamageFamily(ReadAll(testing::AccessFixture("tiny.mdb")), scratch.path(), {{143415, 42}}, 60);
-  RunDamageFamily(ReadAll(testing::AccessFixture("stress-ole.mdb")), scratch.path(), {}, 30);
+  RunDamageFamily(ReadFile(testing::AccessFixture("tiny.mdb")), scratch.path(), {{143415, 42}}, 60);
+  RunDamageFamily(ReadFile(testing::AccessFixture("stress-ole.mdb")), scratch.path(), {}, 30);
 }
 
 TEST(DamagedLibraryTest, SqliteCopies) {
@@ -88,7 +77,7 @@ TEST(DamagedLibraryTest, SqliteCopies) {
   const QString path = scratch.path() + QStringLiteral("/source.sqlite");
   LibraryRows rows = testing::RowsFromFixtureJson(testing::AccessFixture("stress.json"));
   ASSERT_TRUE(WriteSqliteLibrary(path, rows).ok());
-  RunDamageFamily(ReadAll(path), scratch.path(), {}, 60);
+  RunDamageFamily(ReadFile(path), scratch.path(), {}, 60);
 }
 
 TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
@@ -103,7 +92,7 @@ TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
           QByteArray(100, '\x7f'),
   };
   for (const QByteArray& bytes : foreign) {
-    WriteAll(path, bytes);
+    WriteFile(path, bytes);
     auto library = OpenArticleDatabase(path, {scratch.path() + QStringLiteral("/cache")});
     EXPECT_FALSE(library.ok()) << bytes.left(20).toHex().toStdString();
   }

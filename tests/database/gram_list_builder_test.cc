@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "database/distinct_grams.h"
@@ -43,9 +44,20 @@ TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
   }
 }
 
-TEST(GramListBuilder, ABuilderLeftUnfinishedStopsCleanly) {
-  GramListBuilder builder;
-  for (std::uint32_t id = 1; id <= 300; ++id) builder.Add(id, {0x616263, 0x626364});
+// A builder ended without Finish(), its thread still joining texts to their
+// lists, stops that thread and lets the process go on to a normal end (a
+// thread left running would end it with std::terminate).
+TEST(GramListBuilderDeathTest, ABuilderLeftUnfinishedStopsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          GramListBuilder builder;
+          for (std::uint32_t id = 1; id <= 300; ++id) builder.Add(id, {0x616263, 0x626364});
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 #include "base/win1252.h"
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 
 namespace sorvane {
 namespace {

@@ -19,7 +19,7 @@
 #include "database/store_cache.h"
 #include "database/working_store.h"
 #include "base/run_time_error.h"
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 #include "tests/support/full_file_system.h"
 
 namespace sorvane {

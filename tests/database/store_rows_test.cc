@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "database/sort_key.h"
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 
 namespace sorvane {
 namespace {

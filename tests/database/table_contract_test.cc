@@ -6,7 +6,7 @@
 
 #include "base/run_time_error.h"
 #include "base/win1252.h"
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 
 namespace sorvane {
 namespace {

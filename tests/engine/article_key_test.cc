@@ -66,5 +66,17 @@ TEST(CategoryCodes, NumberTheElevenCodesInToolBarOrder) {
   EXPECT_EQ(CategoryIndexOfCode(u"ZZ"), 0);
 }
 
+// The letters "A".."K" number the categories 1..11, and no other character
+// names one.
+TEST(CategoryLetters, NumberTheElevenCategories) {
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    EXPECT_EQ(CategoryLetter(k), AllCategoryLetters()[k - 1]) << k;
+    EXPECT_EQ(CategoryOfLetter(CategoryLetter(k)), k) << k;
+  }
+  for (const char16_t other : {u'@', u'L', u'a', u'k', u'0', u'\u00C0'}) {
+    EXPECT_EQ(CategoryOfLetter(QChar(other)), 0) << int(other);
+  }
+}
+
 }  // namespace
 }  // namespace sorvane

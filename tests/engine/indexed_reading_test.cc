@@ -16,22 +16,10 @@
 #include "engine/phrase_check.h"
 #include "engine/result_assembly.h"
 #include "tests/engine/small_library.h"
+#include "tests/support/forwarding_library.h"
 
 namespace sorvane {
 namespace {
-
-// The same tables, without the text index: searches read données.
-class ReadingLibrary : public ArticleLibrary {
- public:
-  explicit ReadingLibrary(ArticleLibrary& library) : library_(library) {}
-  Table& donnees() override { return library_.donnees(); }
-  Table& dico() override { return library_.dico(); }
-  Table& parametres() override { return library_.parametres(); }
-  void Close() override {}
-
- private:
-  ArticleLibrary& library_;
-};
 
 // Pieces of displayed text: letters in both cases with and without accents,
 // letters outside Windows-1252 (Greek, Cyrillic, µ whose folding leaves the
@@ -232,7 +220,7 @@ TEST(IndexedReading, PhraseCheckGivesWhatReadingTheRecordsGives) {
 TEST(IndexedReading, EveryArticleOfTheChosenCategoriesAsTheWalksGiveThem) {
   for (quint32 seed = 100; seed < 130; ++seed) {
     RandomLibrary library(seed);
-    ReadingLibrary reading(library.indexed());
+    RecordByRecordLibrary reading(library.indexed());
     for (int trial = 0; trial < 8; ++trial) {
       // All eleven categories walk données in its current order.
       QString letters;

@@ -1,8 +1,10 @@
 // A plain, step-by-step version of the query-line rules, used by the tests
 // as an oracle for ParseQueryLine: phrases are searched for and cut out of
-// the line from its start again and again, and each motet entry is compared
-// with every earlier one. Quadratic; fine for test-sized lines. Spaces are
-// trimmed by the engine's own TrimSpaces, which these rules do not change.
+// the line from its start again and again, the terms are read character by
+// character, each list is built from its own rule, and each motet entry is
+// compared with every earlier one. Quadratic; fine for test-sized lines.
+// Spaces are trimmed by the engine's own TrimSpaces, and words are split and
+// judged eligible by the term splitter, which have tests of their own.
 #pragma once
 
 #include <QString>
@@ -39,14 +41,28 @@ inline void TakePhrases(QString& s, TermLists& lists) {
   }
 }
 
-inline void TakeTerms(QStringView s, TermLists& lists) {
-  for (QStringView term : s.split(u' ', Qt::SkipEmptyParts)) {
-    if (term[0] == u'-') {
-      lists.motnonbase.append(term.mid(1).toString());
+// The unquoted terms are the runs of characters between spaces. A term that
+// begins with '-' is excluded without it; otherwise one leading '+' is
+// dropped. A lone sign leaves an empty term.
+inline void TakeTerms(const QString& s, TermLists& lists) {
+  QString term;
+  const auto end_term = [&] {
+    if (term.isEmpty()) return;
+    if (term.front() == u'-') {
+      lists.motnonbase << term.sliced(1);
     } else {
-      lists.motetbase.append((term[0] == u'+' ? term.mid(1) : term).toString());
+      lists.motetbase << (term.front() == u'+' ? term.sliced(1) : term);
+    }
+    term.clear();
+  };
+  for (const QChar c : s) {
+    if (c == u' ') {
+      end_term();
+    } else {
+      term += c;
     }
   }
+  end_term();
 }
 
 // From the last entry down, removes the first entry that begins with the
@@ -59,34 +75,51 @@ inline void RemoveDuplicateWords(QStringList& words) {
   }
 }
 
+// The eligible words of a text, in order.
+inline QStringList EligibleWordsOf(const QString& text) {
+  QStringList eligible;
+  for (const QString& word : TermSplitter(text)) {
+    if (EligibleWord(word)) eligible << word;
+  }
+  return eligible;
+}
+
+// A term is searched as a word when it splits into one word, an eligible
+// one; any other term is searched as a phrase.
+inline bool IsOneEligibleWord(const QString& term) {
+  const QStringList words = TermSplitter(term);
+  return words.size() == 1 && EligibleWord(words.front());
+}
+
+// Each list from its own rule, one after the other.
 inline void ParseQueryLine(const QString& line, TermLists& lists) {
   QString rest = line;
   TakePhrases(rest, lists);
   TakeTerms(rest, lists);
-  for (const QString& phrase : lists.chaineetbase) {
-    for (const QString& word : TermSplitter(phrase))
-      if (EligibleWord(word)) lists.motet.append(word);
-    lists.chaineet.append(phrase);
-  }
-  lists.chainenon.append(lists.chainenonbase);
-  for (const QString& term : lists.motetbase) {
-    const QStringList words = TermSplitter(term);
-    bool taken = false;
-    for (const QString& word : words) {
-      taken = EligibleWord(word);
-      if (taken) lists.motet.append(word);
-    }
-    if (!(words.size() == 1 && taken)) lists.chaineet.append(WithoutTrailingStar(term));
-  }
-  for (const QString& term : lists.motnonbase) {
-    const QStringList words = TermSplitter(term);
-    if (words.size() == 1 && EligibleWord(words[0])) {
-      lists.motnon.append(term);
-    } else {
-      lists.chainenon.append(WithoutTrailingStar(term));
-    }
-  }
+
+  // motet: the eligible words of the required phrases, then those of the
+  // required terms, without the entries that a later one begins.
+  for (const QString& phrase : lists.chaineetbase) lists.motet << EligibleWordsOf(phrase);
+  for (const QString& term : lists.motetbase) lists.motet << EligibleWordsOf(term);
   RemoveDuplicateWords(lists.motet);
+
+  // chaineet: the required phrases, then the required terms that are not
+  // one eligible word, without a final '*'.
+  lists.chaineet << lists.chaineetbase;
+  for (const QString& term : lists.motetbase) {
+    if (!IsOneEligibleWord(term)) lists.chaineet << WithoutTrailingStar(term);
+  }
+
+  // An excluded term that is one eligible word is excluded as that word,
+  // as typed; any other is an excluded phrase, like the quoted ones.
+  lists.chainenon << lists.chainenonbase;
+  for (const QString& term : lists.motnonbase) {
+    if (IsOneEligibleWord(term)) {
+      lists.motnon << term;
+    } else {
+      lists.chainenon << WithoutTrailingStar(term);
+    }
+  }
 }
 
 }  // namespace sorvane::naive

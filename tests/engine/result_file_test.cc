@@ -36,12 +36,6 @@ PostingList Articles(int n) {
   return list;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  return file.readAll();
-}
-
 TEST(ResultFileBytes, WritesTermsThenAnswersWithCrLf) {
   struct Case {
     PostingList answers;
@@ -107,7 +101,7 @@ class WriteResultFileTest : public ::testing::Test {
 TEST_F(WriteResultFileTest, ReplacesAnEarlierFileEntirely) {
   ASSERT_TRUE(WriteResultFile(Path(), Articles(40), "long", "run", 500).ok());
   ASSERT_TRUE(WriteResultFile(Path(), Keys({{"VP", 7}}), "court", "", 50).ok());
-  EXPECT_EQ(ReadAll(Path()), "court\r\n\r\nVP000007\r\n");
+  EXPECT_EQ(FileBytes(Path()), "court\r\n\r\nVP000007\r\n");
   EXPECT_EQ(FolderEntries(), QStringList{"select.tmp"});  // no temporary left beside it
 }
 

@@ -8,31 +8,61 @@
 #include "engine/headless_search_window.h"
 #include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
+#include "tests/support/forwarding_library.h"
 
 namespace sorvane {
 namespace {
 
 using testing::DicoRows;
 
-// Passes everything to a library built from rows, and remembers whether the
-// end step closed it before ending the program.
-class ObservedLibrary : public ArticleLibrary {
+// Counts the reads of a text index.
+class CountedTexts : public ArticleTexts {
+ public:
+  explicit CountedTexts(ArticleTexts& texts) : texts_(texts) {}
+  std::optional<std::uint32_t> Find(QStringView key) override {
+    ++reads_;
+    return texts_.Find(key);
+  }
+  FoldedText Text(std::uint32_t ref) override {
+    ++reads_;
+    return texts_.Text(ref);
+  }
+  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override {
+    ++reads_;
+    return texts_.Candidates(folded_phrase, texts_ahead);
+  }
+  WalkedKeys CategoryKeys(int k, WalkOrder order) override {
+    ++reads_;
+    return texts_.CategoryKeys(k, order);
+  }
+  int reads() const { return reads_; }
+
+ private:
+  ArticleTexts& texts_;
+  int reads_ = 0;
+};
+
+// Passes everything to a library built from rows, text index included (the
+// path the program takes), counts the reads of that index, and remembers
+// whether the end step closed the library before ending the program.
+class ObservedLibrary : public ForwardingLibrary {
  public:
   ObservedLibrary(const LibraryRows& rows, const HeadlessSearchWindow& window)
-      : library_(OpenLibraryFromRows(rows)), window_(window) {}
-  Table& donnees() override { return library_->donnees(); }
-  Table& dico() override { return library_->dico(); }
-  Table& parametres() override { return library_->parametres(); }
+      : ForwardingLibrary(OpenLibraryFromRows(rows)),
+        texts_(*forwarded().texts()),
+        window_(window) {}
+  ArticleTexts* texts() override { return &texts_; }
   void Close() override {
     closed_before_end_ = !window_.ended();
     ++closes_;
-    library_->Close();
+    ForwardingLibrary::Close();
   }
   int closes() const { return closes_; }
   bool closed_before_end() const { return closed_before_end_; }
+  int index_reads() const { return texts_.reads(); }
 
  private:
-  std::unique_ptr<ArticleLibrary> library_;
+  CountedTexts texts_;
   const HeadlessSearchWindow& window_;
   int closes_ = 0;
   bool closed_before_end_ = false;
@@ -100,6 +130,26 @@ TEST_F(SearchCommandTest, CompletedRunWritesTheAnswersAndEnds) {
   EXPECT_EQ(library_.closes(), 1);
   EXPECT_TRUE(library_.closed_before_end());
   EXPECT_FALSE(run_.running());
+}
+
+// The runs of these tests read the articles through the library's text
+// index, as the program's do: a walk over chosen categories and a phrase
+// check each consult it.
+TEST_F(SearchCommandTest, RunsReadTheTextIndex) {
+  const struct {
+    const char* line;
+    const char* categories;
+  } cases[] = {{"-chat", "AC"}, {"-chat", "ABCDEFGHIJK"}, {"\"chien\"", "ABCDEFGHIJK"}};
+  for (const auto& c : cases) {
+    HeadlessSearchWindow window;
+    ObservedLibrary library(Library(), window);
+    RunControl run;
+    window.set_criteria(c.line);
+    window.set_pressed_categories(c.categories);
+    SearchCommand(library, window, run, path_).Run();
+    EXPECT_TRUE(window.ended()) << c.line;
+    EXPECT_GT(library.index_reads(), 0) << c.line << " " << c.categories;
+  }
 }
 
 TEST_F(SearchCommandTest, LinesThatSearchNothing) {

@@ -10,7 +10,8 @@
 #include "explain/explanation_text.h"
 #include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
+#include "tests/support/forwarding_library.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ sorvane::LibraryRows SmallLibrary() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;
-  static fuzz::SharedLibrary library(OpenLibraryFromRows(SmallLibrary()));
+  static KeptOpenLibrary library(OpenLibraryFromRows(SmallLibrary()));
   static const bool indexed = (library.dico().SelectIndex(u"primarykey"), true);
   (void)indexed;
   static CriteriaExplainer explainer(library, std::chrono::hours(1));

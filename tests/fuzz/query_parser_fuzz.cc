@@ -7,7 +7,7 @@
 #include "engine/query_parser.h"
 #include "text/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
 
 namespace {
 

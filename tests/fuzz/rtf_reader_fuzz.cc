@@ -6,7 +6,7 @@
 
 #include "text/rtf_reader.h"
 #include "base/win1252.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;

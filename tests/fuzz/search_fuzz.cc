@@ -5,7 +5,8 @@
 
 #include "database/article_database.h"
 #include "tests/engine/small_library.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_harness.h"
+#include "tests/support/forwarding_library.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ sorvane::LibraryRows SmallLibrary() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;
-  static fuzz::SharedLibrary library(OpenLibraryFromRows(SmallLibrary()));
+  static KeptOpenLibrary library(OpenLibraryFromRows(SmallLibrary()));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   if (!fuzz::RunSearch(library, input)) fuzz::Fail("the search threw", input.line);
   return 0;

@@ -16,6 +16,13 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// The bytes of the file at `path` (a test failure when it cannot be read).
+inline QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
 // The bytes of the file at `path`, or "<missing>" when it cannot be read.
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);

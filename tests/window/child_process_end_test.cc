@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "tests/window/child_process_end.h"
+#include "tests/support/child_process_end.h"
 
 namespace sorvane::testing {
 namespace {

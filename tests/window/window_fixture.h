@@ -20,7 +20,7 @@
 #include "engine/run_control.h"
 #include "base/settings_store.h"
 #include "tests/support/test_files.h"
-#include "tests/window/child_process_end.h"
+#include "tests/support/child_process_end.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
 

@@ -10,7 +10,9 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <string>
 
+#include "base/version.h"
 #include "tests/window/window_fixture.h"
 #include "window/contrast.h"
 #include "window/twips.h"
@@ -24,7 +26,7 @@ TEST_F(WindowLook, ShowsTheExactTexts) {
   EXPECT_EQ(window_.windowTitle(), "Recherche étendue");
   struct {
     const char* name;
-    const char* text;
+    std::string text;
   } const labels[] = {
       {"Label1(0)", "Syntaxe d'une ligne de critères :"},
       {"Label1(1)", "- les différents éléments sont séparés par des espaces"},
@@ -45,13 +47,13 @@ TEST_F(WindowLook, ShowsTheExactTexts) {
       {"Label5", "chien*"},
       {"Label2(1)", "\"chien douanier\""},
       {"Label3", "Nombre de réponses"},
-      {"nover", "V. 1.0.8"},
+      {"nover", "V. " + ProgramVersion().toStdString()},
       {"compteur", ""},
   };
   for (const auto& l : labels) {
     QLabel* label = Child<QLabel>(QString::fromUtf8(l.name));
     if (label) {
-      EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
+      EXPECT_EQ(label->text(), QString::fromStdString(l.text)) << l.name;
     }
   }
   EXPECT_EQ(Button("lancerrecherche")->text(), "&Rechercher");

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "base/run_time_error.h"
+#include "tests/support/forwarding_library.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/test_files.h"
 #include "tests/window/window_fixture.h"
@@ -173,15 +174,12 @@ class FailingTable : public Table {
   void Close() override {}
 };
 
-class FailingDicoLibrary : public ArticleLibrary {
+class FailingDicoLibrary : public ForwardingLibrary {
  public:
-  Table& donnees() override { return rows_->donnees(); }
+  FailingDicoLibrary() : ForwardingLibrary(OpenLibraryFromRows(SmallLibraryRows())) {}
   Table& dico() override { return dico_; }
-  Table& parametres() override { return rows_->parametres(); }
-  void Close() override { rows_->Close(); }
 
  private:
-  std::unique_ptr<ArticleLibrary> rows_ = OpenLibraryFromRows(SmallLibraryRows());
   FailingTable dico_;
 };
 

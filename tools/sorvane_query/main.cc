@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "database/article_database.h"
+#include "engine/categories.h"
 #include "explain/criteria_explanation.h"
 #include "explain/explanation_text.h"
 #include "base/failure_words.h"
@@ -44,8 +45,8 @@ int Explain(const QueryOptions& options, ArticleLibrary& library) {
   explainer.PrepareSuggestions();
   ExplanationRequest request;
   request.line = options.criteria;
-  for (QChar letter = u'A'; letter <= u'K'; letter = QChar(letter.unicode() + 1)) {
-    if (options.categories.contains(letter)) request.chosen_categories += letter;
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (options.categories.contains(CategoryLetter(k))) request.chosen_categories += CategoryLetter(k);
   }
   request.answer_limit_index = options.answer_limit_index;
   request.plurals = options.plurals;

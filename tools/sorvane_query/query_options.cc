@@ -1,5 +1,7 @@
 #include "tools/sorvane_query/query_options.h"
 
+#include "engine/categories.h"
+
 namespace sorvane {
 namespace {
 
@@ -8,7 +10,7 @@ const QStringList kLimitNames = {"50", "100", "200", "500", QStringLiteral("illi
 
 bool ValidCategories(const QString& letters) {
   for (const QChar c : letters) {
-    if (c < u'A' || c > u'K') return false;
+    if (CategoryOfLetter(c) == 0) return false;
   }
   return true;
 }

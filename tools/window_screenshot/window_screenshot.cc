@@ -41,7 +41,7 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
   }
   sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
   sorvane::RunControl run;
-  sorvane::ExitProgramEnd end;
+  sorvane::StdExitEnd end;
   sorvane::FrmSorvane window(*library.value(), settings, run, end, config.filePath("select.tmp"));
   window.show();
   window.findChild<QComboBox*>(QStringLiteral("Combo1"))
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
   auto library = sorvane::OpenLibraryFromRows({});
   sorvane::RunControl run;
-  sorvane::ExitProgramEnd end;
+  sorvane::StdExitEnd end;
   sorvane::FrmSorvane window(*library, settings, run, end, config.filePath("select.tmp"));
   window.AppendHistoryEntry(QStringLiteral("clause pénale"), QStringLiteral("ACD"));
   window.AppendHistoryEntry(QStringLiteral("\"vente à distance\" -internet"),

@@ -12,6 +12,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "base/settings_store.h"
+#include "base/version.h"
 #include "tests/support/test_files.h"
 #include "tests/support/x_display.h"
 
@@ -53,11 +54,7 @@ class SorvaneEndToEndTest : public ::testing::Test {
     IniSettingsStore settings(settings_path_);
     settings.Write("BASE", "APPLICATION", root.filePath("host"));
     settings.Write("BASE", "CHEMIN", root.filePath("data"));
-    settings.Write("METASEARCH", "VERSION",
-                   QStringLiteral("%1.%2.%3")
-                       .arg(SORVANE_VERSION_MAJOR)
-                       .arg(SORVANE_VERSION_MINOR)
-                       .arg(SORVANE_VERSION_REVISION));
+    settings.Write("METASEARCH", "VERSION", ProgramVersion());
     settings.Flush();
   }
 

@@ -14,6 +14,7 @@
 #include "tools/library_builder/article_rtf.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
+#include "tests/support/test_files.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -29,12 +30,6 @@ QString Names(const QString& list) {
     names << list[at] + QString::number(n);
   }
   return names.join(u' ');
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
 }
 
 TEST(ArticleRtfTest, EscapesAndShowsTheParagraphs) {

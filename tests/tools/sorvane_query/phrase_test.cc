@@ -13,7 +13,8 @@
 #include "base/run_time_error.h"
 #include "engine/search_command.h"
 
-#include "tests/tools/sorvane_query/query_run.h"
+#include "tests/support/forwarding_library.h"
+#include "tests/support/query_run.h"
 
 namespace sorvane {
 namespace {
@@ -120,23 +121,44 @@ class FailingDonnees : public Table {
   QString numart_;
 };
 
-class FailingLibrary : public ArticleLibrary {
+// The text index fails on the text of one article.
+class FailingTexts : public ArticleTexts {
  public:
-  FailingLibrary(std::unique_ptr<ArticleLibrary> library, QString numart)
-      : library_(std::move(library)), donnees_(library_->donnees(), std::move(numart)) {}
-  Table& donnees() override { return donnees_; }
-  Table& dico() override { return library_->dico(); }
-  Table& parametres() override { return library_->parametres(); }
-  void Close() override { library_->Close(); }
+  FailingTexts(ArticleTexts& texts, QStringView key) : texts_(texts), ref_(texts.Find(key)) {}
+  std::optional<std::uint32_t> Find(QStringView key) override { return texts_.Find(key); }
+  FoldedText Text(std::uint32_t ref) override {
+    if (ref == ref_) throw RunTimeError("Erreur de lecture de la base");
+    return texts_.Text(ref);
+  }
+  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override {
+    return texts_.Candidates(folded_phrase, texts_ahead);
+  }
+  WalkedKeys CategoryKeys(int k, WalkOrder order) override { return texts_.CategoryKeys(k, order); }
 
  private:
-  std::unique_ptr<ArticleLibrary> library_;
+  ArticleTexts& texts_;
+  std::optional<std::uint32_t> ref_;
+};
+
+// Fails on reading article CO `numart`, in données and in the text index.
+class FailingLibrary : public ForwardingLibrary {
+ public:
+  FailingLibrary(std::unique_ptr<ArticleLibrary> library, const QString& numart)
+      : ForwardingLibrary(std::move(library)),
+        donnees_(forwarded().donnees(), numart),
+        texts_(*forwarded().texts(), *MakeArticleKey(u"CO"_qs, numart)) {}
+  Table& donnees() override { return donnees_; }
+  ArticleTexts* texts() override { return &texts_; }
+
+ private:
   FailingDonnees donnees_;
+  FailingTexts texts_;
 };
 
 // A database error while the phrases are checked leaves the run as every
 // run-time error does: thrown out of the command, no result file, the
-// program not ended by the run.
+// program not ended by the run; through the text index (the program's path)
+// and record by record alike.
 TEST(PhraseCheckFailure, ADatabaseErrorWhileReadingAnArticleLeavesTheRun) {
   LibraryRows rows;
   rows.donnees = std::vector<ArticleRow>{{"CO", "000001", "{\\rtf1 clause abusive}"},
@@ -144,17 +166,22 @@ TEST(PhraseCheckFailure, ADatabaseErrorWhileReadingAnArticleLeavesTheRun) {
   rows.dico = std::vector<WordRow>{{"ABUSIVE", Keys({{"CO", 1}, {"CO", 2}})},
                                    {"CLAUSE", Keys({{"CO", 1}, {"CO", 2}})}};
   rows.parametres = std::vector<QString>{QString(66, u'0')};
-  FailingLibrary library(OpenLibraryFromRows(rows), "000002");
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString result = dir.filePath("select.tmp");
-  HeadlessSearchWindow window;
-  window.set_criteria("\"clause abusive\"");
-  RunControl run;
-  SearchCommand command(library, window, run, result);
-  EXPECT_THROW(command.Run(), RunTimeError);
-  EXPECT_FALSE(QFile::exists(result));
-  EXPECT_FALSE(window.ended());
+  for (const bool record_by_record : {false, true}) {
+    SCOPED_TRACE(record_by_record ? "record by record" : "text index");
+    FailingLibrary failing(OpenLibraryFromRows(rows), "000002");
+    RecordByRecordLibrary without_index(failing);
+    ArticleLibrary& library = record_by_record ? static_cast<ArticleLibrary&>(without_index) : failing;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString result = dir.filePath("select.tmp");
+    HeadlessSearchWindow window;
+    window.set_criteria("\"clause abusive\"");
+    RunControl run;
+    SearchCommand command(library, window, run, result);
+    EXPECT_THROW(command.Run(), RunTimeError);
+    EXPECT_FALSE(QFile::exists(result));
+    EXPECT_FALSE(window.ended());
+  }
 }
 
 }  // namespace

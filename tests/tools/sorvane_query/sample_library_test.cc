@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "tests/tools/sorvane_query/query_run.h"
+#include "tests/support/query_run.h"
 
 namespace sorvane {
 namespace {

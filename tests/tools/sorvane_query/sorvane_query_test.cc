@@ -17,7 +17,7 @@
 #include "tests/support/full_file_system.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
-#include "tests/tools/sorvane_query/query_run.h"
+#include "tests/support/query_run.h"
 
 namespace sorvane {
 namespace {

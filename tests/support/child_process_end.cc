@@ -1,4 +1,4 @@
-#include "tests/window/child_process_end.h"
+#include "tests/support/child_process_end.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-// ProcessEnd: the real end of the program. It makes the settings durable,
+// FlushAndExitEnd: the program's own end. It makes the settings durable,
 // then ends the process at once with the status: no destructor, handler or
 // event of the program runs after it, even inside a running search's yield.
 #pragma once
@@ -8,10 +8,10 @@
 
 namespace sorvane {
 
-class ProcessEnd : public ProgramEnd {
+class FlushAndExitEnd : public ProgramEnd {
  public:
   // `settings` must outlive this object.
-  explicit ProcessEnd(SettingsStore& settings) : settings_(settings) {}
+  explicit FlushAndExitEnd(SettingsStore& settings) : settings_(settings) {}
   [[noreturn]] void End(int status) override;
 
  private:

@@ -1,4 +1,4 @@
-#include "library_fixture_support.h"
+#include "tests/support/library_fixtures.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,11 @@
-#include "window/graphics.h"
+#include "window/pictures.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <array>
+
+#include "engine/categories.h"
 
 // The resources live in a static library: they are registered explicitly.
 static void InitWindowResources() {
@@ -41,7 +43,7 @@ void MakeGrey(QImage& image) {
 }  // namespace
 
 QString CategoryImagePath(int button) {
-  static constexpr std::array<const char*, 11> kNames = {
+  static constexpr std::array<const char*, kCategoryCount> kNames = {
       "category_01_textes.svg",    "category_02_europe.svg",    "category_03_jurisprudences.svg",
       "category_04_clauses.svg",   "category_05_juridictions.svg", "category_06_procedures.svg",
       "category_07_lettres.svg",   "category_08_adresses.svg",  "category_09_glossaire.svg",

@@ -41,23 +41,6 @@ bool RunSearch(ArticleLibrary& library, const SearchInput& input);
 // and a phrase over it, in every category.
 void StoreAndSearch(const std::function<Status(LibrarySink&)>& read);
 
-// A library kept open from one input to the next: a completed search closes
-// its library, and a closed store could not serve the next run, so closing
-// is left to the end of the process. Its texts are the library's own, so the
-// searches take the indexed path where the library has one.
-class SharedLibrary : public ArticleLibrary {
- public:
-  explicit SharedLibrary(std::unique_ptr<ArticleLibrary> library) : library_(std::move(library)) {}
-  Table& donnees() override { return library_->donnees(); }
-  Table& dico() override { return library_->dico(); }
-  Table& parametres() override { return library_->parametres(); }
-  ArticleTexts* texts() override { return library_->texts(); }
-  void Close() override {}
-
- private:
-  std::unique_ptr<ArticleLibrary> library_;
-};
-
 // Prints `what` and `detail`, then aborts.
 [[noreturn]] void Fail(const char* what, const QString& detail);
 

@@ -1,4 +1,4 @@
-#include "app/process_end.h"
+#include "app/flush_and_exit_end.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 namespace sorvane {
 namespace {
 
-TEST(ProcessEndDeathTest, FlushesTheSettingsThenEndsWithTheStatus) {
+TEST(FlushAndExitEndDeathTest, FlushesTheSettingsThenEndsWithTheStatus) {
   QTemporaryDir dir;
   const QString path = dir.filePath("TALVENA.ini");
   EXPECT_EXIT(
       {
         IniSettingsStore settings(path);
-        ProcessEnd end(settings);
+        FlushAndExitEnd end(settings);
         settings.Write("METASEARCH", "LIGNE0", "kept");
         end.End(3);
       },

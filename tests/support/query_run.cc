@@ -1,4 +1,4 @@
-#include "tests/tools/sorvane_query/query_run.h"
+#include "tests/support/query_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/process_end.h"
+#include "app/flush_and_exit_end.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace sorvane {
 
-void ProcessEnd::End(int status) {
+void FlushAndExitEnd::End(int status) {
   settings_.Flush();
   std::fflush(nullptr);
   std::_Exit(status);

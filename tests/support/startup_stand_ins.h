@@ -1,11 +1,10 @@
-// Stand-ins for the platform services of start-up and installation: a
-// settings store in memory that logs its writes, message boxes that record
-// and answer at once, an end of the program that throws, a window that logs
-// what start-up does to it, and an empty library.
+// Stand-ins for the platform services of start-up and installation: message
+// boxes that record and answer at once, an end of the program that throws, a
+// window that logs what start-up does to it, and an empty library (the
+// settings store in memory is memory_settings_store.h).
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -17,34 +16,10 @@
 #include "app/program_start.h"
 #include "engine/article_library.h"
 #include "base/program_end.h"
-#include "base/settings_store.h"
+#include "tests/support/memory_settings_store.h"
 #include "tests/support/test_files.h"
 
 namespace sorvane {
-
-
-class MemorySettingsStore : public SettingsStore {
- public:
-  QString Read(const QString& section, const QString& key,
-               const QString& default_value = QString()) const override;
-  bool Contains(const QString& section, const QString& key) const override;
-  void Write(const QString& section, const QString& key, const QString& value) override;
-  bool Flush() override { return !fail_flush; }
-
-  // Flush() reports a store that cannot be written.
-  bool fail_flush = false;
-
-  // Sets a value without logging it.
-  void Set(const QString& section, const QString& key, const QString& value) {
-    values_[section + '/' + key] = value;
-  }
-  // "SECTION/KEY=value" for each Write, in call order.
-  const QStringList& writes() const { return writes_; }
-
- private:
-  QMap<QString, QString> values_;
-  QStringList writes_;
-};
 
 struct ProgramEnded {
   int status;

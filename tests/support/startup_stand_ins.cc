@@ -1,4 +1,4 @@
-#include "app_test_support.h"
+#include "tests/support/startup_stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,6 @@
 #include "engine/table.h"
 
 namespace sorvane {
-
-QString MemorySettingsStore::Read(const QString& section, const QString& key,
-                                  const QString& default_value) const {
-  return values_.value(section + '/' + key, default_value);
-}
-
-bool MemorySettingsStore::Contains(const QString& section, const QString& key) const {
-  return values_.contains(section + '/' + key);
-}
-
-void MemorySettingsStore::Write(const QString& section, const QString& key, const QString& value) {
-  Set(section, key, value);
-  writes_ << section + '/' + key + '=' + value;
-}
 
 namespace {
 
@@ -47,6 +33,7 @@ class EmptyLibrary : public ArticleLibrary {
   Table& donnees() override { return donnees_; }
   Table& dico() override { return dico_; }
   Table& parametres() override { return parametres_; }
+  ArticleTexts* texts() override { return nullptr; }  // nothing to index
   void Close() override {}
 
  private:
