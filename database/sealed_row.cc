@@ -1,0 +1,56 @@
+#include "database/sealed_row.h"
+
+// The hash state on the stack, not allocated.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
+
+#include "database/sealed_blob.h"
+
+namespace sorvane {
+namespace {
+
+std::uint64_t CheckOf(QByteArrayView payload, std::uint64_t row) {
+  return XXH3_64bits_withSeed(payload.data(), std::size_t(payload.size()), row);
+}
+
+}  // namespace
+
+std::uint64_t RowSeed(std::initializer_list<std::int64_t> values) {
+  return XXH3_64bits(values.begin(), values.size() * sizeof(std::int64_t));
+}
+
+std::int64_t NameValue(QStringView name) {
+  return std::int64_t(XXH3_64bits(name.data(), std::size_t(name.size()) * sizeof(QChar)));
+}
+
+QByteArray SealRowBlob(QByteArrayView payload, std::uint64_t row) {
+  QByteArray sealed;
+  sealed.reserve(payload.size() + kBlobSealSize);
+  sealed.append(payload);
+  std::uint64_t check = CheckOf(payload, row);
+  for (qsizetype i = 0; i < kBlobSealSize; ++i, check >>= 8) sealed.append(char(check & 0xFF));
+  return sealed;
+}
+
+std::optional<QByteArrayView> OpenRowBlob(QByteArrayView sealed, std::uint64_t row) {
+  if (sealed.size() < kBlobSealSize) return std::nullopt;
+  const QByteArrayView payload = sealed.first(sealed.size() - kBlobSealSize);
+  std::uint64_t stored = 0;
+  for (qsizetype i = kBlobSealSize; i-- > 0;) {
+    stored = (stored << 8) | std::uint8_t(sealed[payload.size() + i]);
+  }
+  if (stored != CheckOf(payload, row)) return std::nullopt;
+  return payload;
+}
+
+std::int64_t KeysSeal(std::int64_t id, QByteArrayView key1, QByteArrayView key2) {
+  XXH3_state_t state;
+  XXH3_64bits_reset_withSeed(&state, std::uint64_t(id));
+  const std::int64_t first_size = key1.size();
+  XXH3_64bits_update(&state, &first_size, sizeof(first_size));
+  XXH3_64bits_update(&state, key1.data(), std::size_t(key1.size()));
+  XXH3_64bits_update(&state, key2.data(), std::size_t(key2.size()));
+  return std::int64_t(XXH3_64bits_digest(&state));
+}
+
+}  // namespace sorvane
