@@ -5,7 +5,9 @@
 // a list that breaks a rule is damage (nullopt).
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <optional>

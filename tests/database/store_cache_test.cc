@@ -330,6 +330,20 @@ TEST_F(StoreCacheTest, ConcurrentStartsBuildOnce) {
   EXPECT_EQ(CacheFiles().size(), 1);
 }
 
+// What is not a regular file at the store's path is no store: a FIFO there
+// would make the opening wait for a writer for ever. It is replaced by the
+// store built.
+TEST_F(StoreCacheTest, AFifoAtTheStorePathIsNoStore) {
+  WriteWord(Source(), "AAAA");
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  const QString store = QDir(cache()).filePath(CacheFiles().value(0));
+  ASSERT_TRUE(QFile::remove(store));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_TRUE(QFileInfo(store).isFile());
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+}
+
 TEST_F(StoreCacheTest, StoresOfSourcesThatAreGoneAreRemovedAtTheNextBuild) {
   WriteWord(Source("a.dat"), "AAAA");
   WriteWord(Source("b.dat"), "BBBB");
