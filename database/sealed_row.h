@@ -33,7 +33,9 @@ QByteArray SealRowBlob(QByteArrayView payload, std::uint64_t row);
 // The bytes of a blob sealed with `row`, or std::nullopt: damage.
 std::optional<QByteArrayView> OpenRowBlob(QByteArrayView sealed, std::uint64_t row);
 
-// The seal of a row's two index keys and its id, as stored beside them.
+// The seal of a row's two index keys and its id, as stored beside them: 32
+// bits of their XXH3-64 (a damaged row passes with a chance of one in four
+// billion), so that it takes 4 bytes in the row and in the index.
 std::int64_t KeysSeal(std::int64_t id, QByteArrayView key1, QByteArrayView key2);
 
 }  // namespace sorvane

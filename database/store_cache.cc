@@ -18,9 +18,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/system_file_name.h"
 #include "database/source_identity.h"
 #include "database/working_store.h"
-#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -178,12 +178,6 @@ QString FolderOrDefault(const QString& cache_folder) {
 }
 
 }  // namespace
-
-void DiscardCachedStore(const QString& source_path, const QString& cache_folder) {
-  const QString folder = FolderOrDefault(cache_folder);
-  if (folder.isEmpty()) return;
-  QFile::remove(StorePath(AbsoluteFileName(source_path), folder));
-}
 
 QString DefaultCacheFolder() {
   if (QCoreApplication::applicationName().isEmpty()) {

@@ -37,6 +37,7 @@ BEGIN;
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX donnees_primarykey ON donnees(reference, numart, id, seal);
 CREATE INDEX dico_primarykey ON dico(pkey, mot, id, seal);
+CREATE INDEX dico_rows ON dico(liste_wide);
 )sql";
 
 class StoreWriter : public LibrarySink {

@@ -5,7 +5,9 @@
 //
 //   donnees(id, reference, numart, seal)            index (reference, numart, id, seal)
 //   contenus(id, wide, contenu)                     one row per row of donnees
-//   dico(id, pkey, mot, seal, liste_wide, liste)    index (pkey, mot, id, seal)
+//   dico(id, pkey, mot, seal, liste_wide, liste)    index (pkey, mot, id, seal),
+//                                                   and (liste_wide), the smallest,
+//                                                   for counting its rows
 //   parametres(id, nbarticles)
 //   store_info(name, value)                         the stamp and the shape of the build
 //   textes, ngrams, walks                           the text index (text_index_writer.h)
@@ -28,10 +30,10 @@
 #include <map>
 #include <optional>
 
+#include "base/status.h"
 #include "database/library_sink.h"
 #include "database/sqlite_util.h"
 #include "text/rtf_reader.h"
-#include "base/status.h"
 
 namespace sorvane {
 
