@@ -11,8 +11,11 @@
 // count, the seal of its keys) and every blob when it is read (sealed_row.h):
 // a failure, a row missing or a read that fails is the store's damage
 // (SqliteDb::Damage), thrown as a RunTimeError. The check of a row hashes
-// its keys (some 30 bytes, tens of nanoseconds); a blob read is hashed once
-// more (several GB/s).
+// its keys (some 30 bytes): about 60 ns a row walked (bench/search_bench,
+// an exclusion over 50,000 records read one by one: 12-15 ms before, 16-18
+// after), 5 us more for a seek and a walk of 20 words (database_bench,
+// BM_SeekAndWalk20: 16-18 us before). A blob read is hashed once more
+// (several GB/s).
 #pragma once
 
 #include <QString>

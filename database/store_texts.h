@@ -6,9 +6,12 @@
 // decoded, against the library's number of articles: a row missing, a check
 // that fails or a list out of bounds is damage, reported through the
 // store's damage report (SqliteDb::Damage) as a RunTimeError. The checks
-// read each byte read once more (XXH3, several GB/s): a search pays about a
-// microsecond per 10 KB of lists and texts it reads, and the walks, the refs
-// and the set of grams are checked once per process.
+// hash each byte read once more (XXH3, several GB/s): about 0.1 to 0.2 us
+// per text checked for a phrase (bench/search_vs_fts5_bench,
+// part/indexed_text_match: 0.3-0.4 us an article before, 0.4-0.6 after), so
+// a phrase that reads every text of 50,000 articles takes some 5 to 10 ms
+// more; a list of ids costs about a microsecond per 10 KB. The walks, the
+// refs and the set of grams are read and checked once per process.
 #pragma once
 
 #include <QByteArray>
