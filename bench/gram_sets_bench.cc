@@ -21,6 +21,8 @@
 
 #include "bench/bench_options_support.h"
 #include "database/article_database.h"
+#include "database/sealed_blob.h"
+#include "database/sealed_row.h"
 #include "database/sqlite_util.h"
 #include "database/text_index_format.h"
 #include "text/text_grams.h"
@@ -79,10 +81,10 @@ GramLists ReadLists() {
   if (!read.Prepare(db.get(), "SELECT gram, ids FROM ngrams ORDER BY gram").ok()) std::abort();
   while (read.Step() == SQLITE_ROW) {
     lists.grams.push_back(std::uint32_t(read.Int(0)));
-    const QByteArray bytes = read.BlobView(1);
-    lists.sorted.emplace_back(bytes.constData(), size_t(bytes.size()));
-    lists.ids.push_back(ReadIds(reinterpret_cast<const unsigned char*>(lists.sorted.back().data()),
-                                lists.sorted.back().size()));
+    const std::optional<QByteArrayView> bytes = OpenRowBlob(read.BlobView(1), RowSeed({read.Int(0)}));
+    if (!bytes) std::abort();
+    lists.sorted.emplace_back(bytes->data(), size_t(bytes->size()));
+    lists.ids.push_back(ReadIds(*bytes, kArticleCount).value());
     lists.roaring.push_back(RoaringBytes(lists.ids.back()));
   }
 
@@ -93,7 +95,7 @@ GramLists ReadLists() {
   while (lists.phrases.size() < size_t(kPhrases)) {
     read.BindInt(1, 1 + random() % kArticleCount);
     if (read.Step() == SQLITE_ROW) {
-      const QByteArray folded = read.BlobView(0);
+      const QByteArray folded = read.BlobView(0).chopped(kBlobSealSize);
       const std::string text(folded.constData(), size_t(folded.size()));
       const std::string phrase = PhraseOf(text, random);
       std::vector<size_t> found;
@@ -125,7 +127,7 @@ std::vector<std::uint32_t> SortedCandidates(const std::vector<size_t>& phrase) {
   for (size_t i = 0; i < phrase.size(); ++i) {
     const std::string& bytes = lists.sorted[phrase[i]];
     std::vector<std::uint32_t> ids =
-        ReadIds(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        *ReadIds(QByteArrayView(bytes.data(), qsizetype(bytes.size())), kArticleCount);
     if (i == 0) {
       candidates = std::move(ids);
       continue;

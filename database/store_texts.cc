@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/text_index_format.h"
+#include "database/sealed_blob.h"
+#include "database/sealed_row.h"
 #include "engine/article_key.h"
 #include "base/run_time_error.h"
 #include "text/text_grams.h"
@@ -25,7 +26,12 @@ constexpr std::ptrdiff_t kNearEntries = 16;
 
 }  // namespace
 
-StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
+StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db, std::int64_t articles)
+    : db_(std::move(db)),
+      articles_(std::uint32_t(std::clamp<std::int64_t>(articles, 0, 0xFFFFFFFE))),
+      ref_count_(articles_ + 1) {}
+
+void StoreTexts::Damaged() const { throw RunTimeError(db_->Damage()); }
 
 void StoreTexts::Close() {
   text_.Finalize();
@@ -37,8 +43,8 @@ void StoreTexts::Close() {
 
 SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sql) {
   if (!statement.prepared()) {
-    const Status s = statement.Prepare(db_->get(), sql);
-    if (!s.ok()) throw RunTimeError(s.message());
+    // A table of the text index that is gone (or changed) is damage.
+    if (!statement.Prepare(db_->get(), sql).ok()) Damaged();
   } else {
     statement.Reset();
   }
@@ -46,24 +52,44 @@ SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sq
 }
 
 template <typename Take>
-void StoreTexts::ReadWalk(const QString& name, Take take) {
+void StoreTexts::ReadWalk(const QString& name, std::int64_t most_records, Take take) {
   SqliteStatement& read = Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
   read.BindText(1, name);
-  if (read.Step() == SQLITE_ROW) take(read.Int(0), read.BlobView(1));
+  // Every walk is written with the store: one that is missing is damage.
+  if (read.Step() != SQLITE_ROW) Damaged();
+  const std::int64_t records = read.Int(0);
+  const std::optional<QByteArrayView> keys =
+      OpenRowBlob(read.BlobView(1), RowSeed({NameValue(name), records}));
+  if (!keys || records < 0 || records > most_records) Damaged();
+  take(records, *keys);
   read.Reset();
 }
 
-const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
+const std::vector<SlotRef>& StoreTexts::Refs() {
   if (!refs_) {
-    refs_.emplace();
-    ReadWalk(QStringLiteral("refs"), [this](std::int64_t, const QByteArray& bytes) {
-      refs_->resize(size_t(bytes.size()) / sizeof((*refs_)[0]));
-      std::memcpy(static_cast<void*>(refs_->data()), bytes.constData(),
-                  refs_->size() * sizeof((*refs_)[0]));
+    ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
+      refs_ = ReadRefs(bytes, articles_);
+      if (!refs_ || std::int64_t(refs_->size()) != records) {
+        refs_.reset();
+        Damaged();
+      }
     });
-    for (const auto& [slot, id] : *refs_) ref_count_ = std::max(ref_count_, id + 1);
   }
   return *refs_;
+}
+
+bool StoreTexts::HasGramRow(std::uint32_t gram) {
+  if (!grams_) {
+    ReadWalk(QStringLiteral("grams"), kGramCount,
+             [this](std::int64_t records, QByteArrayView bytes) {
+               grams_ = ReadIds(bytes, kGramCount);
+               if (!grams_ || std::int64_t(grams_->size()) != records) {
+                 grams_.reset();
+                 Damaged();
+               }
+             });
+  }
+  return std::binary_search(grams_->begin(), grams_->end(), gram + 1);
 }
 
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
@@ -87,9 +113,9 @@ std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
   return FoundRef(refs, first_of(refs.begin(), refs.end()), slot);
 }
 
-std::optional<std::uint32_t> StoreTexts::FoundRef(
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
-    std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot) {
+std::optional<std::uint32_t> StoreTexts::FoundRef(const std::vector<SlotRef>& refs,
+                                                  std::vector<SlotRef>::const_iterator at,
+                                                  std::uint32_t slot) {
   if (at == refs.end() || at->first != slot) return std::nullopt;
   find_hint_ = std::size_t(at - refs.begin()) + 1;
   return at->second;
@@ -101,6 +127,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   // text again (a seek and a reset cost more than stepping over a few rows).
   // The statement stays on the row returned until the next call: the view
   // reads it.
+  if (ref == 0 || ref > articles_) Damaged();
   const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
   if (!walk_on || !text_.prepared()) {
     SqliteStatement& read =
@@ -110,20 +137,30 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   } else if (ref != text_row_id_) {
     text_on_row_ = text_.Step() == SQLITE_ROW;
   }
-  while (text_on_row_ && std::uint32_t(text_.Int(0)) < ref) {
+  while (text_on_row_ && text_.Int(0) < std::int64_t(ref)) {
     text_on_row_ = text_.Step() == SQLITE_ROW;
   }
-  if (!text_on_row_) throw RunTimeError(db_->ErrorMessage());
-  text_row_id_ = std::uint32_t(text_.Int(0));
-  if (text_row_id_ != ref) throw RunTimeError(db_->ErrorMessage());
+  // Every article has its text: a row missing, or one that cannot be read,
+  // is damage.
+  if (!text_on_row_ || text_.Int(0) != std::int64_t(ref)) {
+    text_on_row_ = false;
+    Damaged();
+  }
+  text_row_id_ = ref;
   FoldedText text;
-  const QByteArray bytes = text_.BlobView(2);
-  text.wide = text_.Int(1) != 0;
+  const std::int64_t wide = text_.Int(1);
+  const std::optional<QByteArrayView> bytes =
+      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), wide}));
+  if (!bytes || (wide != 0 && wide != 1) || (wide == 1 && bytes->size() % 2 != 0)) {
+    text_on_row_ = false;
+    Damaged();
+  }
+  text.wide = wide != 0;
   if (text.wide) {
-    text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
-                             bytes.size() / qsizetype(sizeof(char16_t)));
+    text.units = QStringView(reinterpret_cast<const char16_t*>(bytes->data()),
+                             bytes->size() / qsizetype(sizeof(char16_t)));
   } else {
-    text.narrow = QByteArrayView(bytes.constData(), bytes.size());
+    text.narrow = *bytes;
   }
   return text;
 }
@@ -139,12 +176,15 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
   // The lists by size, the shortest first; a gram no text holds leaves no
   // candidate.
   std::vector<std::pair<std::int64_t, std::uint32_t>> sizes;
+  for (std::uint32_t gram : grams) {
+    if (!HasGramRow(gram)) return ArticleSet(ref_count_);
+  }
   SqliteStatement& size = Prepared(gram_size_, "SELECT length(ids) FROM ngrams WHERE gram = ?1");
   for (std::uint32_t gram : grams) {
     size.Reset();
     size.BindInt(1, gram);
-    if (size.Step() != SQLITE_ROW) return ArticleSet(ref_count_);
-    sizes.push_back({size.Int(0), gram});
+    if (size.Step() != SQLITE_ROW) Damaged();
+    sizes.push_back({size.Int(0) - kBlobSealSize, gram});
   }
   size.Reset();
   std::sort(sizes.begin(), sizes.end());
@@ -161,10 +201,13 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
     if (i > 0 && std::size_t(sizes[i].first) > kBytesReadPerCandidate * candidates.size()) break;
     read.Reset();
     read.BindInt(1, sizes[i].second);
-    if (read.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
-    const QByteArray bytes = read.BlobView(0);
-    std::vector<std::uint32_t> ids =
-        ReadIds(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    if (read.Step() != SQLITE_ROW) Damaged();
+    const std::optional<QByteArrayView> bytes =
+        OpenRowBlob(read.BlobView(0), RowSeed({std::int64_t(sizes[i].second)}));
+    if (!bytes) Damaged();
+    std::optional<std::vector<std::uint32_t>> read_ids = ReadIds(*bytes, articles_);
+    if (!read_ids) Damaged();
+    std::vector<std::uint32_t> ids = std::move(*read_ids);
     if (i == 0) {
       candidates = std::move(ids);
     } else {
@@ -180,23 +223,24 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
   }
   read.Reset();
   ArticleSet set(ref_count_);
-  for (std::uint32_t id : candidates) {
-    if (id < ref_count_) set.Insert(id);
-  }
+  for (std::uint32_t id : candidates) set.Insert(id);  // each at most articles_
   return set;
 }
 
 WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
   const int slot = k == 0 ? (order == WalkOrder::kStored ? 0 : 1) : 1 + k;
   if (!walks_[slot]) {
-    const QString name = k != 0 ? QStringLiteral("category%1").arg(k)
+    const QString name = k != 0                        ? QStringLiteral("category%1").arg(k)
                          : order == WalkOrder::kStored ? QStringLiteral("stored")
                                                        : QStringLiteral("primarykey");
     WalkedKeys walked;
-    ReadWalk(name, [&walked](std::int64_t records, const QByteArray& bytes) {
+    ReadWalk(name, articles_, [&](std::int64_t records, QByteArrayView bytes) {
+      // A walk of the whole table walks every record.
+      if (k == 0 && records != std::int64_t(articles_)) Damaged();
+      std::optional<QString> keys = ReadWalkKeys(bytes, k, records);
+      if (!keys) Damaged();
       walked.records = records;
-      walked.keys = QString(reinterpret_cast<const QChar*>(bytes.constData()),
-                            bytes.size() / qsizetype(sizeof(QChar)));
+      walked.keys = std::move(*keys);
     });
     walks_[slot] = std::move(walked);
   }

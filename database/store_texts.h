@@ -1,6 +1,17 @@
 // StoreTexts: ArticleTexts over the text index of an open working store
 // (text_index_writer.h). The store is never written while it is open, so
 // what is read once (the refs, the walks) is kept for the next searches.
+//
+// Every row read is checked (sealed_row.h) and every list validated as it is
+// decoded, against the library's number of articles: a row missing, a check
+// that fails or a list out of bounds is damage, reported through the
+// store's damage report (SqliteDb::Damage) as a RunTimeError. The checks
+// hash each byte read once more (XXH3, several GB/s): about 0.1 to 0.2 us
+// per text checked for a phrase (bench/search_vs_fts5_bench,
+// part/indexed_text_match: 0.3-0.4 us an article before, 0.4-0.6 after), so
+// a phrase that reads every text of 50,000 articles takes some 5 to 10 ms
+// more; a list of ids costs about a microsecond per 10 KB. The walks, the
+// refs and the set of grams are read and checked once per process.
 #pragma once
 
 #include <QByteArray>
@@ -10,13 +21,15 @@
 #include <vector>
 
 #include "database/sqlite_util.h"
+#include "database/text_index_format.h"
 #include "engine/article_texts.h"
 
 namespace sorvane {
 
 class StoreTexts : public ArticleTexts {
  public:
-  explicit StoreTexts(std::shared_ptr<SqliteDb> db);
+  // `articles`: the number of articles of the library (ids 1..articles).
+  StoreTexts(std::shared_ptr<SqliteDb> db, std::int64_t articles);
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
@@ -28,21 +41,28 @@ class StoreTexts : public ArticleTexts {
 
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
-  // Calls take(records, keys) with the row of walks named `name`; nothing
-  // when there is none. `keys` is valid during the call only.
+  // Throws the store's damage.
+  [[noreturn]] void Damaged() const;
+  // Calls take(records, keys) with the row of walks named `name`, its seal
+  // checked and its records at most `most_records`. `keys` is valid during
+  // the call only.
   template <typename Take>
-  void ReadWalk(const QString& name, Take take);
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
+  void ReadWalk(const QString& name, std::int64_t most_records, Take take);
+  const std::vector<SlotRef>& Refs();
+  // True when ngrams has a row for `gram`.
+  bool HasGramRow(std::uint32_t gram);
   // The ref at `at` when it is of `slot`; remembers where it was.
-  std::optional<std::uint32_t> FoundRef(
-      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
-      std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot);
+  std::optional<std::uint32_t> FoundRef(const std::vector<SlotRef>& refs,
+                                        std::vector<SlotRef>::const_iterator at,
+                                        std::uint32_t slot);
 
   std::shared_ptr<SqliteDb> db_;
   SqliteStatement text_, gram_size_, gram_ids_, walk_;
-  std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
-  std::uint32_t ref_count_ = 0;  // largest id + 1
-  std::size_t find_hint_ = 0;    // the entry of refs_ after the last one found
+  const std::uint32_t articles_;   // the largest id
+  const std::uint32_t ref_count_;  // articles_ + 1
+  std::optional<std::vector<SlotRef>> refs_;
+  std::optional<std::vector<std::uint32_t>> grams_;  // each gram + 1, sorted
+  std::size_t find_hint_ = 0;                        // the entry of refs_ after the last one found
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
@@ -52,27 +53,30 @@ Status TextIndexWriter::Prepare() {
   return Status::Ok();
 }
 
-Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
-                                   const QString& numart, QByteArray reference_bytes,
-                                   QByteArray numart_bytes, const IndexedText& text,
-                                   std::vector<std::uint32_t> grams) {
+Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
+                                   QByteArray reference_bytes, QByteArray numart_bytes,
+                                   const IndexedText& text, std::vector<std::uint32_t> grams) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, text.wide ? 1 : 0);
-  if (text.wide) {
-    text_.BindBlobUnowned(3, QByteArray::fromRawData(
-                                 reinterpret_cast<const char*>(text.units.constData()),
-                                 text.units.size() * qsizetype(sizeof(QChar))));
-  } else {
-    text_.BindBlobUnowned(3, text.narrow);
-  }
+  const QByteArray sealed =
+      SealRowBlob(text.wide ? QByteArrayView(reinterpret_cast<const char*>(text.units.constData()),
+                                             text.units.size() * qsizetype(sizeof(QChar)))
+                            : QByteArrayView(text.narrow),
+                  RowSeed({id, text.wide ? 1 : 0}));
+  text_.BindBlobUnowned(3, sealed);
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
   grams_->Add(article, std::move(grams));
 
-  Record record{std::move(reference_bytes), std::move(numart_bytes), article,
-                SlotOfRecord(reference, numart), CategoryIndexOfCode(reference), false, {}};
+  Record record{std::move(reference_bytes),
+                std::move(numart_bytes),
+                article,
+                SlotOfRecord(reference, numart),
+                CategoryIndexOfCode(reference),
+                false,
+                {}};
   if (const std::optional<QString> key = MakeArticleKey(reference, numart)) {
     record.has_key = true;
     std::memcpy(record.key, key->constData(), sizeof(record.key));
@@ -96,7 +100,7 @@ Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
                                      const QByteArray& bytes) {
   walk_.BindText(1, name);
   walk_.BindInt(2, records);
-  walk_.BindBlob(3, bytes);
+  walk_.BindBlob(3, SealRowBlob(bytes, RowSeed({NameValue(name), records})));
   const int rc = walk_.Step();
   walk_.Reset();
   return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
@@ -108,17 +112,30 @@ Status TextIndexWriter::Finish() {
     grams_.reset();
     for (size_t n = 0; n < lists.grams.size(); ++n) {
       gram_.BindInt(1, lists.grams[n]);
-      gram_.BindBlobUnowned(
-          2, QByteArray::fromRawData(lists.ids[n].data(), qsizetype(lists.ids[n].size())));
+      const QByteArray sealed =
+          SealRowBlob(QByteArrayView(lists.ids[n].data(), qsizetype(lists.ids[n].size())),
+                      RowSeed({std::int64_t(lists.grams[n])}));
+      gram_.BindBlobUnowned(2, sealed);
       const int rc = gram_.Step();
       gram_.Reset();
       if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
     }
+    std::vector<std::uint32_t> grams = lists.grams;
+    std::sort(grams.begin(), grams.end());
+    std::string present;
+    std::uint32_t last = 0;
+    for (std::uint32_t gram : grams) {
+      AppendId(present, gram + 1 - last);
+      last = gram + 1;
+    }
+    const Status s = WriteWalkRow(QStringLiteral("grams"), std::int64_t(grams.size()),
+                                  QByteArray(present.data(), qsizetype(present.size())));
+    if (!s.ok()) return s;
   }
 
   // The record each slot's seek finds: the first in index order, that is
   // the smallest id among the records of that référence and numart.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> refs;
+  std::vector<SlotRef> refs;
   for (const Record& record : records_) {
     if (record.slot >= 0) refs.push_back({std::uint32_t(record.slot), record.id});
   }
@@ -126,9 +143,7 @@ Status TextIndexWriter::Finish() {
   refs.erase(std::unique(refs.begin(), refs.end(),
                          [](const auto& a, const auto& b) { return a.first == b.first; }),
              refs.end());
-  Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()),
-                         QByteArray::fromRawData(reinterpret_cast<const char*>(refs.data()),
-                                                 qsizetype(refs.size() * sizeof(refs[0]))));
+  Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()), RefsBytes(refs));
   if (!s.ok()) return s;
 
   std::vector<const Record*> order;

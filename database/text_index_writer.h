@@ -13,7 +13,12 @@
 // byte, low bits first): one byte for most entries of a frequent gram.
 // walks holds "refs" (the sorted (slot, id) pairs that name the record a
 // key's seek finds, see text_index_format.h), "stored" and "primarykey"
-// (the whole of données in either order) and "category1".."category11".
+// (the whole of données in either order), "category1".."category11", and
+// "grams" (the grams that have a row in ngrams, each plus one, written as
+// ids are): a gram missing from ngrams is then told from one no text holds.
+//
+// The rows are sealed (sealed_row.h): folded with RowSeed({id, wide}), ids
+// with RowSeed({gram}), keys with RowSeed({NameValue(name), records}).
 #pragma once
 
 #include <QByteArray>
@@ -50,8 +55,8 @@ class TextIndexWriter {
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
   // IndexedTextOf its contenu with the distinct grams of that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
-                    QByteArray reference_bytes, QByteArray numart_bytes,
-                    const IndexedText& text, std::vector<std::uint32_t> grams);
+                    QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
+                    std::vector<std::uint32_t> grams);
   // Writes the grams and the walks.
   Status Finish();
 

@@ -38,7 +38,7 @@ TEST(GramListBuilder, ListsHoldEachTextOnceInOrderAcrossBatches) {
   ASSERT_EQ(lists.grams.size(), expected.size());
   for (size_t n = 0; n < lists.grams.size(); ++n) {
     const std::string& bytes = lists.ids[n];
-    EXPECT_EQ(ReadIds(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+    EXPECT_EQ(ReadIds(QByteArrayView(bytes.data(), qsizetype(bytes.size())), 100000),
               expected[lists.grams[n]])
         << std::hex << lists.grams[n];
   }
