@@ -7,7 +7,8 @@
 // The criteria history is a plain list (history()); Combo1 shows its lines.
 // nombre and gestiondespluriels save themselves in the settings when the
 // user changes them. Tab goes along the layout, from the category buttons
-// to nombre; the focus starts in Combo1.
+// to nombre, through the explanation line after Combo1; the focus starts in
+// Combo1.
 #pragma once
 
 #include <QString>
@@ -87,8 +88,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
  protected:
   bool event(QEvent* event) override;                        // activation
-  // Enter in Combo1 and on a focused button; an Alt+letter that is no
-  // access key types nothing (see KeyRuleFor).
+  // Enter in Combo1 and on a focused button; Down from Combo1 into the
+  // explanation's words to try; an Alt+letter that is no access key types
+  // nothing (see KeyRuleFor).
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).
@@ -101,7 +103,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void SetTabOrder();
   void FitFonts();
 
-  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow };
+  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow, kIntoExplanation };
   KeyRule KeyRuleFor(const QKeyEvent& key, QWidget* control) const;
 
   // The explanation line (frm_sorvane_explanation.cc). It follows the

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "explain/criteria_edit.h"
 #include "window/category_bar.h"
@@ -28,6 +29,16 @@ void FrmSorvane::BuildExplanationLine() {
   tabs_->Place(explanation_, twips.Rect(1380, 1740, 6255, 255));
   connect(explanation_, &ExplanationLine::SuggestionChosen, this,
           &FrmSorvane::OnSuggestionChosen);
+  connect(explanation_, &ExplanationLine::FocusLeft, this,
+          [this] { criteria_->setFocus(Qt::OtherFocusReason); });
+  // Tab goes from the criteria line to the row, then on to lancerrecherche.
+  QWidget* previous = criteria_;
+  for (QWidget* part : explanation_->FocusOrder()) {
+    setTabOrder(previous, part);
+    previous = part;
+  }
+  setTabOrder(previous, search_);
+  explanation_->Clear();
 
   explanation_timer_.setSingleShot(true);
   explanation_timer_.setInterval(kExplanationDelayMs);
