@@ -18,6 +18,15 @@ namespace {
 using Kind = TermExplanation::Kind;
 using Reason = TermExplanation::Reason;
 
+// A word or a beginning of at most this many articles gets words to try,
+// each with this many times its articles at least (one at least).
+constexpr int kFewArticles = 5;
+constexpr int kManyMoreArticles = 3;
+constexpr int kShownSuggestions = 3;
+// Close beginnings counted for a beginning of few articles, by the most
+// articles in all categories.
+constexpr int kBeginningsCounted = 6;
+
 // What the lookups and the assembly read of a window, from the request; the
 // run's effects on a window (counts, progress bar) go nowhere.
 class RequestWindow : public SearchWindow {
@@ -178,6 +187,30 @@ class IndexKept {
   const QString index_;
 };
 
+// The close beginnings of `entry` ("vise*") that hold at least `at_least`
+// articles of the chosen categories, as `look_up` counts them: the most
+// articles first, lower case with their '*'.
+template <typename LookUp>
+QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry, int at_least,
+                              LookUp& look_up) {
+  std::vector<std::pair<int, QString>> counted;
+  for (const QString& close : suggestions.CloseBeginnings(entry.chopped(1), kBeginningsCounted)) {
+    const QString beginning = close.toLower() + u'*';
+    TermExplanation scratch;
+    look_up(beginning, scratch);
+    if (scratch.articles && *scratch.articles >= at_least) {
+      counted.push_back({-*scratch.articles, beginning});
+    }
+  }
+  std::stable_sort(counted.begin(), counted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList beginnings;
+  for (const auto& [minus_articles, beginning] : counted) {
+    if (beginnings.size() < kShownSuggestions) beginnings << beginning;
+  }
+  return beginnings;
+}
+
 }  // namespace
 
 CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds budget)
@@ -218,11 +251,18 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     if (std::optional<PostingList> slot = look_up(entry, term)) {
       must_occur.push_back(std::move(*slot));
     }
-    if (term.kind == Kind::kWord && term.articles == 0 && !explanation.no_category &&
-        budget.Left()) {
-      for (const QString& word :
-           suggestions_.Suggest(entry, request.chosen_categories)) {
-        term.suggestions << word.toLower();
+    if (term.articles && *term.articles <= kFewArticles && budget.Left()) {
+      const int at_least = std::max(1, *term.articles * kManyMoreArticles);
+      if (term.kind == Kind::kWord) {
+        // No article: any close word; a few: a much more frequent one at one edit.
+        const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
+        for (const QString& word :
+             suggestions_.Suggest(entry, request.chosen_categories, kShownSuggestions, at_least,
+                                  distance)) {
+          term.suggestions << word.toLower();
+        }
+      } else {
+        term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up);
       }
     }
     explanation.terms.push_back(term);

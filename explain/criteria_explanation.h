@@ -50,7 +50,10 @@ struct TermExplanation {
   enum class Reason { kNone, kTooShort, kNumber, kSeveralWords, kCoveredByLater, kLoneSign };
   Reason reason = Reason::kNone;
   QString covered_by;       // kCoveredByLater: the later word that covers this one
-  QStringList suggestions;  // words no article holds: close dictionary words, lower case
+  // Words to try, lower case: for a word that no article holds, close
+  // dictionary words; for one of few articles, much more frequent words one
+  // edit away; for a beginning of few articles, close beginnings ("vice*").
+  QStringList suggestions;
 };
 
 struct CriteriaExplanation {

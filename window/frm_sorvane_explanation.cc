@@ -112,8 +112,17 @@ void FrmSorvane::UpdateExplanation() {
 }
 
 void FrmSorvane::OnSuggestionChosen(const QString& word, const QString& replacement) {
+  // The very copy of the word that the explanation counted, its sign and
+  // its '*' kept.
   QLineEdit* edit = criteria_->lineEdit();
-  edit->setText(ReplaceWord(edit->text(), word, replacement));
+  const bool beginning = word.endsWith(u'*');
+  const QString text = edit->text();
+  const qsizetype at = MustWordPosition(text, word);
+  if (at >= 0) {
+    edit->setText(ReplaceTyped(text, at, word.size() - (beginning ? 1 : 0),
+                               beginning ? replacement.chopped(replacement.endsWith(u'*') ? 1 : 0)
+                                         : replacement));
+  }
   edit->setFocus(Qt::OtherFocusReason);
   UpdateExplanation();
 }

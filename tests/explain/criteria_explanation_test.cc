@@ -57,8 +57,16 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       {Request("retracation"),
        {"retracation : aucun article ; essayez : rétractation", "Aucune réponse"}},
       {Request("garantie vise*"),
-       {"garantie : 34 articles", "vise* : début de mot, 4 articles (3 mots du dictionnaire)",
+       {"garantie : 34 articles",
+        "vise* : début de mot, 4 articles (3 mots du dictionnaire) ; essayez : mise*, vice*",
         "Aucune réponse"}},
+      // A rare word is pointed to a much more frequent one at one edit.
+      {Request("garanti"), {"garanti : 1 article ; essayez : garantie", "1 réponse"}},
+      // Closest first; never a word of two letters, nor an entry holding '*'.
+      {Request("psa"), {"psa : aucun article ; essayez : pas, est, par", "Aucune réponse"}},
+      {Request("retract"),
+       {"retract : aucun article ; essayez : rétracte, rétracter, rétréci", "Aucune réponse"}},
+      {Request("xcœurx"), {"xcœurx : aucun article ; essayez : cœur", "Aucune réponse"}},
       {Request("garantie vice*", kAll, 4),
        {"garantie : 34 articles", "vice* : début de mot, 15 articles (2 mots du dictionnaire)",
         "13 réponses"}},

@@ -73,6 +73,28 @@ TEST_F(WindowExplanation, ATypoOffersTheWordThatOneClickPutsInTheLine) {
   EXPECT_TRUE(focus == Criteria() || focus == Criteria()->lineEdit());
 }
 
+// The click changes the copy of the word that was counted, not an
+// exclusion or a phrase holding the same word.
+TEST_F(WindowExplanation, TheClickChangesTheWordItBelongsTo) {
+  const struct {
+    const char* typed;
+    const char* corrected;
+  } cases[] = {
+      {"-chein chein", "-chein chien"},
+      {"\"chat chein\" chein", "\"chat chein\" chien"},
+      {"+chein", "+chien"},
+      {"-chu* chu*", "-chu* chi*"},  // a beginning: CHIEN holds more articles than CHAT
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(QString::fromUtf8(c.typed));
+    QPushButton* suggestion = Child<QPushButton>("apercusuggestion1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, kWaitMs));
+    QTest::mouseClick(suggestion, Qt::LeftButton);
+    EXPECT_EQ(Criteria()->currentText(), QString::fromUtf8(c.corrected));
+  }
+}
+
 TEST_F(WindowExplanation, FollowsTheCategoriesAndTheOptions) {
   Type("chien");
   EXPECT_EQ(AnswersOnceShown("7 réponses"), "7 réponses");
