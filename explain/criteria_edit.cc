@@ -82,6 +82,14 @@ qsizetype MustWordPosition(const QString& line, const QString& word) {
   return -1;
 }
 
+QStringList UnquotedTerms(const QString& line) {
+  QStringList terms;
+  for (const TypedPiece& piece : TypedPieces(line)) {
+    if (!piece.phrase) terms << line.mid(piece.at, piece.length);
+  }
+  return terms;
+}
+
 QString ReplaceTyped(const QString& line, qsizetype at, qsizetype length,
                      const QString& replacement) {
   if (at < 0 || length < 0 || at + length > line.size()) return line;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace sorvane {
@@ -18,6 +19,10 @@ namespace sorvane {
 // among the terms, else among the phrases; never in an exclusion. -1 when
 // there is none.
 qsizetype MustWordPosition(const QString& line, const QString& word);
+
+// The terms of `line` outside its quoted phrases, as typed, in order, signs
+// and stars kept: UnquotedTerms(u"-chat \"a b\" + *") == {"-chat", "+", "*"}.
+QStringList UnquotedTerms(const QString& line);
 
 // `line` with its `length` characters at `at` replaced by `replacement`;
 // `line` unchanged when they are not inside it.

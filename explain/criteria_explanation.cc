@@ -4,6 +4,7 @@
 
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
+#include "explain/criteria_edit.h"
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
 #include "engine/run_control.h"
@@ -146,15 +147,31 @@ std::vector<TermExplanation> CoveredWords(const TermLists& lists) {
   return covered;
 }
 
+// The terms of `line` that leave the parser an empty phrase ("+", "-", "*",
+// "-*"), as typed, in line order: those that would be required, or those
+// that would be excluded.
+QStringList LoneSigns(const QString& line, bool excluded) {
+  QStringList signs;
+  for (const QString& term : UnquotedTerms(line)) {
+    if ((term[0] == u'-') != excluded) continue;
+    QStringView rest = QStringView(term).mid(term[0] == u'-' || term[0] == u'+' ? 1 : 0);
+    if (rest.endsWith(u'*')) rest.chop(1);
+    if (rest.isEmpty()) signs << term;
+  }
+  return signs;
+}
+
 // The phrases of `phrases`, the first `quoted` of them typed between quotes,
-// the others made of terms; an empty one comes from a lone sign.
+// the others made of terms; an empty one comes from a lone sign, shown as
+// the next of `signs` (`sign` when they run out).
 void AddPhrases(const QStringList& phrases, qsizetype quoted, Kind kind, const QString& sign,
-                std::vector<TermExplanation>& terms) {
+                const QStringList& signs, std::vector<TermExplanation>& terms) {
+  qsizetype lone = 0;
   for (qsizetype i = 0; i < phrases.size(); ++i) {
     TermExplanation term = Term(kind, phrases[i]);
     if (phrases[i].isEmpty()) {
       term.kind = Kind::kDropped;
-      term.text = sign;
+      term.text = lone < signs.size() ? signs[lone++] : sign;
       term.reason = Reason::kLoneSign;
     } else if (i >= quoted) {
       term.reason = TermPhraseReason(phrases[i]);
@@ -275,9 +292,9 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     explanation.terms.push_back(term);
   }
   AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
-             explanation.terms);
+             LoneSigns(line, false), explanation.terms);
   AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
-             QStringLiteral("-"), explanation.terms);
+             QStringLiteral("-"), LoneSigns(line, true), explanation.terms);
   for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
 
   const bool looked_up = must_occur.size() == size_t(lists.motet.size()) &&

@@ -39,7 +39,8 @@ struct TermExplanation {
   };
   Kind kind = Kind::kWord;
   // As the parser left it: "vise*" for a beginning, the word after "-" for
-  // an exclusion, a phrase without its quotes; "+" or "-" for a lone sign.
+  // an exclusion, a phrase without its quotes; a lone sign as typed ("+",
+  // "-", "*", "-*").
   QString text;
   // Articles of the chosen categories: words, beginnings, exclusions; none
   // when the budget ran out first.

@@ -3,6 +3,7 @@
 // that sorvane-query --explain prints.
 //   TermShort(garantie, 42 articles)   == "garantie 42"
 //   TermSentence(garantie, 42 articles) == "garantie : 42 articles"
+//   TermSentence(-crédit, no article)   == "-crédit : n'exclut rien"
 //   TermSentence(vise*, 2 articles, 3 words)
 //       == "vise* : début de mot, 2 articles (3 mots du dictionnaire)"
 //   AnswersSentence(at most 13) == "Au plus 13 réponses avant la vérification des expressions"
@@ -14,6 +15,14 @@
 #include "explain/criteria_explanation.h"
 
 namespace sorvane {
+
+// Between groups of three digits: a no-break space, so that a count is
+// never cut at the end of a line.
+inline constexpr char16_t kDigitGroupSeparator = u'\u00A0';
+
+// `n` in decimal, its digits grouped by three from the right as French
+// writes them: GroupedCount(199273) == "199 273", GroupedCount(999) == "999".
+QString GroupedCount(qint64 n);
 
 // The term as the line shows it, with its count: "vise* 2", "-crédit 12",
 // "«délai de»"; the count is left out when it is not known.

@@ -21,6 +21,16 @@ using Kind = TermExplanation::Kind;
 const QString kSeparator = QStringLiteral(" · ");
 const QString kMore = QStringLiteral("…");
 
+// An exclusion of a word no article holds: it takes nothing away.
+bool HarmlessExclusion(const TermExplanation& term) {
+  return term.kind == Kind::kExclusion && term.articles == 0;
+}
+
+// A term that explains a poor answer: no article, or no part in the search.
+bool Telling(const TermExplanation& term) {
+  return (term.articles == 0 && !HarmlessExclusion(term)) || term.kind == Kind::kDropped;
+}
+
 // A term as a link (for its tool tip) in the colour that tells its state;
 // the term in focus in the selection's colours.
 QString TermHtml(const TermExplanation& term, int index, bool focused, const QPalette& palette) {
@@ -29,6 +39,8 @@ QString TermHtml(const TermExplanation& term, int index, bool focused, const QPa
   if (term.kind == Kind::kDropped) {
     colour = QStringLiteral("#808080");
     text = QStringLiteral("<s>") + text + QStringLiteral("</s>");
+  } else if (HarmlessExclusion(term)) {
+    colour = QStringLiteral("#808080");
   } else if (term.articles == 0) {
     colour = QStringLiteral("#B00000");
   } else if (term.kind == Kind::kPhrase || term.kind == Kind::kExcludedPhrase) {
@@ -147,7 +159,7 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
 
   QString answers = explanation.empty_line ? QString() : AnswersShort(explanation);
   if (explanation.cut_by_limit) {
-    answers += QStringLiteral(" (%1 gardées)").arg(std::max(explanation.answer_limit, 1));
+    answers += QStringLiteral(" (%1 gardées)").arg(GroupedCount(std::max(explanation.answer_limit, 1)));
   }
   if (!explanation.complete) {
     answers = answers.isEmpty() ? QStringLiteral("incomplet") : answers + QStringLiteral(", incomplet");
@@ -270,8 +282,7 @@ void ExplanationLine::FitTerms() {
   std::vector<size_t> order;
   for (const bool telling : {true, false}) {
     for (size_t i = 0; i < shown_.size(); ++i) {
-      const bool tells = shown_[i].articles == 0 || shown_[i].kind == Kind::kDropped;
-      if (tells == telling) order.push_back(i);
+      if (Telling(shown_[i]) == telling) order.push_back(i);
     }
   }
   const int separator = metrics.horizontalAdvance(kSeparator);

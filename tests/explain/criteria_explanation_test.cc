@@ -97,6 +97,11 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       {Request("retracation \"de la\""),
        {"retracation : aucun article ; essayez : rétractation",
         "\"de la\" : cherché tel quel dans les textes à la recherche", "Aucune réponse"}},
+      // An exclusion of an absent word is harmless; lone signs are shown as typed.
+      {Request("garantie -zzzz"), {"garantie : 34 articles", "-zzzz : n'exclut rien", "34 réponses"}},
+      {Request("garantie * -* +"),
+       {"garantie : 34 articles", "* : ignoré, signe seul", "+ : ignoré, signe seul",
+        "-* : ignoré, signe seul", "34 réponses"}},
       {Request("garantie", ""),
        {"garantie : non compté", "Aucune catégorie choisie : rien ne sera cherché"}},
       {Request("   "), {}},
