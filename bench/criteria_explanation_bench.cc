@@ -77,16 +77,19 @@ void ReportTimes(benchmark::State& state, std::vector<double> ms) {
   state.counters["max_ms"] = ms.back();
 }
 
-// Each line explained as the window does it (suggestions prepared ahead),
-// with a budget far above the window's so the whole cost is seen; `over`
-// counts the updates the window's budget would have cut short.
+// Each line explained to its end as the window does it (suggestions
+// prepared ahead), without pauses, so the whole work is seen: the window
+// shows it kExplanationSlice at a time. `incomplete` counts the lines past
+// the work bound, `over_150ms` those that would not be complete 300 ms
+// after the last key (150 ms of them the pause before the update).
 void Update(benchmark::State& state, const QString& categories) {
   ArticleLibrary& library = *Bench().library;
   const QStringList lines = Lines(kLines, 7);
-  CriteriaExplainer explainer(library, 3600s);
+  CriteriaExplainer explainer(library);
   explainer.PrepareSuggestions();
   std::vector<double> ms;
   int over = 0;
+  int incomplete = 0;
   for (auto _ : state) {
     for (const QString& line : lines) {
       ExplanationRequest request;
@@ -97,11 +100,13 @@ void Update(benchmark::State& state, const QString& categories) {
       const CriteriaExplanation explanation = explainer.Explain(request);
       benchmark::DoNotOptimize(explanation.answers);
       ms.push_back(clock.nsecsElapsed() / 1e6);
-      if (ms.back() > CriteriaExplainer::kDefaultBudget.count()) ++over;
+      if (ms.back() > 150) ++over;
+      if (!explanation.complete) ++incomplete;
     }
   }
   ReportTimes(state, ms);
-  state.counters["over_budget"] = over;
+  state.counters["over_150ms"] = over;
+  state.counters["incomplete"] = incomplete;
 }
 
 void BM_UpdateAllCategories(benchmark::State& s) { Update(s, QStringLiteral("ABCDEFGHIJK")); }

@@ -1,10 +1,11 @@
 #include "explain/criteria_explanation.h"
 
-#include <QElapsedTimer>
+#include <utility>
 
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
 #include "explain/criteria_edit.h"
+#include "explain/sliced_run.h"
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
 #include "engine/run_control.h"
@@ -52,38 +53,6 @@ class RequestWindow : public SearchWindow {
 
  private:
   const ExplanationRequest& request_;
-};
-
-// A run that stops itself once the budget is spent: the list operations
-// yield once per key, and one yield in kYieldsPerClockRead looks at the
-// clock (a few microseconds of keys at most).
-class BudgetedRun {
- public:
-  static constexpr int kYieldsPerClockRead = 64;
-
-  explicit BudgetedRun(std::chrono::milliseconds budget) : budget_ms_(budget.count()) {
-    clock_.start();
-    run_.set_running(budget_ms_ > 0);
-    run_.set_yield_hook(
-        [this] {
-          if (clock_.elapsed() >= budget_ms_) run_.set_running(false);
-        },
-        kYieldsPerClockRead);
-  }
-  BudgetedRun(const BudgetedRun&) = delete;
-  BudgetedRun& operator=(const BudgetedRun&) = delete;
-
-  RunControl& run() { return run_; }
-  // False once the budget is spent.
-  bool Left() {
-    if (run_.running() && clock_.elapsed() >= budget_ms_) run_.set_running(false);
-    return run_.running();
-  }
-
- private:
-  const qint64 budget_ms_;
-  QElapsedTimer clock_;
-  RunControl run_;
 };
 
 TermExplanation Term(Kind kind, const QString& text) {
@@ -230,11 +199,23 @@ QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry
 
 }  // namespace
 
-CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds budget)
-    : library_(library), budget_(budget), suggestions_(library.dico()) {}
+ExplanationClock SteadyExplanationClock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  };
+}
 
-CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request) {
-  BudgetedRun budget(budget_);
+CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds work_limit,
+                                     ExplanationClock clock, std::chrono::milliseconds slice_work)
+    : library_(library),
+      work_limit_(work_limit),
+      clock_(std::move(clock)),
+      slice_work_(slice_work),
+      suggestions_(library.dico()) {}
+
+CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request,
+                                               const Pause& pause) {
   CriteriaExplanation explanation;
   explanation.answer_limit = AnswerLimitForIndex(request.answer_limit_index);
   const QString line = TrimSpaces(request.line);
@@ -246,72 +227,90 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
 
   TermLists lists;
   ParseQueryLine(line, lists);
+
+  // Every term first, uncounted, so that what a pause shows holds them all.
+  for (const QString& entry : lists.motet) {
+    explanation.terms.push_back(Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry));
+  }
+  for (const QString& entry : lists.motnon) explanation.terms.push_back(Term(Kind::kExclusion, entry));
+  AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
+             LoneSigns(line, false), explanation.terms);
+  AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
+             QStringLiteral("-"), LoneSigns(line, true), explanation.terms);
+  for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
+  if (explanation.no_category) return explanation;  // the search would look nothing up
+
+  SlicedRun slices(clock_, slice_work_, work_limit_, [&] {
+    if (!pause) return true;
+    CriteriaExplanation so_far = explanation;
+    so_far.complete = false;
+    so_far.in_progress = true;
+    return pause(so_far);
+  });
+  const auto unfinished = [&] {
+    explanation.complete = false;
+    explanation.abandoned = slices.abandoned();
+    return explanation;
+  };
   RequestWindow window(request);
   IndexKept donnees_index(library_.donnees());
 
-  // One lookup per entry, so that the entries looked up before the budget
-  // ran out keep their counts.
+  // One lookup per entry, so that a pause shows the counts of the entries
+  // looked up before it.
   const auto look_up = [&](const QString& entry, TermExplanation& term) {
-    if (explanation.no_category || !budget.Left()) return std::optional<PostingList>();
+    if (!slices.Left()) return std::optional<PostingList>();
     QStringList one{entry};
-    const LookupScope scope{library_.dico(), request.chosen_categories, window, budget.run(),
+    const LookupScope scope{library_.dico(), request.chosen_categories, window, slices.run(),
                             &term.dictionary_words};
     std::optional<std::vector<PostingList>> found = LookUpWordList(one, scope);
     if (!found) return std::optional<PostingList>();
     term.articles = KeyCount(found->front());
     return std::optional<PostingList>(std::move(found->front()));
   };
+  // The dictionary for the suggestions, read a slice at a time if need be.
+  const auto suggestions_ready = [&] {
+    while (!suggestions_.PrepareFor(slices.SliceLeft())) {
+      if (!slices.Left()) return false;
+    }
+    return slices.Left();
+  };
 
   std::vector<PostingList> must_occur, must_not;
-  for (const QString& entry : lists.motet) {
-    TermExplanation term = Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry);
-    if (std::optional<PostingList> slot = look_up(entry, term)) {
-      must_occur.push_back(std::move(*slot));
-    }
-    if (term.articles && *term.articles <= kFewArticles && budget.Left()) {
-      const int at_least = std::max(1, *term.articles * kManyMoreArticles);
-      if (term.kind == Kind::kWord) {
-        // No article: any close word; a few: a much more frequent one at one edit.
-        const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
-        for (const QString& word :
-             suggestions_.Suggest(entry, request.chosen_categories, kShownSuggestions, at_least,
-                                  distance)) {
-          term.suggestions << word.toLower();
-        }
-      } else {
-        term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up);
+  for (qsizetype i = 0; i < lists.motet.size(); ++i) {
+    const QString& entry = lists.motet[i];
+    TermExplanation& term = explanation.terms[i];
+    std::optional<PostingList> slot = look_up(entry, term);
+    if (!slot) return unfinished();
+    must_occur.push_back(std::move(*slot));
+    if (*term.articles > kFewArticles) continue;
+    if (!suggestions_ready()) return unfinished();
+    const int at_least = std::max(1, *term.articles * kManyMoreArticles);
+    if (term.kind == Kind::kWord) {
+      // No article: any close word; a few: a much more frequent one at one edit.
+      const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
+      QStringList words;
+      for (const QString& word : suggestions_.Suggest(entry, request.chosen_categories,
+                                                      kShownSuggestions, at_least, distance)) {
+        words << word.toLower();
       }
+      term.suggestions = words;
+    } else {
+      term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up);
+      if (!slices.Left()) return unfinished();
     }
-    explanation.terms.push_back(term);
   }
-  for (const QString& entry : lists.motnon) {
-    TermExplanation term = Term(Kind::kExclusion, entry);
-    if (std::optional<PostingList> slot = look_up(entry, term)) {
-      must_not.push_back(std::move(*slot));
-    }
-    explanation.terms.push_back(term);
+  for (qsizetype i = 0; i < lists.motnon.size(); ++i) {
+    std::optional<PostingList> slot = look_up(lists.motnon[i], explanation.terms[lists.motet.size() + i]);
+    if (!slot) return unfinished();
+    must_not.push_back(std::move(*slot));
   }
-  AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
-             LoneSigns(line, false), explanation.terms);
-  AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
-             QStringLiteral("-"), LoneSigns(line, true), explanation.terms);
-  for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
 
-  const bool looked_up = must_occur.size() == size_t(lists.motet.size()) &&
-                         must_not.size() == size_t(lists.motnon.size());
-  if (explanation.no_category) return explanation;  // the search would look nothing up
-  if (!looked_up || !budget.Left()) {
-    explanation.complete = false;
-    return explanation;
-  }
+  if (!slices.Left()) return unfinished();
   const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
   const std::optional<PostingList> answers =
       AssembleAnswers(must_occur, must_not, has_phrases, request.chosen_categories, library_,
-                      window, budget.run());
-  if (!answers) {
-    explanation.complete = false;
-    return explanation;
-  }
+                      window, slices.run());
+  if (!answers) return unfinished();
   explanation.answers = KeyCount(*answers);
   explanation.at_most = HasPhraseToCheck(lists);
   explanation.cut_by_limit = *explanation.answers > std::max(explanation.answer_limit, 1);

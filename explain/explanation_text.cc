@@ -55,6 +55,7 @@ QString ReasonText(const TermExplanation& term) {
 }
 
 const QString kNotCounted = QStringLiteral("non compté");
+const QString kInProgress = QStringLiteral("en cours…");
 
 }  // namespace
 
@@ -122,7 +123,7 @@ QString AnswersSentence(const CriteriaExplanation& explanation) {
 
 QString AnswersShort(const CriteriaExplanation& explanation) {
   if (explanation.no_category) return QStringLiteral("aucune catégorie");
-  if (!explanation.answers) return QString();
+  if (!explanation.answers) return explanation.in_progress ? kInProgress : QString();
   // No candidate is no answer, phrases or not.
   if (explanation.at_most && *explanation.answers > 0) {
     return QStringLiteral("au plus ") + Answers(*explanation.answers);
@@ -138,7 +139,8 @@ QString LimitSentence(const CriteriaExplanation& explanation) {
 }
 
 QString IncompleteSentence(const CriteriaExplanation& explanation) {
-  if (explanation.complete) return QString();
+  if (explanation.in_progress) return QStringLiteral("Aperçu en cours…");
+  if (explanation.complete || explanation.abandoned) return QString();
   return QStringLiteral("Aperçu incomplet : la recherche comptera le reste");
 }
 

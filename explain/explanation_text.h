@@ -38,13 +38,15 @@ QString SuggestionsSentence(const TermExplanation& term);
 // ...", "Aucune catégorie choisie : rien ne sera cherché"; empty when the
 // count is not known.
 QString AnswersSentence(const CriteriaExplanation& explanation);
-// The answers the count shows in short: "13 réponses", "≤ 13 réponses".
+// The answers the count shows in short: "13 réponses", "au plus 13
+// réponses", "en cours…" while they are being counted.
 QString AnswersShort(const CriteriaExplanation& explanation);
 
 // "La recherche garde les 50 premières." when the limit cuts the answers.
 QString LimitSentence(const CriteriaExplanation& explanation);
 
-// "Aperçu incomplet : ..." when the budget ran out.
+// "Aperçu en cours…" while more is to come; "Aperçu incomplet : ..." when
+// the work bound stopped it.
 QString IncompleteSentence(const CriteriaExplanation& explanation);
 
 // The whole explanation, one term a line (with its suggestions), then the

@@ -161,7 +161,8 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
   if (explanation.cut_by_limit) {
     answers += QStringLiteral(" (%1 gardées)").arg(GroupedCount(std::max(explanation.answer_limit, 1)));
   }
-  if (!explanation.complete) {
+  // Only a line past the work bound stays unfinished; one in progress says so.
+  if (!explanation.complete && !explanation.in_progress) {
     answers = answers.isEmpty() ? QStringLiteral("incomplet") : answers + QStringLiteral(", incomplet");
   }
   // Right after the words to try, the count needs a mark of its own.
@@ -173,8 +174,10 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
   answers_->setToolTip(toolTip());
   setAccessibleDescription(toolTip());
   answers_->setAccessibleName(answers);
-  Announce(this, QAccessible::DescriptionChanged);
   FitTerms();
+  // A screen reader hears the finished explanation, not every step.
+  if (explanation.in_progress) return;
+  Announce(this, QAccessible::DescriptionChanged);
   if (had_focus && !shown_.empty()) SayCurrentTerm();
 }
 

@@ -177,6 +177,13 @@ void FrmSorvane::EndProgram() {
 // Handlers.
 
 void FrmSorvane::OnSearch() {
+  if (explaining_) {
+    // Inside a pause of the explanation, which holds the tables' cursors:
+    // the search starts once it has returned.
+    abandon_explanation_ = true;
+    QTimer::singleShot(0, this, &FrmSorvane::OnSearch);
+    return;
+  }
   try {
     ++searches_;
     command_.Run();

@@ -108,7 +108,8 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
   // The explanation line (frm_sorvane_explanation.cc). It follows the
   // criteria line, the categories and the options 150 ms after their last
-  // change, and is hidden while a search runs.
+  // change, in slices of at most kExplanationSlice between which the window
+  // handles its events, and is hidden while a search runs.
   void BuildExplanationLine();
   void StopExplanations();  // for good: the window is going
   void ScheduleExplanation();
@@ -153,6 +154,12 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // widgets' own teardown still toggles buttons and changes texts.
   std::vector<QMetaObject::Connection> explanation_triggers_;
   bool preview_on_ = true;
+  // An update runs in slices, the window's events handled between them:
+  // meanwhile the library's tables belong to it (the search and the
+  // dictionary reading wait), and a change abandons it.
+  bool explaining_ = false;
+  bool abandon_explanation_ = false;
+  bool explain_again_ = false;
   ExplanationLine* explanation_ = nullptr;
 
   CategoryBar* bar_ = nullptr;

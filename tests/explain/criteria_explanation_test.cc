@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "database/article_database.h"
 #include "explain/explanation_text.h"
@@ -122,7 +123,58 @@ TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {
   EXPECT_EQ(some.terms.at(0).articles, some.answers);
 }
 
-TEST_F(SampleExplanationTest, ASpentBudgetKeepsTheTermsWithoutCounts) {
+// A clock that moves on by `step` at each reading: the slices end after a
+// known amount of work, whatever the machine.
+ExplanationClock SteppingClock(std::chrono::nanoseconds step) {
+  auto now = std::make_shared<std::chrono::nanoseconds>(0);
+  return [now, step] { return *now += step; };
+}
+
+// Slices of 1 ms on a clock of 500 µs a reading: many pauses, each with
+// every term and the counts known so far, and the same end as without them.
+TEST_F(SampleExplanationTest, GoesOnInSlicesToTheSameEnd) {
+  const ExplanationRequest request = Request("garantie vise* retracation -contrat");
+  CriteriaExplainer whole(*library_, 60s);
+  const CriteriaExplanation expected = whole.Explain(request);
+
+  CriteriaExplainer sliced(*library_, 60s, SteppingClock(500us), 1ms);
+  std::vector<CriteriaExplanation> pauses;
+  const CriteriaExplanation explanation =
+      sliced.Explain(request, [&](const CriteriaExplanation& so_far) {
+        pauses.push_back(so_far);
+        return true;
+      });
+  EXPECT_TRUE(explanation.complete);
+  EXPECT_EQ(ExplanationLines(explanation), ExplanationLines(expected));
+  ASSERT_GT(pauses.size(), 2u);
+  int counted_before = 0;
+  for (const CriteriaExplanation& so_far : pauses) {
+    EXPECT_TRUE(so_far.in_progress);
+    EXPECT_FALSE(so_far.answers);
+    EXPECT_EQ(so_far.terms.size(), expected.terms.size());
+    EXPECT_EQ(ExplanationLines(so_far).back(), "Aperçu en cours…");
+    int counted = 0;
+    for (const TermExplanation& term : so_far.terms) counted += term.articles ? 1 : 0;
+    EXPECT_GE(counted, counted_before);
+    counted_before = counted;
+  }
+}
+
+TEST_F(SampleExplanationTest, APauseThatSaysStopAbandonsWithoutIncompleteNote) {
+  CriteriaExplainer explainer(*library_, 60s, SteppingClock(500us), 1ms);
+  int pauses = 0;
+  const CriteriaExplanation explanation =
+      explainer.Explain(Request("garantie vise* retracation"), [&](const CriteriaExplanation&) {
+        return ++pauses < 2;
+      });
+  EXPECT_EQ(pauses, 2);
+  EXPECT_TRUE(explanation.abandoned);
+  EXPECT_FALSE(explanation.complete);
+  EXPECT_FALSE(explanation.answers);
+  EXPECT_TRUE(IncompleteSentence(explanation).isEmpty());
+}
+
+TEST_F(SampleExplanationTest, PastTheWorkBoundTheTermsKeepNoCounts) {
   CriteriaExplainer explainer(*library_, 0ms);
   const CriteriaExplanation explanation = explainer.Explain(Request("garantie -vice"));
   EXPECT_FALSE(explanation.complete);
