@@ -313,7 +313,9 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   if (!answers) return unfinished();
   explanation.answers = KeyCount(*answers);
   explanation.at_most = HasPhraseToCheck(lists);
-  explanation.cut_by_limit = *explanation.answers > std::max(explanation.answer_limit, 1);
+  // An upper bound says nothing of what the limit keeps.
+  explanation.cut_by_limit =
+      !explanation.at_most && *explanation.answers > std::max(explanation.answer_limit, 1);
   return explanation;
 }
 

@@ -85,6 +85,11 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
        {"-garantie : exclu, 34 articles écartés", "122 réponses",
         "La recherche garde les 50 premières."}},
       {Request("-garantie", kAll, 4), {"-garantie : exclu, 34 articles écartés", "122 réponses"}},
+      // An upper bound says nothing of what the limit keeps.
+      {Request("-garantie \"de la\""),
+       {"-garantie : exclu, 34 articles écartés",
+        "\"de la\" : cherché tel quel dans les textes à la recherche",
+        "Au plus 122 réponses avant la vérification des expressions"}},
       {Request("chiens chien"),
        {"chien : 1 article", "chiens : ignoré, compris dans « chien »", "1 réponse"}},
       {Request("Chien chien"),
