@@ -131,15 +131,19 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
   shown_ = explanation.empty_line ? std::vector<TermExplanation>() : explanation.terms;
   hovered_.clear();
 
-  // The words to try for the first word that no article holds.
+  // The words to try for the first term that no article holds, which
+  // empties the answers, or else for the first term of few articles.
   corrected_word_.clear();
   QStringList words;
-  for (const TermExplanation& term : shown_) {
-    if (!term.suggestions.isEmpty()) {
-      corrected_word_ = term.text;
-      words = term.suggestions;
-      break;
+  for (const bool absent : {true, false}) {
+    for (const TermExplanation& term : shown_) {
+      if (!term.suggestions.isEmpty() && (term.articles == 0 || !absent)) {
+        corrected_word_ = term.text;
+        words = term.suggestions;
+        break;
+      }
     }
+    if (!words.isEmpty()) break;
   }
   try_->setVisible(!words.isEmpty());
   for (int i = 0; i < kSuggestionButtons; ++i) {

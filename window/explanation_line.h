@@ -1,8 +1,8 @@
 // ExplanationLine: the bottom row of the criteria tab while no search runs,
 // one line on how the criteria line is read: each term with its article
-// count, then up to three words to try for a word no article holds (each a
-// button: a click asks for the word to be put in place), then the number of
-// answers. Terms that play no part are struck and greyed. The line keeps to
+// count, then up to three words to try (each a button: a click asks for the
+// word to be put in place) for the first term no article holds, or else the
+// first of few articles, then the number of answers. Terms that play no part are struck and greyed. The line keeps to
 // its width: terms that do not fit give way to "…". The detail is in the
 // tool tips: a term's own sentence over the term, the whole explanation
 // elsewhere on the row.
