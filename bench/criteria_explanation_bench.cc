@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "bench_options_support.h"
 #include "database/article_database.h"
 #include "explain/criteria_explanation.h"
 #include "explain/word_suggestions.h"
-#include "bench_options_support.h"
 #include "typing_library_support.h"
 
 namespace sorvane {
@@ -166,9 +166,15 @@ void SuggestionQuality(benchmark::State& state) {
     const qsizetype at = qsizetype(random() % word.size());
     const QChar letter(char16_t(u'a' + random() % 26));
     switch (random() % 4) {
-      case 0: word[at] = letter; break;
-      case 1: word.remove(at, 1); break;
-      case 2: word.insert(at, letter); break;
+      case 0:
+        word[at] = letter;
+        break;
+      case 1:
+        word.remove(at, 1);
+        break;
+      case 2:
+        word.insert(at, letter);
+        break;
       default:
         if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
     }

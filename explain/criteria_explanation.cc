@@ -4,13 +4,13 @@
 
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
-#include "explain/criteria_edit.h"
-#include "explain/sliced_run.h"
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window_interface.h"
+#include "explain/criteria_edit.h"
+#include "explain/sliced_run.h"
 #include "text/term_splitter.h"
 #include "text/text_normalisation.h"
 
@@ -232,7 +232,9 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   for (const QString& entry : lists.motet) {
     explanation.terms.push_back(Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry));
   }
-  for (const QString& entry : lists.motnon) explanation.terms.push_back(Term(Kind::kExclusion, entry));
+  for (const QString& entry : lists.motnon) {
+    explanation.terms.push_back(Term(Kind::kExclusion, entry));
+  }
   AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
              LoneSigns(line, false), explanation.terms);
   AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
@@ -300,16 +302,16 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     }
   }
   for (qsizetype i = 0; i < lists.motnon.size(); ++i) {
-    std::optional<PostingList> slot = look_up(lists.motnon[i], explanation.terms[lists.motet.size() + i]);
+    std::optional<PostingList> slot =
+        look_up(lists.motnon[i], explanation.terms[lists.motet.size() + i]);
     if (!slot) return unfinished();
     must_not.push_back(std::move(*slot));
   }
 
   if (!slices.Left()) return unfinished();
   const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
-  const std::optional<PostingList> answers =
-      AssembleAnswers(must_occur, must_not, has_phrases, request.chosen_categories, library_,
-                      window, slices.run());
+  const std::optional<PostingList> answers = AssembleAnswers(
+      must_occur, must_not, has_phrases, request.chosen_categories, library_, window, slices.run());
   if (!answers) return unfinished();
   explanation.answers = KeyCount(*answers);
   explanation.at_most = HasPhraseToCheck(lists);

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/dictionary_lookup.h"
-#include "text/edit_distance.h"
-#include "text/term_splitter.h"
 #include "engine/run_control.h"
 #include "engine/search_window_interface.h"
+#include "text/edit_distance.h"
+#include "text/term_splitter.h"
 #include "text/text_normalisation.h"
 
 namespace sorvane {
@@ -82,8 +82,8 @@ int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_ca
   return KeyCount(FilterByCategory(*list, chosen_categories, unstopped));
 }
 
-QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories,
-                                     int count, int at_least, int distance) {
+QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories, int count,
+                                     int at_least, int distance) {
   Prepare();
   distance = std::clamp(distance, 0, kSuggestionDistance);
   at_least = std::max(at_least, 1);
@@ -167,7 +167,9 @@ QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count) {
     }
   }
   std::vector<std::pair<qint64, QString>> ranked;
-  for (auto it = articles.cbegin(); it != articles.cend(); ++it) ranked.push_back({-it.value(), it.key()});
+  for (auto it = articles.cbegin(); it != articles.cend(); ++it) {
+    ranked.push_back({-it.value(), it.key()});
+  }
   std::sort(ranked.begin(), ranked.end());
   QStringList beginnings;
   for (const auto& [minus_articles, close] : ranked) {

@@ -163,7 +163,8 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
 
   QString answers = explanation.empty_line ? QString() : AnswersShort(explanation);
   if (explanation.cut_by_limit) {
-    answers += QStringLiteral(" (%1 gardées)").arg(GroupedCount(std::max(explanation.answer_limit, 1)));
+    answers +=
+        QStringLiteral(" (%1 gardées)").arg(GroupedCount(std::max(explanation.answer_limit, 1)));
   }
   // Only a line past the work bound stays unfinished; one in progress says so.
   if (!explanation.complete && !explanation.in_progress) {
@@ -243,11 +244,16 @@ bool ExplanationLine::RowKey(QWidget* part, int key) {
   if (part == terms_) at = current_;
   const int last = terms + int(words.size()) - 1;
   int to = at;
-  if (key == Qt::Key_Left) to = std::max(at - 1, 0);
-  else if (key == Qt::Key_Right) to = std::min(at + 1, last);
-  else if (key == Qt::Key_Home) to = 0;
-  else if (key == Qt::Key_End) to = last;
-  else return false;
+  if (key == Qt::Key_Left)
+    to = std::max(at - 1, 0);
+  else if (key == Qt::Key_Right)
+    to = std::min(at + 1, last);
+  else if (key == Qt::Key_Home)
+    to = 0;
+  else if (key == Qt::Key_End)
+    to = last;
+  else
+    return false;
   if (to < terms) {
     FocusTerm(to);
   } else {

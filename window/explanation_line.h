@@ -2,10 +2,9 @@
 // one line on how the criteria line is read: each term with its article
 // count, then up to three words to try (each a button: a click asks for the
 // word to be put in place) for the first term no article holds, or else the
-// first of few articles, then the number of answers. Terms that play no part are struck and greyed. The line keeps to
-// its width: terms that do not fit give way to "…". The detail is in the
-// tool tips: a term's own sentence over the term, the whole explanation
-// elsewhere on the row.
+// first of few articles, then the number of answers. Terms that play no part are struck and greyed.
+// The line keeps to its width: terms that do not fit give way to "…". The detail is in the tool
+// tips: a term's own sentence over the term, the whole explanation elsewhere on the row.
 //
 // By the keyboard: the words to try and then the terms take the focus
 // (Tab, or FocusRow()); Left and Right go from term to term and on to the

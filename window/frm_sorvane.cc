@@ -1,8 +1,6 @@
 // The handlers of frmSorvane and its side of the search run.
 #include "window/frm_sorvane.h"
 
-#include <cstdlib>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/run_time_error.h"
 #include "window/category_bar.h"

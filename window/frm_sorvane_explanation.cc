@@ -148,9 +148,9 @@ void FrmSorvane::OnSuggestionChosen(const QString& word, const QString& replacem
   const QString text = edit->text();
   const qsizetype at = MustWordPosition(text, word);
   if (at >= 0) {
-    edit->setText(ReplaceTyped(text, at, word.size() - (beginning ? 1 : 0),
-                               beginning ? replacement.chopped(replacement.endsWith(u'*') ? 1 : 0)
-                                         : replacement));
+    edit->setText(ReplaceTyped(
+        text, at, word.size() - (beginning ? 1 : 0),
+        beginning ? replacement.chopped(replacement.endsWith(u'*') ? 1 : 0) : replacement));
   }
   edit->setFocus(Qt::OtherFocusReason);
   UpdateExplanation();

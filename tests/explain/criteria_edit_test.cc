@@ -16,16 +16,16 @@ TEST(MustWordPosition, FindsTheCopyTheParserKeeps) {
       {u"garantie retracation", u"retracation", 9},
       {u"-retracation retracation", u"retracation", 13},  // not the exclusion
       {u"retracation -retracation", u"retracation", 0},
-      {u"\"vice cahce\" cahce", u"cahce", 13},             // the term, not the phrase
+      {u"\"vice cahce\" cahce", u"cahce", 13},  // the term, not the phrase
       {u"\"vice cahce\" garantie", u"cahce", 6},
       {u"-\"vice cahce\" cahce", u"cahce", 14},
-      {u"-\"vice cahce\"", u"cahce", -1},                  // only in an exclusion
-      {u"cahce \"vice cahce\"", u"cahce", 0},              // terms come after phrases
-      {u"artcle l'artcle", u"artcle", 9},                  // the last copy
+      {u"-\"vice cahce\"", u"cahce", -1},      // only in an exclusion
+      {u"cahce \"vice cahce\"", u"cahce", 0},  // terms come after phrases
+      {u"artcle l'artcle", u"artcle", 9},      // the last copy
       {u"+vise*", u"vise*", 1},
-      {u"chateau chat", u"chat", 8},                       // not inside a longer word
-      {u"chat*", u"chat", -1},                             // '*' is no separator
-      {u"  chein  ", u"chein", 2},                         // spaces around
+      {u"chateau chat", u"chat", 8},  // not inside a longer word
+      {u"chat*", u"chat", -1},        // '*' is no separator
+      {u"  chein  ", u"chein", 2},    // spaces around
       {u"garantie", u"", -1},
   };
   for (const auto& c : cases) {

@@ -104,7 +104,8 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
        {"retracation : aucun article ; essayez : rétractation",
         "\"de la\" : cherché tel quel dans les textes à la recherche", "Aucune réponse"}},
       // An exclusion of an absent word is harmless; lone signs are shown as typed.
-      {Request("garantie -zzzz"), {"garantie : 34 articles", "-zzzz : n'exclut rien", "34 réponses"}},
+      {Request("garantie -zzzz"),
+       {"garantie : 34 articles", "-zzzz : n'exclut rien", "34 réponses"}},
       {Request("garantie * -* +"),
        {"garantie : 34 articles", "* : ignoré, signe seul", "+ : ignoré, signe seul",
         "-* : ignoré, signe seul", "34 réponses"}},
@@ -169,9 +170,8 @@ TEST_F(SampleExplanationTest, APauseThatSaysStopAbandonsWithoutIncompleteNote) {
   CriteriaExplainer explainer(*library_, 60s, SteppingClock(500us), 1ms);
   int pauses = 0;
   const CriteriaExplanation explanation =
-      explainer.Explain(Request("garantie vise* retracation"), [&](const CriteriaExplanation&) {
-        return ++pauses < 2;
-      });
+      explainer.Explain(Request("garantie vise* retracation"),
+                        [&](const CriteriaExplanation&) { return ++pauses < 2; });
   EXPECT_EQ(pauses, 2);
   EXPECT_TRUE(explanation.abandoned);
   EXPECT_FALSE(explanation.complete);

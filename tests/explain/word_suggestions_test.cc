@@ -27,7 +27,7 @@ class WordSuggestionsTest : public ::testing::Test {
         {"NICHE", "A9 A8 A7 A6 A5 A4"},
         {"PAS", "A3"},
         {QString("RETRACTATION"), "A1"},
-        {QString("RÉTRACT*"), "A1 A2"},  // would turn a word into a beginning
+        {QString("RÉTRACT*"), "A1 A2"},         // would turn a word into a beginning
         {QString("RÉTRACTATION"), "A2 A3 C1"},  // the same compared form, more articles
         {QString("RÉTRACTATIONS"), "A5"},
         {"VICE", "A1 A2 A3"},
@@ -59,10 +59,10 @@ TEST_F(WordSuggestionsTest, ClosestFirstThenMostArticles) {
       {"retracation", "ABCDEFGHIJK", {QString("RÉTRACTATION"), QString("RÉTRACTATIONS")}},
       // the word itself is no suggestion; CHATS is one edit away
       {"chat", "ABCDEFGHIJK", {"CHATS", "CHEF"}},
-      {"psa", "ABCDEFGHIJK", {"PAS"}},  // a swap is one edit; LA is too short
+      {"psa", "ABCDEFGHIJK", {"PAS"}},                     // a swap is one edit; LA is too short
       {"frnaaçis", "ABCDEFGHIJK", {QString("FRANÇAIS")}},  // two swaps
-      {"xcœurx", "ABCDEFGHIJK", {QString("CŒUR")}},  // œ upper-cased as the lookup does
-      {"retract", "ABCDEFGHIJK", {}},  // never the entry holding '*'
+      {"xcœurx", "ABCDEFGHIJK", {QString("CŒUR")}},        // œ upper-cased as the lookup does
+      {"retract", "ABCDEFGHIJK", {}},                      // never the entry holding '*'
       {"zzzzzzzz", "ABCDEFGHIJK", {}},
   };
   for (const auto& c : cases) {

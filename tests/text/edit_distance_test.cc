@@ -36,14 +36,14 @@ TEST(EditDistance, CountsEditsUpToTheBound) {
   } cases[] = {
       {u"RETRACATION", u"RETRACTATION", 2, 1},  // one insertion
       {u"GARANTIE", u"GARANTIE", 2, 0},
-      {u"GARANTIE", u"GRAANTIE", 2, 1},         // a swap is one edit
-      {u"FRNAAÇIS", u"FRANÇAIS", 2, 2},         // two swaps
-      {u"CA", u"ABC", 2, 3},                    // a swapped pair is not edited again
-      {u"CHIEN", u"NICHE", 2, 3},               // beyond the bound: bound + 1
+      {u"GARANTIE", u"GRAANTIE", 2, 1},  // a swap is one edit
+      {u"FRNAAÇIS", u"FRANÇAIS", 2, 2},  // two swaps
+      {u"CA", u"ABC", 2, 3},             // a swapped pair is not edited again
+      {u"CHIEN", u"NICHE", 2, 3},        // beyond the bound: bound + 1
       {u"VISE", u"VICE", 0, 1},
       {u"", u"ABC", 5, 3},
       {u"ABC", u"", 2, 3},
-      {u"ŒUVRE", u"OEUVRE", 2, 2},              // code units above 255
+      {u"ŒUVRE", u"OEUVRE", 2, 2},  // code units above 255
       {u"ÉTÉ", u"ETE", 2, 2},
   };
   for (const auto& c : cases) {
@@ -78,7 +78,9 @@ TEST(EditDistance, AgreesWithTheWholeTable) {
         switch (random() % 4) {
           case 0: b.insert(at, alphabet[random() % alphabet.size()]); break;
           case 1: if (!b.isEmpty()) b.remove(at, 1); break;
-          case 2: if (at + 1 < b.size()) std::swap(b[at], b[at + 1]); break;
+          case 2:
+            if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
+            break;
           default: if (!b.isEmpty()) b[at] = alphabet[random() % alphabet.size()];
         }
       }

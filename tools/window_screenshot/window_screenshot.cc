@@ -15,15 +15,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
-#include "database/article_database.h"
-#include "engine/run_control.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "database/article_database.h"
+#include "engine/run_control.h"
 #include "window/frm_sorvane.h"
 
 namespace {

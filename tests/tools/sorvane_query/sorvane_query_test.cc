@@ -245,7 +245,8 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
   } cases[] = {
       // The window's bound by default.
       {{"--explain", Library(), "chien -chat"},
-       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9" "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
+       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9"
+       "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
       {{"--explain", "--budget", "60000", "--categories", "A", Library(), "chein"},
        "chein : aucun article ; essayez : chien\nAucune r\xC3\xA9ponse\n"},
       {{"--explain", "--budget", "60000", "--limit", "none", Library(), "chien"},
