@@ -205,6 +205,27 @@ void SuggestionQuality(benchmark::State& state) {
   state.counters["first"] = double(first) / double(typos.size() * state.iterations());
 }
 
+// The close beginnings of beginnings of three to six letters of the
+// library's words, one walk of the dictionary copy each.
+void BM_CloseBeginnings(benchmark::State& state) {
+  WordSuggestions suggestions(Bench().library->dico());
+  suggestions.Prepare();
+  const QStringList& words = Bench().words;
+  std::mt19937 random(13);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      const QString& word = words[random() % words.size()];
+      const QString beginning = word.left(3 + random() % 4);
+      QElapsedTimer clock;
+      clock.start();
+      benchmark::DoNotOptimize(suggestions.CloseBeginnings(beginning, 6));
+      ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+  }
+  ReportTimes(state, ms);
+}
+
 void BM_SuggestAllCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ABCDEFGHIJK")); }
 void BM_SuggestThreeCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ACJ")); }
 
@@ -213,6 +234,7 @@ BENCHMARK(BM_UpdateThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_SuggestionsPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SuggestAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloseBeginnings)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SuggestionQuality)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -178,9 +178,10 @@ class IndexKept {
 // articles first, lower case with their '*'.
 template <typename LookUp>
 QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry, int at_least,
-                              LookUp& look_up) {
+                              LookUp& look_up, const WordSuggestions::GoOn& go_on) {
   std::vector<std::pair<int, QString>> counted;
-  for (const QString& close : suggestions.CloseBeginnings(entry.chopped(1), kBeginningsCounted)) {
+  for (const QString& close :
+       suggestions.CloseBeginnings(entry.chopped(1), kBeginningsCounted, go_on)) {
     const QString beginning = close.toLower() + u'*';
     TermExplanation scratch;
     look_up(beginning, scratch);
@@ -269,6 +270,8 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     term.articles = KeyCount(found->front());
     return std::optional<PostingList>(std::move(found->front()));
   };
+  // The walks of the suggestions' copy of the dictionary pause too.
+  const WordSuggestions::GoOn go_on = [&] { return slices.Left(); };
   // The dictionary for the suggestions, read a slice at a time if need be.
   const auto suggestions_ready = [&] {
     while (!suggestions_.PrepareFor(slices.SliceLeft())) {
@@ -292,14 +295,15 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
       const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
       QStringList words;
       for (const QString& word : suggestions_.Suggest(entry, request.chosen_categories,
-                                                      kShownSuggestions, at_least, distance)) {
+                                                      kShownSuggestions, at_least, distance,
+                                                      go_on)) {
         words << word.toLower();
       }
       term.suggestions = words;
     } else {
-      term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up);
-      if (!slices.Left()) return unfinished();
+      term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up, go_on);
     }
+    if (!slices.Left()) return unfinished();
   }
   for (qsizetype i = 0; i < lists.motnon.size(); ++i) {
     std::optional<PostingList> slot =

@@ -31,7 +31,7 @@ namespace sorvane {
 // for kExplanationSliceWork, the rest for showing what it knows and for the
 // window's events.
 inline constexpr std::chrono::milliseconds kExplanationSlice{20};
-inline constexpr std::chrono::milliseconds kExplanationSliceWork{14};
+inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
 

@@ -83,7 +83,7 @@ int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_ca
 }
 
 QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories, int count,
-                                     int at_least, int distance) {
+                                     int at_least, int distance, const GoOn& go_on) {
   Prepare();
   distance = std::clamp(distance, 0, kSuggestionDistance);
   at_least = std::max(at_least, 1);
@@ -93,9 +93,14 @@ QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_cat
   std::vector<Candidate> close;
   const qsizetype shortest = std::max<qsizetype>(1, folded.size() - distance);
   const qsizetype longest = folded.size() + distance;
+  int until_go_on = kWordsPerGoOn;
   for (qsizetype length = shortest; length <= longest; ++length) {
     if (size_t(length) >= by_length_.size()) break;
     for (const Slot& slot : by_length_[length]) {
+      if (--until_go_on == 0) {
+        until_go_on = kWordsPerGoOn;
+        if (go_on && !go_on()) return {};
+      }
       if (!MayBeClose(slot.characters, characters)) continue;
       const Entry& entry = entries_[slot.entry];
       if (entry.articles < at_least) continue;
@@ -152,13 +157,28 @@ QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_cat
   return suggestions;
 }
 
-QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count) {
+QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count,
+                                             const GoOn& go_on) {
   Prepare();
   const QString folded = SuggestionForm(beginning);
+  if (folded.size() < 2) return {};
   const EditDistance measure(folded);
+  // One edit leaves one of the first two characters in one of the first two
+  // places: the other forms are passed over at once.
+  const QChar first = folded[0], second = folded[1];
+  const auto may_be_close = [&](QStringView form) {
+    return form.size() >= 2 && (form[0] == first || form[0] == second || form[1] == first ||
+                                form[1] == second);
+  };
   QHash<QString, qint64> articles;  // by close beginning, over its words
+  int until_go_on = kWordsPerGoOn;
   for (const Entry& entry : entries_) {
+    if (--until_go_on == 0) {
+      until_go_on = kWordsPerGoOn;
+      if (go_on && !go_on()) return {};
+    }
     const QStringView form = Form(entry);
+    if (!may_be_close(form)) continue;
     for (qsizetype length = folded.size() - 1; length <= folded.size() + 1; ++length) {
       if (length < 2 || form.size() < length) continue;
       const QStringView close = form.left(length);

@@ -17,6 +17,7 @@
 #include <QStringView>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/table.h"
@@ -30,6 +31,11 @@ QString SuggestionForm(QStringView word);
 
 class WordSuggestions {
  public:
+  // Asked every few hundred words of a walk of the copy: false stops the
+  // walk (the answer is then empty). The caller may pause there, so long
+  // as the dictionary is not read meanwhile.
+  using GoOn = std::function<bool()>;
+
   // `dico` (index primarykey selected) must outlive this object; its cursor
   // is moved by Prepare() and Suggest().
   explicit WordSuggestions(Table& dico) : dico_(dico) {}
@@ -50,14 +56,15 @@ class WordSuggestions {
   // compared form count once, by the one with the most articles. Prepares
   // first when needed.
   QStringList Suggest(QStringView word, const QString& chosen_categories, int count = 3,
-                      int at_least = 1, int distance = kSuggestionDistance);
+                      int at_least = 1, int distance = kSuggestionDistance,
+                      const GoOn& go_on = {});
 
   // Word beginnings one edit from `beginning` (without its '*'), in
   // compared form, that begin at least one dictionary word and are neither a
   // beginning of `beginning` nor begun by it (those only widen or narrow
   // it): the ones whose words hold the most articles in all categories
   // first, up to `count`. Prepares first when needed.
-  QStringList CloseBeginnings(QStringView beginning, int count);
+  QStringList CloseBeginnings(QStringView beginning, int count, const GoOn& go_on = {});
 
  private:
   struct Entry {
@@ -72,6 +79,8 @@ class WordSuggestions {
     uint64_t characters;
     int entry;
   };
+  static constexpr int kWordsPerGoOn = 512;
+
   struct Candidate {
     int entry;
     int distance;
