@@ -32,6 +32,7 @@ namespace sorvane {
 // window's events.
 inline constexpr std::chrono::milliseconds kExplanationSlice{20};
 inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
+static_assert(kExplanationSliceWork < kExplanationSlice);
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
 
