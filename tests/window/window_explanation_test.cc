@@ -157,6 +157,26 @@ TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
   }
 }
 
+// What an update shows on its way, and where it ends: "en cours…" while it
+// goes on, "incomplet" only past the work bound, nothing of an abandoned one.
+TEST_F(WindowExplanation, TheRowTellsAnUpdateInProgressFromAnUnfinishedOne) {
+  TermExplanation word;
+  word.text = "chien";
+  CriteriaExplanation so_far;
+  so_far.terms = {word};
+  so_far.complete = false;
+  so_far.in_progress = true;
+  Line()->Show(so_far);
+  EXPECT_EQ(Line()->AnswersText(), "en cours…");
+  EXPECT_TRUE(Line()->toolTip().endsWith("Aperçu en cours…"));
+
+  CriteriaExplanation unfinished = so_far;
+  unfinished.in_progress = false;
+  Line()->Show(unfinished);
+  EXPECT_EQ(Line()->AnswersText(), "incomplet");
+  EXPECT_TRUE(Line()->toolTip().endsWith("Aperçu incomplet : la recherche comptera le reste"));
+}
+
 TEST_F(WindowExplanation, SwitchedOffTheRowStaysEmpty) {
   EXPECT_TRUE(window_.SetPreviewState(0));
   EXPECT_FALSE(window_.SetPreviewState(2));
