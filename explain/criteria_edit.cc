@@ -1,5 +1,6 @@
 #include "explain/criteria_edit.h"
 
+#include <optional>
 #include <vector>
 
 #include "text/text_normalisation.h"
@@ -8,62 +9,77 @@ namespace sorvane {
 namespace {
 
 // A piece of the line read as the parser reads it: a quoted phrase, or a
-// term between spaces of what the phrases leave.
+// term between spaces of what the phrases leave; each of its characters
+// with its place in the line.
 struct TypedPiece {
-  qsizetype at;
-  qsizetype length;
+  QString text;
+  std::vector<qsizetype> where;
   bool phrase;
   bool excluded;  // after '-'
 };
 
-// The phrases and terms of `line` where they were typed. A quote closes a
-// phrase only when it ends the line or a space follows it; the sign just
-// before an opening quote belongs to the phrase. A term glued to a phrase
-// is read up to the quote, which is enough to find a word in it.
+// The phrases and terms of `line` as the parser cuts them, phrases first. A
+// quote closes a phrase only when it ends the line or a space follows it
+// (that space goes with it); the sign that ends what is left before an
+// opening quote belongs to the phrase. What is left is then cut at its
+// spaces, so a word glued before a phrase joins the word after it.
 std::vector<TypedPiece> TypedPieces(const QString& line) {
-  std::vector<TypedPiece> phrases, terms;
+  std::vector<TypedPiece> pieces;
   const qsizetype size = line.size();
-  const auto add_terms = [&](qsizetype from, qsizetype to) {
-    for (qsizetype i = from; i < to;) {
-      if (line[i] == u' ') {
-        ++i;
-        continue;
-      }
-      qsizetype end = i;
-      while (end < to && line[end] != u' ') ++end;
-      terms.push_back({i, end - i, false, line[i] == u'-'});
-      i = end;
+  QString rest;
+  std::vector<qsizetype> rest_where;
+  const auto keep = [&](qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) {
+      rest += line[i];
+      rest_where.push_back(i);
     }
   };
   qsizetype from = 0;
   for (qsizetype p; (p = line.indexOf(u'"', from)) >= 0;) {
-    qsizetype text_end = p;
-    const bool excluded = p > from && line[p - 1] == u'-';
-    if (p > from && (line[p - 1] == u'-' || line[p - 1] == u'+')) --text_end;
-    add_terms(from, text_end);
+    keep(from, p);
+    const QChar sign = rest.isEmpty() ? QChar() : rest.back();
+    if (sign == u'-' || sign == u'+') {
+      rest.chop(1);
+      rest_where.pop_back();
+    }
     qsizetype q = line.indexOf(u'"', p + 1);
     while (q >= 0 && q + 1 < size && line[q + 1] != u' ') q = line.indexOf(u'"', q + 1);
     const qsizetype end = q >= 0 ? q : size;
-    phrases.push_back({p + 1, end - p - 1, true, excluded});
+    TypedPiece phrase{line.mid(p + 1, end - p - 1), {}, true, sign == u'-'};
+    for (qsizetype i = p + 1; i < end; ++i) phrase.where.push_back(i);
+    pieces.push_back(std::move(phrase));
     from = q >= 0 ? std::min(q + 2, size) : size;
   }
-  add_terms(from, size);
-  phrases.insert(phrases.end(), terms.begin(), terms.end());
-  return phrases;
+  keep(from, size);
+  for (qsizetype i = 0; i < rest.size();) {
+    if (rest[i] == u' ') {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < rest.size() && rest[end] != u' ') ++end;
+    TypedPiece term{rest.mid(i, end - i), {}, false, rest[i] == u'-'};
+    term.where.assign(rest_where.begin() + i, rest_where.begin() + end);
+    pieces.push_back(std::move(term));
+    i = end;
+  }
+  return pieces;
 }
 
-// The last whole-word copy of `word` in the piece, -1 when none; '*' is no
-// separator, so "vise" is not found in "vise*".
-qsizetype LastWordIn(const QString& line, const TypedPiece& piece, const QString& word) {
-  const QStringView text = QStringView(line).mid(piece.at, piece.length);
+// Where the last whole-word copy of `word` in the piece was typed: nothing
+// when the piece has none, -1 when it was not typed in one stretch; '*' is
+// no separator, so "vise" is not found in "vise*".
+std::optional<qsizetype> LastWordIn(const TypedPiece& piece, const QString& word) {
+  const QString& text = piece.text;
   for (qsizetype at = text.lastIndexOf(word); at >= 0;
        at = at == 0 ? -1 : text.lastIndexOf(word, at - 1)) {
     const qsizetype end = at + word.size();
     const bool starts = at == 0 || IsWordSeparator(text[at - 1]);
     const bool ends = end == text.size() || IsWordSeparator(text[end]);
-    if (starts && ends) return piece.at + at;
+    if (!starts || !ends) continue;
+    return piece.where[end - 1] - piece.where[at] == end - 1 - at ? piece.where[at] : -1;
   }
-  return -1;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,8 +91,7 @@ qsizetype MustWordPosition(const QString& line, const QString& word) {
   for (const bool phrase : {false, true}) {
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
       if (piece->phrase != phrase || piece->excluded) continue;
-      const qsizetype at = LastWordIn(line, *piece, word);
-      if (at >= 0) return at;
+      if (const std::optional<qsizetype> at = LastWordIn(*piece, word)) return *at;
     }
   }
   return -1;
@@ -85,7 +100,7 @@ qsizetype MustWordPosition(const QString& line, const QString& word) {
 QStringList UnquotedTerms(const QString& line) {
   QStringList terms;
   for (const TypedPiece& piece : TypedPieces(line)) {
-    if (!piece.phrase) terms << line.mid(piece.at, piece.length);
+    if (!piece.phrase) terms << piece.text;
   }
   return terms;
 }
