@@ -243,8 +243,10 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
     QStringList arguments;
     QByteArray out;
   } cases[] = {
-      {{"--explain", "--budget", "60000", Library(), "chien -chat"},
-       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9" "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
+      // The window's bound by default.
+      {{"--explain", Library(), "chien -chat"},
+       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9"
+       "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
       {{"--explain", "--budget", "60000", "--categories", "A", Library(), "chein"},
        "chein : aucun article ; essayez : chien\nAucune r\xC3\xA9ponse\n"},
       {{"--explain", "--budget", "60000", "--limit", "none", Library(), "chien"},
@@ -258,6 +260,8 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
   EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
   EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
   EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
+  EXPECT_TRUE(Query({"--explain", "--budget", "0", Library(), "chien"})
+                  .out.endsWith("Aper\xC3\xA7u incomplet : la recherche comptera le reste\n"));
   EXPECT_FALSE(QFile::exists(dir_.filePath("x")));
   EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));
 }
