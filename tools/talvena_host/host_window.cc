@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <map>
 
 #include "database/article_database.h"
@@ -40,6 +41,15 @@ QString AnswerLabel(const QString& code, int number, const QString& title) {
 void Echo(const QString& line) {
   QTextStream out(stdout);
   out << line << Qt::endl;
+}
+
+// Why a tool that did not end normally failed: what it wrote on standard
+// error, or else how it ended.
+QString FailureReason(const QByteArray& tool_errors, int exit_code, QProcess::ExitStatus status) {
+  const QString written = QString::fromUtf8(tool_errors).trimmed();
+  if (!written.isEmpty()) return written;
+  if (status == QProcess::CrashExit) return u"L'outil s'est arrêté anormalement."_qs;
+  return u"L'outil s'est terminé avec le code %1."_qs.arg(exit_code);
 }
 
 }  // namespace
@@ -146,14 +156,14 @@ void HostWindow::FillContents() {
     if (category == nullptr) {
       category = new QTreeWidgetItem(contents_, {k == 0 ? entry.code : CategoryName(entry.code)});
     }
-    auto* item = new QTreeWidgetItem(category, {ArticleNumberText(entry.number) +
-                                                QStringLiteral("  ") + entry.title});
+    auto* item = new QTreeWidgetItem(
+        category, {ArticleNumberText(entry.number) + QStringLiteral("  ") + entry.title});
     item->setData(0, kCodeRole, entry.code);
     item->setData(0, kNumberRole, entry.number);
   }
   for (auto& [k, category] : categories) {
-    category->setText(0, category->text(0) + QStringLiteral(" (") + QString::number(category->childCount()) +
-                             u')');
+    category->setText(0, category->text(0) + QStringLiteral(" (") +
+                             QString::number(category->childCount()) + u')');
   }
 }
 
@@ -163,16 +173,19 @@ void HostWindow::StartTool(const ToolSlot& slot) {
   // An earlier search's answers must not pass for this one's.
   QFile::remove(ResultFilePath());
   process_ = new QProcess(this);
-  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+  // Standard error is kept to say why a tool failed, and still shown on the
+  // host's terminal as it comes.
+  process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
   process_->setWorkingDirectory(folders_.host);
+  tool_errors_.clear();
+  connect(process_, &QProcess::readyReadStandardError, this, &HostWindow::ReadToolErrors);
   connect(process_, &QProcess::finished, this, &HostWindow::OnToolFinished);
   connect(process_, &QProcess::errorOccurred, this, [this, launch](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
     process_->deleteLater();
     process_ = nullptr;
     for (QAction* action : tools_->actions()) action->setEnabled(true);
-    const QString message =
-        u"Impossible de lancer "_qs + QDir::toNativeSeparators(launch.program);
+    const QString message = u"Impossible de lancer "_qs + QDir::toNativeSeparators(launch.program);
     statusBar()->showMessage(message);
     Echo(message);
     emit ToolEnded();
@@ -182,19 +195,43 @@ void HostWindow::StartTool(const ToolSlot& slot) {
   process_->start(launch.program, launch.arguments);
 }
 
-void HostWindow::OnToolFinished() {
+void HostWindow::ReadToolErrors() {
+  const QByteArray bytes = process_->readAllStandardError();
+  std::fwrite(bytes.constData(), 1, bytes.size(), stderr);
+  tool_errors_ += bytes;
+}
+
+void HostWindow::OnToolFinished(int exit_code, QProcess::ExitStatus status) {
+  ReadToolErrors();
   process_->deleteLater();
   process_ = nullptr;
   BuildToolBar();
-  ShowResult(ReadSelectFile(ResultFilePath()));
+  // The tool's end alone tells a failure (a status other than 0, or a crash)
+  // from a cancel (status 0 and no result file).
+  if (status == QProcess::NormalExit && exit_code == 0) {
+    ShowResult(ReadSelectFile(ResultFilePath()));
+  } else {
+    ShowFailure(FailureReason(tool_errors_, exit_code, status));
+  }
   emit ToolEnded();
 }
 
-void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
+void HostWindow::ShowFailure(const QString& reason) {
+  ClearShown();
+  terms_->setText(u"La recherche a échoué.\n"_qs + reason);
+  statusBar()->showMessage(u"La recherche a échoué."_qs);
+  Echo(u"La recherche a échoué."_qs);
+}
+
+void HostWindow::ClearShown() {
   answers_->clear();
   text_->clear();
   article_heading_->clear();
   tabs_->setCurrentIndex(0);
+}
+
+void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
+  ClearShown();
   if (!result) {
     terms_->setText(u"Recherche annulée."_qs);
     statusBar()->showMessage(u"Recherche annulée"_qs);
@@ -207,11 +244,13 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
   }
   const QString count = QString::number(result->answers.size());
   terms_->setText(u"Mots recherchés : "_qs + (words.isEmpty() ? u"(aucun)"_qs : words.join(u", ")) +
-                  u"\n"_qs + count + (result->answers.size() > 1 ? u" réponses"_qs : u" réponse"_qs));
+                  u"\n"_qs + count +
+                  (result->answers.size() > 1 ? u" réponses"_qs : u" réponse"_qs));
   Echo(u"Mots recherchés : "_qs + words.join(u", "));
   Echo(u"Réponses : "_qs + count);
   for (const SelectAnswer& answer : result->answers) {
-    const QString label = AnswerLabel(answer.code, answer.number, TitleFor(answer.code, answer.number));
+    const QString label =
+        AnswerLabel(answer.code, answer.number, TitleFor(answer.code, answer.number));
     auto* item = new QListWidgetItem(label, answers_);
     item->setData(kCodeRole, answer.code);
     item->setData(kNumberRole, answer.number);

@@ -1,17 +1,21 @@
 // HostWindow: the stand-in host's main window. Its tool bar holds one button
 // per tool slot (tool tip INFO-BULLEn); a button starts the slot's program and
 // the window stays live while it runs. When the tool ends, the window reads
-// the result file and shows the search words and the answers; choosing an
+// the result file and shows the search words and the answers, or that the
+// search was cancelled (no file), or that it failed (the tool ended with a
+// status other than 0 or crashed: its standard error says why); choosing an
 // answer, or an article of the contents tab, shows its displayed text.
 //
 // A slot from 1 to 9 is also Ctrl+slot (the tool of slot 3: Ctrl+3).
 //
 // Object names for tests: "outils" (tool bar), "motsrecherches" (label of
-// the search words), "reponses" (answer list), "sommaire" (articles by
-// category), "texte" (the article shown).
+// the search words, or of the cancel or the failure), "reponses" (answer list), "sommaire"
+// (articles by category), "texte" (the article shown).
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
+#include <QProcess>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -23,7 +27,6 @@
 
 class QLabel;
 class QListWidget;
-class QProcess;
 class QTabWidget;
 class QTextBrowser;
 class QToolBar;
@@ -55,8 +58,11 @@ class HostWindow : public QMainWindow {
   void BuildToolBar();
   void FillContents();
   void StartTool(const ToolSlot& slot);
-  void OnToolFinished();
+  void ReadToolErrors();
+  void OnToolFinished(int exit_code, QProcess::ExitStatus status);
+  void ClearShown();
   void ShowResult(const std::optional<SelectFile>& result);
+  void ShowFailure(const QString& reason);
   void ShowArticle(const QString& code, int number);
   QString TitleFor(const QString& code, int number) const;
 
@@ -65,6 +71,7 @@ class HostWindow : public QMainWindow {
   std::unique_ptr<ArticleLibrary> library_;
   QString library_error_;
   QProcess* process_ = nullptr;
+  QByteArray tool_errors_;  // the running tool's standard error so far
 
   QToolBar* tools_;
   QTabWidget* tabs_;

@@ -29,7 +29,8 @@ class HostWindowTest : public testing::Test {
     QDir(dir_.path()).mkpath("host/outils");
     QDir(dir_.path()).mkpath("library");
     LibraryRows rows;
-    rows.donnees->push_back({"CO", "000006", "{\\rtf1\\ansi La garantie des vices cach\\'e9s\\par Texte.}"});
+    rows.donnees->push_back(
+        {"CO", "000006", "{\\rtf1\\ansi La garantie des vices cach\\'e9s\\par Texte.}"});
     rows.donnees->push_back({"VP", "000007", "Un colis perdu\nLe vendeur."});
     ASSERT_TRUE(WriteSqliteLibrary(dir_.filePath("library/talvena.dat"), rows).ok());
   }
@@ -77,7 +78,9 @@ TEST_F(HostWindowTest, ToolBarFromStoreAndMasterIni) {
 
 TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
   // Windows-1252 bytes for "Vic\xe9", as the tool writes them.
-  AddShellTool(1, "printf 'Vic\\351*\\r\\n\\r\\nCO000006\\r\\nVP000007\\r\\nJP000099\\r\\n' > $TMPDIR/select.tmp");
+  AddShellTool(1,
+               "printf 'Vic\\351*\\r\\n\\r\\nCO000006\\r\\nVP000007\\r\\nJP000099\\r\\n' > "
+               "$TMPDIR/select.tmp");
   auto window = OpenWindow();
   RunTool(*window, 0);
   EXPECT_FALSE(window->ToolRunning());
@@ -89,7 +92,8 @@ TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
   EXPECT_EQ(answers->item(2)->text(), u"JP 000099  (article absent de la bibliothèque)"_qs);
 
   answers->setCurrentRow(1);
-  EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(), "Un colis perdu\nLe vendeur.");
+  EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(),
+            "Un colis perdu\nLe vendeur.");
 }
 
 TEST_F(HostWindowTest, NoResultFileIsACancelledSearch) {
@@ -103,6 +107,28 @@ TEST_F(HostWindowTest, NoResultFileIsACancelledSearch) {
   RunTool(*window, 0);
   EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(), u"Recherche annulée."_qs);
   EXPECT_EQ(window->findChild<QListWidget*>("reponses")->count(), 0);
+}
+
+TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
+  struct Case {
+    const char* script;
+    QString shown;
+  } cases[] = {
+      // Its own message, even when it left a result file.
+      {"printf 'X\\r\\n\\r\\nCO000006\\r\\n' > $TMPDIR/select.tmp; "
+       "echo 'select.tmp : disque plein' >&2; exit 1",
+       u"La recherche a échoué.\nselect.tmp : disque plein"_qs},
+      {"exit 3", u"La recherche a échoué.\nL'outil s'est terminé avec le code 3."_qs},
+      {"kill -9 $$", u"La recherche a échoué.\nL'outil s'est arrêté anormalement."_qs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    AddShellTool(1, QString::fromUtf8(c.script));
+    auto window = OpenWindow();
+    RunTool(*window, 0);
+    EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(), c.shown);
+    EXPECT_EQ(window->findChild<QListWidget*>("reponses")->count(), 0);
+  }
 }
 
 TEST_F(HostWindowTest, ToolThatCannotStart) {
