@@ -25,6 +25,7 @@
 #include "engine/article_key.h"
 #include "engine/result_file.h"
 #include "tools/talvena_host/article_browser.h"
+#include "tools/talvena_host/tool_environment.h"
 
 namespace sorvane {
 namespace {
@@ -177,6 +178,8 @@ void HostWindow::StartTool(const ToolSlot& slot) {
   // host's terminal as it comes.
   process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
   process_->setWorkingDirectory(folders_.host);
+  process_->setProcessEnvironment(
+      ToolEnvironment(QProcessEnvironment::systemEnvironment(), QDir::currentPath()));
   tool_errors_.clear();
   connect(process_, &QProcess::readyReadStandardError, this, &HostWindow::ReadToolErrors);
   connect(process_, &QProcess::finished, this, &HostWindow::OnToolFinished);

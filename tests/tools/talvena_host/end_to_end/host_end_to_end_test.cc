@@ -2,9 +2,11 @@
 // host stand-in on the sample library, the tool installing itself into it
 // on its first run, then host -> "Recherche avancée" -> a criteria line ->
 // the answers shown in the host, which must be those that sorvane-query
-// gives for the same line. Settings, cache, temporary and host folders are
-// the test's own.
+// gives for the same line. Then the README's by-hand commands, run as
+// written from a root of the test's own. Settings, cache, temporary and
+// host folders are the test's own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "tests/support/x_display.h"
 
@@ -33,12 +36,14 @@ class HostEndToEndTest : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(display_->name().isEmpty()) << "Xvfb did not start";
     ASSERT_TRUE(QFile::exists(Library())) << "no sample library";
-    for (const char* folder : {"config", "cache", "tmp"}) ASSERT_TRUE(QDir(dir_.path()).mkpath(folder));
+    for (const char* folder : {"config", "cache", "tmp"})
+      ASSERT_TRUE(QDir(dir_.path()).mkpath(folder));
   }
 
   void TearDown() override {
     for (QProcess* process : {&host_, &tool_}) {
       if (process->state() != QProcess::NotRunning) {
+        ::kill(-pid_t(process->processId()), SIGKILL);  // a script's programs as well
         process->kill();
         process->waitForFinished(kWaitMs);
       }
@@ -67,6 +72,18 @@ class HostEndToEndTest : public testing::Test {
       ADD_FAILURE() << program.toStdString() << " did not finish";
     }
     return process.readAllStandardOutput();
+  }
+
+  // Starts `script` with sh in `folder`, in the display, without the test's
+  // settings folder: the script names its own. The shell leads a process
+  // group of its own, which TearDown ends with the programs it started.
+  void StartScript(QProcess& process, const QString& script, const QString& folder) {
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QProcessEnvironment env = Environment();
+    env.remove("XDG_CONFIG_HOME");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start("sh", {"-c", script});
   }
 
   QString XDoTool(const QStringList& arguments) {
@@ -138,9 +155,9 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
   const QStringList shown = HostShownLines();
 
   // The same line through sorvane-query.
-  const QStringList expected = QString::fromLatin1(Run(SORVANE_BIN_DIR "/sorvane-query",
-                                                       {"--", Library(), criteria}))
-                                   .split("\r\n");
+  const QStringList expected =
+      QString::fromLatin1(Run(SORVANE_BIN_DIR "/sorvane-query", {"--", Library(), criteria}))
+          .split("\r\n");
   ASSERT_GE(expected.size(), 3);
   QStringList expected_answers = expected.mid(2);
   expected_answers.removeAll(QString());
@@ -163,6 +180,79 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
   ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
   XDoTool({"key", "ctrl+q"});
   EXPECT_TRUE(host_.waitForFinished(kWaitMs));
+}
+
+// The indented command blocks of the README's section `heading` (up to
+// its first subsection), each block as one script.
+QStringList ReadmeCommandBlocks(const QString& heading) {
+  QFile readme(SORVANE_SOURCE_DIR "/README.md");
+  EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
+  QStringList blocks;
+  QString block;
+  bool inside = false;
+  for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
+    if (line.startsWith('#')) {
+      if (inside) break;
+      inside = line == heading;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.startsWith("    ")) {
+      block += line.mid(4) + '\n';
+    } else if (!block.isEmpty()) {
+      blocks << block;
+      block.clear();
+    }
+  }
+  return blocks;
+}
+
+TEST_F(HostEndToEndTest, ReadmeCommandsRunAsWritten) {
+  const QStringList blocks = ReadmeCommandBlocks("## Running the programs by hand");
+  ASSERT_EQ(blocks.size(), 2);
+  // A root of the test's own, with the programs and the sample library
+  // where a build puts them.
+  const QString root = PathOf("root");
+  ASSERT_TRUE(QDir().mkpath(root + "/build"));
+  ASSERT_TRUE(QFile::link(SORVANE_BIN_DIR, root + "/build/bin"));
+  ASSERT_TRUE(QFile::link(SORVANE_SAMPLE_DIR, root + "/build/sample"));
+
+  // make run's setup: the host folder, then the tool's installation.
+  QProcess prepare;
+  StartScript(prepare,
+              "XDG_CONFIG_HOME=build/run/config build/bin/talvena-host --prepare "
+              "--host-folder build/run/host --library build/sample",
+              root);
+  ASSERT_TRUE(prepare.waitForFinished(kWaitMs));
+  StartScript(tool_, "XDG_CONFIG_HOME=build/run/config build/bin/sorvane", root);
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("Installation"));
+  XDoTool({"key", "Return"});
+  ASSERT_TRUE(tool_.waitForFinished(kWaitMs));
+
+  // The host on that setup; its button starts the installed tool, which
+  // reads the same settings and searches the sample library.
+  StartScript(host_, blocks[0], root);
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
+  XDoTool({"key", "ctrl+3"});
+  ASSERT_NO_FATAL_FAILURE(FocusWindow(QString::fromUtf8("Recherche étendue")));
+  XDoTool({"type", "--delay", "20", "garantie vice*"});
+  XDoTool({"key", "Return"});
+  const QStringList shown = HostShownLines();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Mots recherchés : garantie, vice*")))
+      << shown.join('\n').toStdString();
+  EXPECT_FALSE(QDir(root + "/build/run/host/build").exists()) << "settings written elsewhere";
+  ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
+  XDoTool({"key", "ctrl+q"});
+  EXPECT_TRUE(host_.waitForFinished(kWaitMs));
+
+  // The tool on a settings folder of its own: its window opens on the
+  // sample library, and "Annuler" ends it.
+  StartScript(tool_, blocks[1], root);
+  ASSERT_NO_FATAL_FAILURE(FocusWindow(QString::fromUtf8("Recherche étendue")));
+  XDoTool({"key", "alt+a"});
+  ASSERT_TRUE(tool_.waitForFinished(kWaitMs));
+  EXPECT_EQ(tool_.exitCode(), 0) << tool_.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(root + "/build/try/TALVENA.ini"));
 }
 
 }  // namespace
