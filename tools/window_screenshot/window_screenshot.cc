@@ -25,6 +25,7 @@
 #include "database/article_database.h"
 #include "engine/run_control.h"
 #include "window/frm_sorvane.h"
+#include "base/toolkit_messages.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
 }  // namespace
 
 int main(int argc, char** argv) {
+  sorvane::DropUnactionableToolkitMessages();
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_screenshot OUT_DIR [SUFFIX]\n");

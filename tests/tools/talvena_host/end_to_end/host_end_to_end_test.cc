@@ -182,6 +182,19 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
   EXPECT_TRUE(host_.waitForFinished(kWaitMs));
 }
 
+TEST_F(HostEndToEndTest, StartsWithoutWordsAUserCannotActOn) {
+  // Without XDG_RUNTIME_DIR the toolkit would say so at every start.
+  QProcessEnvironment env = Environment();
+  env.remove("XDG_RUNTIME_DIR");
+  QProcess host;
+  host.setProcessEnvironment(env);
+  host.start(SORVANE_BIN_DIR "/talvena-host", QStringList{"--prepare"} + HostArguments());
+  ASSERT_TRUE(host.waitForFinished(kWaitMs));
+  EXPECT_EQ(host.exitCode(), 0);
+  EXPECT_EQ(host.readAllStandardError(), "");
+  EXPECT_EQ(host.readAllStandardOutput(), "");
+}
+
 // The indented command blocks of the README's section `heading` (up to
 // its first subsection), each block as one script.
 QStringList ReadmeCommandBlocks(const QString& heading) {
