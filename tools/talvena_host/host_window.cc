@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSplitter>
@@ -24,6 +24,7 @@
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/result_file.h"
+#include "tools/talvena_host/answer_list_model.h"
 #include "tools/talvena_host/article_browser.h"
 #include "tools/talvena_host/tool_environment.h"
 
@@ -32,10 +33,6 @@ namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kNumberRole = Qt::UserRole + 1;
-
-QString AnswerLabel(const QString& code, int number, const QString& title) {
-  return code + u' ' + ArticleNumberText(number) + QStringLiteral("  ") + title;
-}
 
 // What the window shows also goes to standard output, for whoever started
 // the host from a terminal (and for scripts that check it).
@@ -56,6 +53,14 @@ QString FailureReason(const QByteArray& tool_errors, int exit_code, QProcess::Ex
 }  // namespace
 
 HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget* parent)
+    : HostWindow(folders, store, OpenLibrary(folders), parent) {}
+
+StatusOr<std::unique_ptr<ArticleLibrary>> HostWindow::OpenLibrary(const HostFolders& folders) {
+  return OpenArticleDatabase(QDir(folders.library).filePath(u"talvena.dat"_qs));
+}
+
+HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,
+                       StatusOr<std::unique_ptr<ArticleLibrary>> library, QWidget* parent)
     : QMainWindow(parent), folders_(folders), store_(store) {
   setWindowTitle(u"Talvena — bibliothèque de la consommation (poste d'essai)"_qs);
   resize(980, 640);
@@ -72,8 +77,17 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   terms_ = new QLabel(u"Lancez un outil de la barre d'outils."_qs);
   terms_->setObjectName(u"motsrecherches"_qs);
   terms_->setWordWrap(true);
-  answers_ = new QListWidget;
+  answer_model_ = new AnswerListModel(
+      [this](const QString& code, int number) { return TitleFor(code, number); }, this);
+  answers_ = new QListView;
   answers_->setObjectName(u"reponses"_qs);
+  // Rows of one height: the view never asks every row for its size. A long
+  // title is cut at the edge (whole in its tool tip) rather than scrolled.
+  answers_->setUniformItemSizes(true);
+  answers_->setTextElideMode(Qt::ElideRight);
+  answers_->setWordWrap(false);
+  answers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  answers_->setModel(answer_model_);
   auto* results_page = new QWidget;
   auto* results_layout = new QVBoxLayout(results_page);
   results_layout->addWidget(terms_);
@@ -101,11 +115,12 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   splitter->setSizes({430, 550});
   setCentralWidget(splitter);
 
-  connect(answers_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-    if (item != nullptr && item->data(kCodeRole).isValid()) {
-      ShowArticle(item->data(kCodeRole).toString(), item->data(kNumberRole).toInt());
-    }
-  });
+  connect(answers_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            const SelectAnswer& answer = answer_model_->answers()[current.row()];
+            ShowArticle(answer.code, answer.number);
+          });
   connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item != nullptr && item->data(0, kCodeRole).isValid()) {
       ShowArticle(item->data(0, kCodeRole).toString(), item->data(0, kNumberRole).toInt());
@@ -113,11 +128,10 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
   });
 
   const QString library_path = QDir(folders_.library).filePath(u"talvena.dat"_qs);
-  auto opened = OpenArticleDatabase(library_path);
-  if (opened.ok()) {
-    library_ = std::move(opened.value());
+  if (library.ok()) {
+    library_ = std::move(library.value());
   } else {
-    library_error_ = opened.status().message();
+    library_error_ = library.status().message();
   }
   BuildToolBar();
   FillContents();
@@ -227,7 +241,7 @@ void HostWindow::ShowFailure(const QString& reason) {
 }
 
 void HostWindow::ClearShown() {
-  answers_->clear();
+  answer_model_->SetAnswers({});
   text_->clear();
   article_heading_->clear();
   tabs_->setCurrentIndex(0);
@@ -245,26 +259,19 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
   for (const QString& term : {result->first_term, result->second_term}) {
     if (!term.isEmpty()) words << term;
   }
-  const QString count = QString::number(result->answers.size());
-  terms_->setText(u"Mots recherchés : "_qs + (words.isEmpty() ? u"(aucun)"_qs : words.join(u", ")) +
-                  u"\n"_qs + count +
-                  (result->answers.size() > 1 ? u" réponses"_qs : u" réponse"_qs));
-  Echo(u"Mots recherchés : "_qs + words.join(u", "));
-  Echo(u"Réponses : "_qs + count);
-  for (const SelectAnswer& answer : result->answers) {
-    const QString label =
-        AnswerLabel(answer.code, answer.number, TitleFor(answer.code, answer.number));
-    auto* item = new QListWidgetItem(label, answers_);
-    item->setData(kCodeRole, answer.code);
-    item->setData(kNumberRole, answer.number);
-    Echo(label);
-  }
-  if (result->answers.empty()) {
-    new QListWidgetItem(u"Aucune réponse."_qs, answers_);
-  } else {
-    answers_->setCurrentRow(0);  // the first answer's text, at once
-  }
-  statusBar()->showMessage(count + u" réponse(s)"_qs);
+  const std::size_t n = result->answers.size();
+  const QString count = n == 0   ? u"Aucune réponse."_qs
+                        : n == 1 ? u"1 réponse"_qs
+                                 : QString::number(n) + u" réponses"_qs;
+  const QString searched =
+      u"Mots recherchés : "_qs + (words.isEmpty() ? u"(aucun)"_qs : words.join(u", "));
+  terms_->setText(searched + u'\n' + count);
+  // One line for the terminal, whatever the number of answers.
+  Echo(searched + u" — "_qs + count);
+  answer_model_->SetAnswers(result->answers);
+  if (n > 0)
+    answers_->setCurrentIndex(answer_model_->index(0));  // the first answer's text, at once
+  statusBar()->showMessage(count);
 }
 
 QString HostWindow::TitleFor(const QString& code, int number) const {

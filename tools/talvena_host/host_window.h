@@ -20,19 +20,22 @@
 #include <memory>
 #include <optional>
 
-#include "engine/article_library.h"
 #include "base/settings_store.h"
+#include "base/status.h"
+#include "engine/article_library.h"
 #include "tools/talvena_host/select_file.h"
 #include "tools/talvena_host/tool_slots.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QTabWidget;
 class QTextBrowser;
 class QToolBar;
 class QTreeWidget;
 
 namespace sorvane {
+
+class AnswerListModel;
 
 struct HostFolders {
   QString host;     // holds master.ini and outils/
@@ -43,12 +46,19 @@ class HostWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `store` must outlive the window.
+  // `store` must outlive the window. The library is folders.library's
+  // talvena.dat, or `library` as opened by the caller.
   HostWindow(const HostFolders& folders, SettingsStore& store, QWidget* parent = nullptr);
+  HostWindow(const HostFolders& folders, SettingsStore& store,
+             StatusOr<std::unique_ptr<ArticleLibrary>> library, QWidget* parent = nullptr);
   ~HostWindow() override;
 
   // True while a tool started from the tool bar runs.
   bool ToolRunning() const { return process_ != nullptr; }
+
+  // Shows a tool's result file as read (nothing: a cancelled search), as
+  // when a tool ends with status 0.
+  void ShowResult(const std::optional<SelectFile>& result);
 
  signals:
   // After the window has shown what the tool left (answers or cancellation).
@@ -61,7 +71,7 @@ class HostWindow : public QMainWindow {
   void ReadToolErrors();
   void OnToolFinished(int exit_code, QProcess::ExitStatus status);
   void ClearShown();
-  void ShowResult(const std::optional<SelectFile>& result);
+  static StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const HostFolders& folders);
   void ShowFailure(const QString& reason);
   void ShowArticle(const QString& code, int number);
   QString TitleFor(const QString& code, int number) const;
@@ -76,7 +86,8 @@ class HostWindow : public QMainWindow {
   QToolBar* tools_;
   QTabWidget* tabs_;
   QLabel* terms_;
-  QListWidget* answers_;
+  AnswerListModel* answer_model_;
+  QListView* answers_;
   QTreeWidget* contents_;
   QLabel* article_heading_;
   QTextBrowser* text_;

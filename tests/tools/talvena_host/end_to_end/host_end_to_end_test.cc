@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
@@ -98,22 +97,15 @@ class HostEndToEndTest : public testing::Test {
     XDoTool({"windowfocus", "--sync", window});
   }
 
-  // What the host shows after a tool has ended: its echo of the search
-  // words and of the answers, "CO 000006  Title" each.
-  QStringList HostShownLines() {
+  // What the host says on its terminal after a tool has ended: one line,
+  // the search words and the number of answers.
+  QString HostSummary() {
     QByteArray out;
-    const QRegularExpression count("R\u00e9ponses : (\\d+)\n");
     QDeadlineTimer deadline(kWaitMs);
-    while (!deadline.hasExpired()) {
-      const auto match = count.match(QString::fromUtf8(out));
-      if (match.hasMatch()) {
-        const QStringList after = QString::fromUtf8(out).mid(match.capturedEnd()).split('\n');
-        if (after.size() > match.captured(1).toInt()) break;  // every answer line is complete
-      }
-      if (!host_.waitForReadyRead(int(deadline.remainingTime()))) break;
+    while (!out.contains('\n') && host_.waitForReadyRead(int(deadline.remainingTime()))) {
       out += host_.readAllStandardOutput();
     }
-    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(out).section('\n', 0, 0);
   }
 
   static XDisplay* display_;
@@ -152,30 +144,21 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
   const QString criteria = "garantie vice* \"code civil\" -credit";
   XDoTool({"type", "--delay", "20", criteria});
   XDoTool({"key", "Return"});
-  const QStringList shown = HostShownLines();
+  const QString summary = HostSummary();
 
-  // The same line through sorvane-query.
-  const QStringList expected =
-      QString::fromLatin1(Run(SORVANE_BIN_DIR "/sorvane-query", {"--", Library(), criteria}))
-          .split("\r\n");
-  ASSERT_GE(expected.size(), 3);
-  QStringList expected_answers = expected.mid(2);
-  expected_answers.removeAll(QString());
-  ASSERT_FALSE(expected_answers.isEmpty()) << "the line should find articles";
-
-  QStringList shown_answers;
-  const QRegularExpression answer("^([A-Z]{2}) (\\d{6})  (.+)$");
-  for (const QString& line : shown) {
-    const auto match = answer.match(line);
-    if (!match.hasMatch()) continue;
-    shown_answers << match.captured(1) + match.captured(2);
-    EXPECT_FALSE(match.captured(3).contains("absent")) << line.toStdString();
-  }
-  EXPECT_EQ(shown_answers, expected_answers);
-  QStringList words = expected.mid(0, 2);  // Windows-1252: Latin-1 for these letters
+  // The tool left what sorvane-query gives for the same line, byte for byte,
+  // and the host told it in one line.
+  const QByteArray expected = Run(SORVANE_BIN_DIR "/sorvane-query", {"--", Library(), criteria});
+  QFile left(PathOf("tmp/select.tmp"));
+  ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+  EXPECT_EQ(left.readAll(), expected);
+  const QStringList lines = QString::fromLatin1(expected).split("\r\n");
+  ASSERT_GE(lines.size(), 4) << "the line should find articles";
+  QStringList words = lines.mid(0, 2);  // Windows-1252: Latin-1 for these letters
   words.removeAll(QString());
-  EXPECT_TRUE(shown.contains(QString::fromUtf8("Mots recherchés : ") + words.join(", ")))
-      << shown.join('\n').toStdString();
+  EXPECT_EQ(summary, QString::fromUtf8("Mots recherchés : %1 — %2 réponses")
+                         .arg(words.join(", "))
+                         .arg(lines.size() - 3));
 
   ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
   XDoTool({"key", "ctrl+q"});
@@ -250,9 +233,7 @@ TEST_F(HostEndToEndTest, ReadmeCommandsRunAsWritten) {
   ASSERT_NO_FATAL_FAILURE(FocusWindow(QString::fromUtf8("Recherche étendue")));
   XDoTool({"type", "--delay", "20", "garantie vice*"});
   XDoTool({"key", "Return"});
-  const QStringList shown = HostShownLines();
-  EXPECT_TRUE(shown.contains(QString::fromUtf8("Mots recherchés : garantie, vice*")))
-      << shown.join('\n').toStdString();
+  EXPECT_TRUE(HostSummary().startsWith(QString::fromUtf8("Mots recherchés : garantie, vice* — ")));
   EXPECT_FALSE(QDir(root + "/build/run/host/build").exists()) << "settings written elsewhere";
   ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
   XDoTool({"key", "ctrl+q"});

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -15,6 +15,7 @@
 
 #include "database/article_database.h"
 #include "engine/result_file.h"
+#include "tools/talvena_host/answer_list_model.h"
 
 namespace sorvane {
 namespace {
@@ -85,13 +86,15 @@ TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
   RunTool(*window, 0);
   EXPECT_FALSE(window->ToolRunning());
   EXPECT_TRUE(window->findChild<QLabel*>("motsrecherches")->text().contains(u"Vicé*"_qs));
-  auto* answers = window->findChild<QListWidget*>("reponses");
-  ASSERT_EQ(answers->count(), 3);
-  EXPECT_EQ(answers->item(0)->text(), u"CO 000006  La garantie des vices cachés"_qs);
-  EXPECT_EQ(answers->item(1)->text(), "VP 000007  Un colis perdu");
-  EXPECT_EQ(answers->item(2)->text(), u"JP 000099  (article absent de la bibliothèque)"_qs);
+  auto* answers = window->findChild<QListView*>("reponses");
+  const QAbstractItemModel& rows = *answers->model();
+  ASSERT_EQ(rows.rowCount(), 3);
+  EXPECT_EQ(rows.index(0, 0).data(), u"CO 000006  La garantie des vices cachés"_qs);
+  EXPECT_EQ(rows.index(1, 0).data(), "VP 000007  Un colis perdu");
+  EXPECT_EQ(rows.index(2, 0).data(), u"JP 000099  (article absent de la bibliothèque)"_qs);
+  EXPECT_EQ(rows.index(0, 0).data(Qt::ToolTipRole), u"La garantie des vices cachés"_qs);
 
-  answers->setCurrentRow(1);
+  answers->setCurrentIndex(rows.index(1, 0));
   EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(),
             "Un colis perdu\nLe vendeur.");
 }
@@ -106,7 +109,24 @@ TEST_F(HostWindowTest, NoResultFileIsACancelledSearch) {
   auto window = OpenWindow();
   RunTool(*window, 0);
   EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(), u"Recherche annulée."_qs);
-  EXPECT_EQ(window->findChild<QListWidget*>("reponses")->count(), 0);
+  EXPECT_EQ(window->findChild<QListView*>("reponses")->model()->rowCount(), 0);
+}
+
+TEST_F(HostWindowTest, ALargeAnswerListReadsOnlyTheTitlesItShows) {
+  SelectFile file{"garantie", "", {}};
+  for (int i = 0; i < 200000; ++i) file.answers.push_back({i % 2 ? "VP" : "CO", i % 2 ? 7 : 6});
+  auto window = OpenWindow();
+  window->show();
+  window->ShowResult(file);
+  auto* answers = window->findChild<QListView*>("reponses");
+  QApplication::processEvents();  // laid out and painted
+  EXPECT_EQ(answers->model()->rowCount(), 200000);
+  const auto* model = window->findChild<AnswerListModel*>();
+  const int shown = answers->height() / answers->sizeHintForRow(0) + 2;
+  EXPECT_LE(model->TitlesRead(), shown);
+  EXPECT_GT(model->TitlesRead(), 0);
+  EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(),
+            u"Mots recherchés : garantie\n200000 réponses"_qs);
 }
 
 TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
@@ -127,7 +147,7 @@ TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
     auto window = OpenWindow();
     RunTool(*window, 0);
     EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(), c.shown);
-    EXPECT_EQ(window->findChild<QListWidget*>("reponses")->count(), 0);
+    EXPECT_EQ(window->findChild<QListView*>("reponses")->model()->rowCount(), 0);
   }
 }
 
