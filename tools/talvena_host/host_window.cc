@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QProcess>
@@ -26,6 +29,7 @@
 #include "engine/result_file.h"
 #include "tools/talvena_host/answer_list_model.h"
 #include "tools/talvena_host/article_browser.h"
+#include "tools/talvena_host/search_word_marks.h"
 #include "tools/talvena_host/tool_environment.h"
 
 namespace sorvane {
@@ -102,12 +106,58 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,
   tabs_->addTab(contents_, u"Sommaire"_qs);
 
   article_heading_ = new QLabel;
+  marks_label_ = new QLabel;
+  marks_label_->setObjectName(u"reperes"_qs);
   text_ = new QTextBrowser;
   text_->setObjectName(u"texte"_qs);
+  find_bar_ = new QWidget;
+  auto* find_layout = new QHBoxLayout(find_bar_);
+  find_layout->setContentsMargins(0, 0, 0, 0);
+  find_ = new QLineEdit;
+  find_->setObjectName(u"chercher"_qs);
+  find_->setPlaceholderText(
+      u"Chercher dans l'article (Entrée : suivant, Maj+Entrée : précédent)"_qs);
+  find_->setClearButtonEnabled(true);
+  find_status_ = new QLabel;
+  find_layout->addWidget(new QLabel(u"Chercher :"_qs));
+  find_layout->addWidget(find_, 1);
+  find_layout->addWidget(find_status_);
+  find_bar_->hide();
   auto* article_page = new QWidget;
   auto* article_layout = new QVBoxLayout(article_page);
   article_layout->addWidget(article_heading_);
+  article_layout->addWidget(marks_label_);
   article_layout->addWidget(text_);
+  article_layout->addWidget(find_bar_);
+
+  // F3 and Shift+F3 go through the search words in the article; Ctrl+F
+  // opens the line that finds any text in it.
+  auto* next_mark = new QAction(u"Mot recherché suivant"_qs, this);
+  next_mark->setShortcut(QKeySequence(Qt::Key_F3));
+  connect(next_mark, &QAction::triggered, this, [this] { MoveToMark(+1); });
+  auto* previous_mark = new QAction(u"Mot recherché précédent"_qs, this);
+  previous_mark->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  connect(previous_mark, &QAction::triggered, this, [this] { MoveToMark(-1); });
+  auto* open_find = new QAction(u"Chercher dans l'article"_qs, this);
+  open_find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(open_find, &QAction::triggered, this, [this] {
+    find_bar_->show();
+    find_->setFocus();
+    find_->selectAll();
+  });
+  auto* close_find = new QAction(this);
+  close_find->setShortcut(QKeySequence(Qt::Key_Escape));
+  close_find->setShortcutContext(Qt::WidgetShortcut);
+  find_->addAction(close_find);
+  connect(close_find, &QAction::triggered, this, [this] {
+    find_bar_->hide();
+    text_->setFocus();
+  });
+  addActions({next_mark, previous_mark, open_find});
+  connect(find_, &QLineEdit::textEdited, this, [this] { FindInArticle(kFromStart); });
+  connect(find_, &QLineEdit::returnPressed, this, [this] {
+    FindInArticle(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? kBackward : kForward);
+  });
 
   auto* splitter = new QSplitter;
   splitter->addWidget(tabs_);
@@ -119,11 +169,11 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;
             const SelectAnswer& answer = answer_model_->answers()[current.row()];
-            ShowArticle(answer.code, answer.number);
+            ShowArticle(answer.code, answer.number, true);
           });
   connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item != nullptr && item->data(0, kCodeRole).isValid()) {
-      ShowArticle(item->data(0, kCodeRole).toString(), item->data(0, kNumberRole).toInt());
+      ShowArticle(item->data(0, kCodeRole).toString(), item->data(0, kNumberRole).toInt(), false);
     }
   });
 
@@ -244,6 +294,8 @@ void HostWindow::ClearShown() {
   answer_model_->SetAnswers({});
   text_->clear();
   article_heading_->clear();
+  ClearMarks();
+  search_terms_.clear();
   tabs_->setCurrentIndex(0);
 }
 
@@ -268,6 +320,12 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
   terms_->setText(searched + u'\n' + count);
   // One line for the terminal, whatever the number of answers.
   Echo(searched + u" — "_qs + count);
+  search_terms_ = {result->first_term, result->second_term};
+  // The tool keeps its "Gestion des pluriels" in the shared settings (1
+  // unless changed); the state it had at the end of the search is the one
+  // its lookups last read.
+  store_.Flush();
+  plural_forms_ = store_.Read(u"METASEARCH"_qs, u"PLURIELS"_qs, u"1"_qs).trimmed() != u"0"_qs;
   answer_model_->SetAnswers(result->answers);
   if (n > 0)
     answers_->setCurrentIndex(answer_model_->index(0));  // the first answer's text, at once
@@ -281,7 +339,7 @@ QString HostWindow::TitleFor(const QString& code, int number) const {
   return u"(article absent de la bibliothèque)"_qs;
 }
 
-void HostWindow::ShowArticle(const QString& code, int number) {
+void HostWindow::ShowArticle(const QString& code, int number, bool mark_search_words) {
   article_heading_->setText(CategoryName(code) + u" — "_qs + code + u' ' +
                             ArticleNumberText(number));
   std::optional<QString> text;
@@ -293,6 +351,85 @@ void HostWindow::ShowArticle(const QString& code, int number) {
   QTextBlockFormat paragraph;
   paragraph.setBottomMargin(8);
   all.mergeBlockFormat(paragraph);
+  ClearMarks();
+  if (mark_search_words && text) MarkSearchWords();
+  if (find_bar_->isVisible() && !find_->text().isEmpty()) FindInArticle(kFromStart);
+}
+
+void HostWindow::ClearMarks() {
+  marks_.clear();
+  current_mark_ = -1;
+  text_->setExtraSelections({});
+  marks_label_->clear();
+}
+
+void HostWindow::MarkSearchWords() {
+  // From the text as shown: one position of the document for each
+  // character, a line end included.
+  marks_ = SearchWordSpans(text_->document()->toPlainText(), search_terms_, plural_forms_);
+  if (marks_.empty()) {
+    QStringList words = search_terms_;
+    words.removeAll(QString());
+    if (!words.isEmpty())
+      marks_label_->setText(u"Les mots recherchés ne sont pas dans le texte."_qs);
+    return;
+  }
+  current_mark_ = 0;
+  ShowMarks();
+}
+
+void HostWindow::MoveToMark(int step) {
+  if (marks_.empty()) return;
+  const int n = static_cast<int>(marks_.size());
+  current_mark_ = ((current_mark_ + step) % n + n) % n;  // round from the last to the first
+  ShowMarks();
+}
+
+void HostWindow::ShowMarks() {
+  QTextCharFormat other;
+  other.setBackground(QColor(255, 236, 130));
+  QTextCharFormat current;
+  current.setBackground(QColor(255, 160, 60));
+  current.setForeground(Qt::black);
+  QList<QTextEdit::ExtraSelection> selections;
+  for (int i = 0; i < static_cast<int>(marks_.size()); ++i) {
+    QTextCursor cursor(text_->document());
+    cursor.setPosition(marks_[i].start);
+    cursor.setPosition(marks_[i].start + marks_[i].length, QTextCursor::KeepAnchor);
+    selections.append({cursor, i == current_mark_ ? current : other});
+  }
+  text_->setExtraSelections(selections);
+  QTextCursor at(text_->document());
+  at.setPosition(marks_[current_mark_].start);
+  text_->setTextCursor(at);
+  text_->ensureCursorVisible();
+  marks_label_->setText(
+      u"Mot recherché %1 sur %2 (F3 : suivant, Maj+F3 : précédent)"_qs.arg(current_mark_ + 1)
+          .arg(marks_.size()));
+}
+
+void HostWindow::FindInArticle(FindDirection direction) {
+  const QString wanted = find_->text();
+  find_status_->clear();
+  if (wanted.isEmpty()) return;
+  QTextCursor from = text_->textCursor();
+  if (direction == kFromStart) from.setPosition(0);
+  QTextCursor found = text_->document()->find(
+      wanted, from,
+      direction == kBackward ? QTextDocument::FindBackward : QTextDocument::FindFlags());
+  if (found.isNull()) {  // round the end (or the beginning) once
+    QTextCursor edge(text_->document());
+    if (direction == kBackward) edge.movePosition(QTextCursor::End);
+    found = text_->document()->find(
+        wanted, edge,
+        direction == kBackward ? QTextDocument::FindBackward : QTextDocument::FindFlags());
+  }
+  if (found.isNull()) {
+    find_status_->setText(u"Introuvable"_qs);
+    return;
+  }
+  text_->setTextCursor(found);
+  text_->ensureCursorVisible();
 }
 
 }  // namespace sorvane

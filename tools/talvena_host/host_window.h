@@ -4,13 +4,21 @@
 // the result file and shows the search words and the answers, or that the
 // search was cancelled (no file), or that it failed (the tool ended with a
 // status other than 0 or crashed: its standard error says why); choosing an
-// answer, or an article of the contents tab, shows its displayed text.
+// answer, or an article of the contents tab, shows its displayed text. In
+// an answer's text the search words of the result file (lines 1 and 2) are
+// marked where the search matched them (search_word_marks.h, with the
+// plural forms when the tool's METASEARCH/PLURIELS is on), the first in
+// view.
 //
-// A slot from 1 to 9 is also Ctrl+slot (the tool of slot 3: Ctrl+3).
+// Keys: a slot from 1 to 9 is also Ctrl+slot (the tool of slot 3: Ctrl+3);
+// F3 and Shift+F3 bring the next and the previous marked word into view,
+// round the ends; Ctrl+F opens a line that finds any text in the article
+// (Enter next, Shift+Enter previous, Escape closes it).
 //
 // Object names for tests: "outils" (tool bar), "motsrecherches" (label of
-// the search words, or of the cancel or the failure), "reponses" (answer list), "sommaire"
-// (articles by category), "texte" (the article shown).
+// the search words, or of the cancel or the failure), "reponses" (answer
+// list), "sommaire" (articles by category), "texte" (the article shown),
+// "reperes" (the label of the marked words), "chercher" (the find line).
 #pragma once
 
 #include <QByteArray>
@@ -19,14 +27,17 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/settings_store.h"
 #include "base/status.h"
 #include "engine/article_library.h"
+#include "tools/talvena_host/search_word_marks.h"
 #include "tools/talvena_host/select_file.h"
 #include "tools/talvena_host/tool_slots.h"
 
 class QLabel;
+class QLineEdit;
 class QListView;
 class QTabWidget;
 class QTextBrowser;
@@ -73,7 +84,15 @@ class HostWindow : public QMainWindow {
   void ClearShown();
   static StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const HostFolders& folders);
   void ShowFailure(const QString& reason);
-  void ShowArticle(const QString& code, int number);
+  // The article's displayed text; with `mark_search_words`, the words of
+  // the last search marked in it and the first one brought into view.
+  void ShowArticle(const QString& code, int number, bool mark_search_words);
+  void ClearMarks();
+  void MarkSearchWords();
+  void MoveToMark(int step);  // +1 next, -1 previous, round the ends
+  void ShowMarks();
+  enum FindDirection { kFromStart, kForward, kBackward };
+  void FindInArticle(FindDirection direction);
   QString TitleFor(const QString& code, int number) const;
 
   HostFolders folders_;
@@ -90,7 +109,16 @@ class HostWindow : public QMainWindow {
   QListView* answers_;
   QTreeWidget* contents_;
   QLabel* article_heading_;
+  QLabel* marks_label_;
   QTextBrowser* text_;
+  QWidget* find_bar_;
+  QLineEdit* find_;
+  QLabel* find_status_;
+
+  QStringList search_terms_;  // lines 1 and 2 of the last result file
+  bool plural_forms_ = true;
+  std::vector<TextSpan> marks_;
+  int current_mark_ = -1;
 };
 
 }  // namespace sorvane

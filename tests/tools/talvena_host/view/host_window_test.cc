@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -127,6 +129,81 @@ TEST_F(HostWindowTest, ALargeAnswerListReadsOnlyTheTitlesItShows) {
   EXPECT_GT(model->TitlesRead(), 0);
   EXPECT_EQ(window->findChild<QLabel*>("motsrecherches")->text(),
             u"Mots recherchés : garantie\n200000 réponses"_qs);
+}
+
+TEST_F(HostWindowTest, TheSearchWordsAreMarkedInTheOpenedAnswer) {
+  LibraryRows rows;
+  rows.donnees->push_back({"CO", "000006", "Sans rapport\nRien."});
+  rows.donnees->push_back(
+      {"JP", "000008", u"Vice et garanties\nUn vice caché, la Garantie légale."_qs});
+  ASSERT_TRUE(WriteSqliteLibrary(dir_.filePath("library/talvena.dat"), rows).ok());
+  // Where the marks are: (start, length) in the displayed text.
+  using Spans = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* plurals;  // METASEARCH/PLURIELS as the tool left it
+    Spans marked;
+  } cases[] = {
+      {"1", {{0, 4}, {8, 9}, {21, 4}, {36, 8}}},  // garanties as a plural of garantie
+      {"0", {{0, 4}, {21, 4}, {36, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plurals);
+    store_.Write("METASEARCH", "PLURIELS", c.plurals);
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ShowResult(SelectFile{"garantie", "vice*", {{"CO", 6}, {"JP", 8}}});
+    auto* text = window->findChild<QTextBrowser*>("texte");
+    EXPECT_TRUE(text->extraSelections().isEmpty()) << "the first answer holds neither word";
+    EXPECT_EQ(window->findChild<QLabel*>("reperes")->text(),
+              u"Les mots recherchés ne sont pas dans le texte."_qs);
+
+    auto* answers = window->findChild<QListView*>("reponses");
+    answers->setCurrentIndex(answers->model()->index(1, 0));
+    Spans marked;
+    for (const QTextEdit::ExtraSelection& mark : text->extraSelections()) {
+      marked.push_back({mark.cursor.selectionStart(),
+                        mark.cursor.selectionEnd() - mark.cursor.selectionStart()});
+    }
+    EXPECT_EQ(marked, c.marked);
+
+    // The first in view, then F3 and Shift+F3 round the ends.
+    const int last = c.marked.back().first;
+    const std::pair<Qt::KeyboardModifiers, int> steps[] = {{Qt::NoModifier, c.marked[1].first},
+                                                           {Qt::ShiftModifier, 0},
+                                                           {Qt::ShiftModifier, last},
+                                                           {Qt::NoModifier, 0}};
+    EXPECT_EQ(text->textCursor().position(), 0);
+    for (const auto& [modifiers, position] : steps) {
+      QTest::keyClick(window.get(), Qt::Key_F3, modifiers);
+      EXPECT_EQ(text->textCursor().position(), position);
+    }
+  }
+}
+
+TEST_F(HostWindowTest, CtrlFFindsAnyTextInTheArticle) {
+  auto window = OpenWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->ShowResult(SelectFile{"", "", {{"CO", 6}}});  // "La garantie des vices cachés\nTexte."
+  QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+  auto* find = window->findChild<QLineEdit*>("chercher");
+  ASSERT_TRUE(find->isVisible());
+  auto* text = window->findChild<QTextBrowser*>("texte");
+  QTest::keyClicks(find, "VICES c");  // case does not matter
+  EXPECT_EQ(text->textCursor().selectionStart(), 16);
+  EXPECT_EQ(text->textCursor().selectedText(), "vices c");
+  find->clear();
+  QTest::keyClicks(find, "e");
+  const int first = text->textCursor().selectionStart();
+  QTest::keyClick(find, Qt::Key_Return);
+  EXPECT_GT(text->textCursor().selectionStart(), first);
+  QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(text->textCursor().selectionStart(), first);
+  QTest::keyClicks(find, "zzz");
+  EXPECT_EQ(text->textCursor().selectionStart(), first);  // nothing found: stays
+  QTest::keyClick(find, Qt::Key_Escape);
+  EXPECT_FALSE(find->isVisible());
 }
 
 TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
