@@ -160,6 +160,11 @@ TEST_F(HostEndToEndTest, InstallThenSearchFromTheHost) {
                          .arg(words.join(", "))
                          .arg(lines.size() - 3));
 
+  // The host and the tool worked on one store of the library.
+  EXPECT_EQ(QDir(PathOf("cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"sorvane"});
+  EXPECT_EQ(QDir(PathOf("cache/sorvane")).entryList({"library-*"}).size(), 1);
+
   ASSERT_NO_FATAL_FAILURE(FocusWindow("poste d'essai"));
   XDoTool({"key", "ctrl+q"});
   EXPECT_TRUE(host_.waitForFinished(kWaitMs));
