@@ -54,6 +54,7 @@ HostBench& Bench() {
     made->window =
         std::make_unique<HostWindow>(HostFolders{made->dir.path(), made->dir.path()}, made->store,
                                      StatusOr<std::unique_ptr<ArticleLibrary>>(std::move(library)));
+    made->window->set_terminal_echo(false);
     made->window->resize(980, 640);
     made->window->show();
     QApplication::processEvents();

@@ -38,13 +38,6 @@ namespace {
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kNumberRole = Qt::UserRole + 1;
 
-// What the window shows also goes to standard output, for whoever started
-// the host from a terminal (and for scripts that check it).
-void Echo(const QString& line) {
-  QTextStream out(stdout);
-  out << line << Qt::endl;
-}
-
 // Why a tool that did not end normally failed: what it wrote on standard
 // error, or else how it ended.
 QString FailureReason(const QByteArray& tool_errors, int exit_code, QProcess::ExitStatus status) {
@@ -281,6 +274,12 @@ void HostWindow::OnToolFinished(int exit_code, QProcess::ExitStatus status) {
     ShowFailure(FailureReason(tool_errors_, exit_code, status));
   }
   emit ToolEnded();
+}
+
+void HostWindow::Echo(const QString& line) const {
+  if (!echo_) return;
+  QTextStream out(stdout);
+  out << line << Qt::endl;
 }
 
 void HostWindow::ShowFailure(const QString& reason) {

@@ -64,6 +64,11 @@ class HostWindow : public QMainWindow {
              StatusOr<std::unique_ptr<ArticleLibrary>> library, QWidget* parent = nullptr);
   ~HostWindow() override;
 
+  // What the window says of a tool's end also goes to standard output, one
+  // line, for whoever started the host from a terminal (and for scripts
+  // that check it); off for a window driven by a benchmark.
+  void set_terminal_echo(bool echo) { echo_ = echo; }
+
   // True while a tool started from the tool bar runs.
   bool ToolRunning() const { return process_ != nullptr; }
 
@@ -84,6 +89,7 @@ class HostWindow : public QMainWindow {
   void ClearShown();
   static StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const HostFolders& folders);
   void ShowFailure(const QString& reason);
+  void Echo(const QString& line) const;
   // The article's displayed text; with `mark_search_words`, the words of
   // the last search marked in it and the first one brought into view.
   void ShowArticle(const QString& code, int number, bool mark_search_words);
@@ -100,6 +106,7 @@ class HostWindow : public QMainWindow {
   std::unique_ptr<ArticleLibrary> library_;
   QString library_error_;
   QProcess* process_ = nullptr;
+  bool echo_ = true;
   QByteArray tool_errors_;  // the running tool's standard error so far
 
   QToolBar* tools_;
