@@ -19,7 +19,7 @@
 #include <QTextCursor>
 #include <QTextStream>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <map>
@@ -29,14 +29,12 @@
 #include "engine/result_file.h"
 #include "tools/talvena_host/answer_list_model.h"
 #include "tools/talvena_host/article_browser.h"
+#include "tools/talvena_host/contents_model.h"
 #include "tools/talvena_host/search_word_marks.h"
 #include "tools/talvena_host/tool_environment.h"
 
 namespace sorvane {
 namespace {
-
-constexpr int kCodeRole = Qt::UserRole;
-constexpr int kNumberRole = Qt::UserRole + 1;
 
 // Why a tool that did not end normally failed: what it wrote on standard
 // error, or else how it ended.
@@ -90,9 +88,12 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,
   results_layout->addWidget(terms_);
   results_layout->addWidget(answers_);
 
-  contents_ = new QTreeWidget;
+  contents_ = new QTreeView;
   contents_->setObjectName(u"sommaire"_qs);
   contents_->setHeaderHidden(true);
+  contents_->setUniformRowHeights(true);  // no row is asked for its size unseen
+  contents_->setTextElideMode(Qt::ElideRight);
+  contents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   tabs_ = new QTabWidget;
   tabs_->addTab(results_page, u"Résultats"_qs);
@@ -164,11 +165,6 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,
             const SelectAnswer& answer = answer_model_->answers()[current.row()];
             ShowArticle(answer.code, answer.number, true);
           });
-  connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (item != nullptr && item->data(0, kCodeRole).isValid()) {
-      ShowArticle(item->data(0, kCodeRole).toString(), item->data(0, kNumberRole).toInt(), false);
-    }
-  });
 
   const QString library_path = QDir(folders_.library).filePath(u"talvena.dat"_qs);
   if (library.ok()) {
@@ -205,24 +201,17 @@ void HostWindow::BuildToolBar() {
 }
 
 void HostWindow::FillContents() {
-  contents_->clear();
-  if (!library_) return;
-  std::map<int, QTreeWidgetItem*> categories;
-  for (const ArticleEntry& entry : ListArticles(*library_)) {
-    const int k = CategoryIndexOfCode(entry.code);
-    QTreeWidgetItem*& category = categories[k];
-    if (category == nullptr) {
-      category = new QTreeWidgetItem(contents_, {k == 0 ? entry.code : CategoryName(entry.code)});
-    }
-    auto* item = new QTreeWidgetItem(
-        category, {ArticleNumberText(entry.number) + QStringLiteral("  ") + entry.title});
-    item->setData(0, kCodeRole, entry.code);
-    item->setData(0, kNumberRole, entry.number);
-  }
-  for (auto& [k, category] : categories) {
-    category->setText(0, category->text(0) + QStringLiteral(" (") +
-                             QString::number(category->childCount()) + u')');
-  }
+  std::vector<ArticleEntry> articles;
+  if (library_) articles = ListArticles(*library_);
+  auto* model = new ContentsModel(
+      articles, [this](const QString& code, int number) { return TitleFor(code, number); }, this);
+  contents_->setModel(model);
+  connect(contents_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, model](const QModelIndex& current) {
+            if (const std::optional<SelectAnswer> article = model->ArticleAt(current)) {
+              ShowArticle(article->code, article->number, false);
+            }
+          });
 }
 
 void HostWindow::StartTool(const ToolSlot& slot) {
@@ -333,7 +322,7 @@ void HostWindow::ShowResult(const std::optional<SelectFile>& result) {
 
 QString HostWindow::TitleFor(const QString& code, int number) const {
   if (library_) {
-    if (auto text = ArticleText(*library_, code, number)) return TitleOf(*text);
+    if (auto title = ArticleTitle(*library_, code, number)) return *title;
   }
   return u"(article absent de la bibliothèque)"_qs;
 }

@@ -42,7 +42,7 @@ class QListView;
 class QTabWidget;
 class QTextBrowser;
 class QToolBar;
-class QTreeWidget;
+class QTreeView;
 
 namespace sorvane {
 
@@ -114,7 +114,7 @@ class HostWindow : public QMainWindow {
   QLabel* terms_;
   AnswerListModel* answer_model_;
   QListView* answers_;
-  QTreeWidget* contents_;
+  QTreeView* contents_;
   QLabel* article_heading_;
   QLabel* marks_label_;
   QTextBrowser* text_;

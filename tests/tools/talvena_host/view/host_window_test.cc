@@ -9,15 +9,17 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "database/article_database.h"
 #include "engine/result_file.h"
 #include "tools/talvena_host/answer_list_model.h"
+#include "tools/talvena_host/contents_model.h"
 
 namespace sorvane {
 namespace {
@@ -239,13 +241,40 @@ TEST_F(HostWindowTest, ToolThatCannotStart) {
 
 TEST_F(HostWindowTest, ContentsListTheArticlesByCategory) {
   auto window = OpenWindow();
-  auto* contents = window->findChild<QTreeWidget*>("sommaire");
-  ASSERT_EQ(contents->topLevelItemCount(), 2);
-  EXPECT_EQ(contents->topLevelItem(0)->text(0), u"Textes français (1)"_qs);
-  EXPECT_EQ(contents->topLevelItem(1)->text(0), "Vie pratique (1)");
-  contents->setCurrentItem(contents->topLevelItem(0)->child(0));
+  window->show();
+  auto* contents = window->findChild<QTreeView*>("sommaire");
+  const QAbstractItemModel& tree = *contents->model();
+  ASSERT_EQ(tree.rowCount(), 2);
+  EXPECT_EQ(tree.index(0, 0).data(), u"Textes français (1)"_qs);
+  EXPECT_EQ(tree.index(1, 0).data(), "Vie pratique (1)");
+  const QModelIndex article = tree.index(0, 0, tree.index(0, 0));
+  EXPECT_EQ(tree.rowCount(tree.index(0, 0)), 1);
+  EXPECT_EQ(tree.rowCount(article), 0);
+  EXPECT_EQ(tree.parent(article), tree.index(0, 0));
+  EXPECT_EQ(article.data(), u"000006  La garantie des vices cachés"_qs);
+  contents->setCurrentIndex(article);
   EXPECT_EQ(window->findChild<QTextBrowser*>("texte")->toPlainText(),
             u"La garantie des vices cachés\nTexte."_qs);
+}
+
+TEST_F(HostWindowTest, ContentsOfALargeLibraryReadOnlyTheTitlesShown) {
+  LibraryRows rows;
+  for (int i = 1; i <= 20000; ++i) {
+    rows.donnees->push_back({i % 2 ? "CO" : "VP", QString::number(i).rightJustified(6, '0'),
+                             "Article " + QString::number(i) + "\nTexte."});
+  }
+  auto window = std::make_unique<HostWindow>(
+      HostFolders{dir_.filePath("host"), dir_.filePath("library")}, store_,
+      StatusOr<std::unique_ptr<ArticleLibrary>>(OpenLibraryFromRows(rows)));
+  window->show();
+  window->findChild<QTabWidget*>()->setCurrentIndex(1);
+  auto* contents = window->findChild<QTreeView*>("sommaire");
+  contents->expandAll();
+  QApplication::processEvents();  // laid out and painted
+  const auto* model = window->findChild<ContentsModel*>();
+  EXPECT_EQ(contents->model()->rowCount(contents->model()->index(0, 0)), 10000);
+  EXPECT_GT(model->TitlesRead(), 0);
+  EXPECT_LE(model->TitlesRead(), contents->height() / contents->sizeHintForRow(0) + 2);
 }
 
 }  // namespace
