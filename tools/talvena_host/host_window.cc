@@ -22,7 +22,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <map>
 
 #include "database/article_database.h"
 #include "engine/article_key.h"
