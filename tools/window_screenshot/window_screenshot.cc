@@ -104,6 +104,7 @@ bool HostAnswers(const QString& library_path, const QDir& out, const QString& su
   settings.Write("TOOLS", "INFO-BULLE3", QStringLiteral("Recherche avancée"));
   sorvane::HostWindow host({config.filePath("host"), QFileInfo(library_path).path()}, settings,
                            sorvane::OpenArticleDatabase(library_path, {config.filePath("cache")}));
+  host.set_terminal_echo(false);
   host.resize(980, 640);
   host.show();
   host.ShowResult(sorvane::ReadSelectFile(select_path));
