@@ -14,6 +14,7 @@
 #include "engine/run_control.h"
 #include "base/settings_store.h"
 #include "window/build_progress.h"
+#include "base/toolkit_messages.h"
 
 int main(int /*argc*/, char** argv) {
   using namespace sorvane;
@@ -21,6 +22,7 @@ int main(int /*argc*/, char** argv) {
   // options of its own from the arguments.
   int toolkit_argc = 1;
   char* toolkit_argv[] = {argv[0], nullptr};
+  sorvane::DropUnactionableToolkitMessages();
   QApplication application(toolkit_argc, toolkit_argv);
 
   IniSettingsStore settings(TalvenaSettingsPath());

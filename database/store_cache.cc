@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -180,11 +179,10 @@ QString FolderOrDefault(const QString& cache_folder) {
 }  // namespace
 
 QString DefaultCacheFolder() {
-  if (QCoreApplication::applicationName().isEmpty()) {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/sorvane");
-  }
-  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  // One folder whatever the program: the tool, the host and sorvane-query
+  // share the store of a library.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+         QStringLiteral("/sorvane");
 }
 
 StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(

@@ -27,7 +27,8 @@
 
 namespace sorvane {
 
-// The user's cache folder for working stores.
+// The user's cache folder for working stores, $XDG_CACHE_HOME/sorvane
+// (~/.cache/sorvane), the same for every program that opens a library.
 QString DefaultCacheFolder();
 
 // The store of `source_path`, built with `read` when it is missing or stale.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `make run`: builds, then starts the host stand-in on the sample library
+# `make run`: builds the programs it runs, then starts the host stand-in on the sample library
 # with the tool in its tool bar, as a newcomer would use it.
 #
 # The run keeps a world of its own under build/run/: the settings
@@ -28,8 +28,12 @@ say() { echo "run: $*"; }
 mkdir -p "$world"
 log=$world/build.log
 say "building into ${build#"$root"/}/ (log: ${log#"$root"/})"
+# Only what the run starts: the tool, the host, the sample library and its
+# builder, and sorvane-query for the README's commands; the tests and the
+# benchmarks are left to `make test` and `make bench`.
+targets=(sorvane talvena-host sorvane-build-library sample_library sorvane_query)
 if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$build" -j "$jobs" -- --no-print-directory; } >"$log" 2>&1; then
+       cmake --build "$build" -j "$jobs" --target "${targets[@]}" -- --no-print-directory; } >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -20 >&2 || true
   say "the build failed; the whole output is in ${log#"$root"/}." >&2
   exit 1

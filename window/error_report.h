@@ -16,7 +16,8 @@ class ErrorReport {
   virtual void ShowRunTimeError(const QString& message) = 0;
 };
 
-// A modal error message box with an OK button over `parent`.
+// A modal error message box with an OK button over `parent`; the message
+// also goes to standard error.
 class MessageBoxErrorReport : public ErrorReport {
  public:
   explicit MessageBoxErrorReport(QWidget* parent) : parent_(parent) {}

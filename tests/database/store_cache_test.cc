@@ -12,9 +12,11 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdio>
 #include <functional>
 
@@ -432,8 +434,15 @@ TEST(BuildWorkingStoreTest, ASourceFailureBlamesTheStoreOnlyForARowItRefused) {
   }
 }
 
-TEST(DefaultCacheFolderTest, UnderTheUsersCacheFolder) {
-  EXPECT_TRUE(DefaultCacheFolder().endsWith(QStringLiteral("/sorvane")));
+TEST(DefaultCacheFolderTest, OneFolderUnderTheUsersCacheFolderForEveryProgram) {
+  const QString before = QCoreApplication::applicationName();
+  for (const char* program : {"", "sorvane", "talvena-host"}) {
+    QCoreApplication::setApplicationName(program);
+    EXPECT_EQ(DefaultCacheFolder(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/sorvane")
+        << program;
+  }
+  QCoreApplication::setApplicationName(before);
 }
 
 }  // namespace

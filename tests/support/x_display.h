@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 
 namespace sorvane::testing {
 
@@ -64,7 +65,12 @@ inline QString WaitForWindow(const QProcessEnvironment& env, const QString& patt
     QProcess search;
     search.setProcessEnvironment(env);
     search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
-    search.waitForFinished(int(deadline.remainingTime()));
+    // A search can hang on a busy display: it is given a few seconds, then
+    // ended and tried again.
+    if (!search.waitForFinished(int(std::min<qint64>(3000, deadline.remainingTime())))) {
+      search.kill();
+      search.waitForFinished();
+    }
     const QString window =
         QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
     if (!window.isEmpty() || deadline.hasExpired()) return window;

@@ -22,8 +22,7 @@ std::vector<ArticleEntry> ListArticles(ArticleLibrary& library) {
     bool numeric = false;
     const int number = donnees.Text(kNumart).trimmed().toInt(&numeric);
     if (!numeric) continue;
-    entries.push_back({donnees.Text(kReference), number,
-                       TitleOf(RtfDisplayedText(QStringView(donnees.Text(kContenu))))});
+    entries.push_back({donnees.Text(kReference), number});
   }
   return entries;
 }
@@ -36,6 +35,12 @@ std::optional<QString> ArticleText(ArticleLibrary& library, const QString& code,
   return RtfDisplayedText(QStringView(donnees.Text(kContenu)));
 }
 
+std::optional<QString> ArticleTitle(ArticleLibrary& library, const QString& code, int number) {
+  const std::optional<QString> text = ArticleText(library, code, number);
+  if (!text) return std::nullopt;
+  return TitleOf(*text);
+}
+
 QString TitleOf(const QString& displayed_text) {
   for (const QString& line : displayed_text.split(u'\n')) {
     if (!line.trimmed().isEmpty()) return line.trimmed();
@@ -45,10 +50,9 @@ QString TitleOf(const QString& displayed_text) {
 
 QString CategoryName(const QString& code) {
   static const QStringList names = {
-      u"Textes français"_qs, u"Textes européens"_qs, u"Jurisprudences"_qs,
-      u"Clauses abusives"_qs, u"Juridictions"_qs,      u"Procédures"_qs,
-      u"Lettres type"_qs,     u"Adresses"_qs,          u"Glossaire"_qs,
-      u"Vie pratique"_qs,     u"Divers"_qs};
+      u"Textes français"_qs, u"Textes européens"_qs, u"Jurisprudences"_qs, u"Clauses abusives"_qs,
+      u"Juridictions"_qs,    u"Procédures"_qs,       u"Lettres type"_qs,   u"Adresses"_qs,
+      u"Glossaire"_qs,       u"Vie pratique"_qs,     u"Divers"_qs};
   const int k = CategoryIndexOfCode(code);
   return k == 0 ? QString() : names[k - 1];
 }

@@ -1,6 +1,6 @@
-// What the host shows of its library: the articles by category, with the
-// first line of each article's displayed text as its title, and the
-// displayed text of one article (its RTF contents read as a reader sees it).
+// What the host shows of its library: the articles by category, the first
+// line of an article's displayed text as its title, and the displayed text
+// of one article (its RTF contents read as a reader sees it).
 #pragma once
 
 #include <QString>
@@ -14,15 +14,18 @@ namespace sorvane {
 struct ArticleEntry {
   QString code;  // "CO"
   int number;
-  QString title;
 };
 
-// Every article of données, by category code then number.
+// Every article of données, by category code then number; no text is read.
 std::vector<ArticleEntry> ListArticles(ArticleLibrary& library);
 
 // The displayed text of article `number` of category `code`, or nothing
 // when the library has no such article.
 std::optional<QString> ArticleText(ArticleLibrary& library, const QString& code, int number);
+
+// The title of article `number` of category `code`: TitleOf its displayed
+// text; nothing when the library has no such article.
+std::optional<QString> ArticleTitle(ArticleLibrary& library, const QString& code, int number);
 
 // The first non-blank line of a displayed text, trimmed.
 QString TitleOf(const QString& displayed_text);

@@ -12,8 +12,10 @@
 #include "base/settings_store.h"
 #include "tools/talvena_host/host_setup.h"
 #include "tools/talvena_host/host_window.h"
+#include "base/toolkit_messages.h"
 
 int main(int argc, char** argv) {
+  sorvane::DropUnactionableToolkitMessages();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("talvena-host"));
 

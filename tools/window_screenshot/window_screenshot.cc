@@ -3,15 +3,18 @@
 //   window_screenshot OUT_DIR [SUFFIX [LIBRARY]]
 // writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png;
 // with a LIBRARY (a talvena.dat), also OUT_DIR/window-explanation SUFFIX.png:
-// a line typed on that library, with its explanation under it, and
+// a line typed on that library, with its explanation under it,
 // OUT_DIR/window-explanation-keyboard SUFFIX.png: the same row with a term in
-// the keyboard's focus.
+// the keyboard's focus, and OUT_DIR/newcomer-host-answers SUFFIX.png: the host stand-in with the
+// answers of garantie vice* on that library, the first one open, its search
+// words marked.
 // Run it under QT_QPA_PLATFORM=offscreen (or Xvfb); QT_SCALE_FACTOR=2 gives
 // the high-DPI rendering.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,8 +25,14 @@
 
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "base/toolkit_messages.h"
 #include "database/article_database.h"
+#include "engine/headless_search_window.h"
 #include "engine/run_control.h"
+#include "engine/search_command.h"
+#include "tools/talvena_host/host_setup.h"
+#include "tools/talvena_host/host_window.h"
+#include "tools/talvena_host/select_file.h"
 #include "window/frm_sorvane.h"
 
 namespace {
@@ -73,9 +82,42 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
   return Save(window, out.filePath("window-explanation-keyboard" + suffix + ".png"));
 }
 
+// The host with the answers of a search on `library_path`, as the tool
+// leaves them.
+bool HostAnswers(const QString& library_path, const QDir& out, const QString& suffix) {
+  QTemporaryDir config;
+  const QString select_path = config.filePath("select.tmp");
+  {
+    auto library = sorvane::OpenArticleDatabase(library_path, {config.filePath("cache")});
+    if (!library.ok()) return false;
+    sorvane::HeadlessSearchWindow search;
+    search.set_criteria(QStringLiteral("garantie vice*"));
+    sorvane::RunControl run;
+    sorvane::SearchCommand(*library.value(), search, run, select_path).Run();
+  }
+  sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
+  // The host's shipped tool bar, with the tool installed in slot 3.
+  if (!sorvane::PrepareHostFolder(config.filePath("host")).ok()) return false;
+  settings.Write("TOOLS", "COMMANDE3", "sorvane.exe");
+  settings.Write("TOOLS", "CHEMIN3", "outils\\");
+  settings.Write("TOOLS", "PARAM3", "SELECT");
+  settings.Write("TOOLS", "INFO-BULLE3", QStringLiteral("Recherche avancée"));
+  sorvane::HostWindow host({config.filePath("host"), QFileInfo(library_path).path()}, settings,
+                           sorvane::OpenArticleDatabase(library_path, {config.filePath("cache")}));
+  host.set_terminal_echo(false);
+  host.resize(980, 640);
+  host.show();
+  host.ShowResult(sorvane::ReadSelectFile(select_path));
+  QEventLoop loop;
+  QTimer::singleShot(200, &loop, &QEventLoop::quit);
+  loop.exec();
+  return Save(host, out.filePath("newcomer-host-answers" + suffix + ".png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  sorvane::DropUnactionableToolkitMessages();
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_screenshot OUT_DIR [SUFFIX]\n");
@@ -101,6 +143,9 @@ int main(int argc, char** argv) {
   bool ok = Save(window, out.filePath("window-criteria" + suffix + ".png"));
   tabs->setCurrentIndex(1);
   ok = Save(window, out.filePath("window-help" + suffix + ".png")) && ok;
-  if (argc > 3) ok = Explanation(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
+  if (argc > 3) {
+    ok = Explanation(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
+    ok = HostAnswers(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -40,7 +40,8 @@ TEST(SampleLibrary, HoldsEveryArticleFileWithItsTitle) {
   std::map<std::pair<QString, int>, QString> listed;
   std::set<QString> codes;
   for (const ArticleEntry& entry : ListArticles(*library.value())) {
-    listed[{entry.code, entry.number}] = entry.title;
+    listed[{entry.code, entry.number}] =
+        ArticleTitle(*library.value(), entry.code, entry.number).value_or(QString());
     codes.insert(entry.code);
   }
   EXPECT_EQ(listed, files);

@@ -11,22 +11,24 @@ LibraryRows SmallLibrary() {
   LibraryRows rows;
   // Stored out of order: the listing follows the index.
   rows.donnees->push_back({"VP", "000007", "{\\rtf1\\ansi Un colis perdu\\par Le vendeur.}"});
-  rows.donnees->push_back({"CO", "000012", "{\\rtf1\\ansi\\ansicpg1252 \\par  Le d\\'e9lai\\par x}"});
+  rows.donnees->push_back(
+      {"CO", "000012", "{\\rtf1\\ansi\\ansicpg1252 \\par  Le d\\'e9lai\\par x}"});
   rows.donnees->push_back({"CO", "000002", "Texte brut\nsuite"});
   return rows;
 }
 
-TEST(ListArticles, ByCategoryAndNumberWithTheFirstDisplayedLine) {
+TEST(ListArticles, ByCategoryAndNumberWithTheFirstDisplayedLineAsTitle) {
   auto library = OpenLibraryFromRows(SmallLibrary());
   const auto entries = ListArticles(*library);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].code, "CO");
   EXPECT_EQ(entries[0].number, 2);
-  EXPECT_EQ(entries[0].title, "Texte brut");
   EXPECT_EQ(entries[1].number, 12);
-  EXPECT_EQ(entries[1].title, u"Le délai"_qs);  // blank first line skipped
   EXPECT_EQ(entries[2].code, "VP");
-  EXPECT_EQ(entries[2].title, "Un colis perdu");
+  EXPECT_EQ(ArticleTitle(*library, "CO", 2), "Texte brut");
+  EXPECT_EQ(ArticleTitle(*library, "CO", 12), u"Le délai"_qs);  // blank first line skipped
+  EXPECT_EQ(ArticleTitle(*library, "VP", 7), "Un colis perdu");
+  EXPECT_FALSE(ArticleTitle(*library, "VP", 8).has_value());
 }
 
 TEST(ArticleText, DisplayedTextOrNothing) {
