@@ -160,8 +160,11 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
         bytes += how == 1 ? QByteArray("\xff\xff\xff\xff\x7f") : QByteArray("\x80");
       }
     } else {
-      // Keys of another category, or half a key.
-      if (how == 1 && bytes.size() >= 8) {
+      // Keys of another category, or half a key. A walk of the whole table
+      // holds keys of every category: a key moved to another one there is
+      // still a valid walk (of another library), so it gets half a key.
+      const bool one_category = row.name.startsWith(u"category");
+      if (how == 1 && one_category && bytes.size() >= 8) {
         bytes[0] = bytes[0] == 'K' ? 'A' : char(bytes[0] + 1);
       } else {
         bytes += QByteArray("\x41\0", 2);
