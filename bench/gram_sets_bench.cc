@@ -180,7 +180,7 @@ void ReportSizes() {
 }
 
 template <std::vector<std::uint32_t> (*Candidates)(const std::vector<size_t>&)>
-void PhraseCandidates(benchmark::State& state) {
+void GramSetCandidates(benchmark::State& state) {
   const GramLists& lists = Lists();
   size_t at = 0;
   for (auto _ : state) {
@@ -223,11 +223,11 @@ int main(int argc, char** argv) {
   sorvane::kArticleCount = sorvane::TakeArticlesOption(argc, argv, sorvane::kArticleCount);
   benchmark::Initialize(&argc, argv);
   sorvane::ReportSizes();
-  using sorvane::PhraseCandidates;
+  using sorvane::GramSetCandidates;
   benchmark::RegisterBenchmark("phrase_candidates/sorted_lists",
-                               PhraseCandidates<sorvane::SortedCandidates>);
+                               GramSetCandidates<sorvane::SortedCandidates>);
   benchmark::RegisterBenchmark("phrase_candidates/bitmaps",
-                               PhraseCandidates<sorvane::RoaringCandidates>);
+                               GramSetCandidates<sorvane::RoaringCandidates>);
   benchmark::RegisterBenchmark("write_all_lists/sorted_lists", sorvane::WriteSortedLists)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("write_all_lists/bitmaps", sorvane::WriteBitmaps)

@@ -74,13 +74,17 @@ void ArticlePreparer::Run() {
     StoredText stored = EncodeStoredText(contenu);
     IndexedText text = IndexedTextOf(contenu);
     std::vector<std::uint32_t> grams;
+    TextTokens tokens;
     if (text.wide) {
       distinct.Of(QStringView(text.units), grams);
+      tokens = TextTokensOf(QStringView(text.units));
     } else {
       distinct.Of(QByteArrayView(text.narrow), grams);
+      tokens = TextTokensOf(QByteArrayView(text.narrow));
     }
     lock.lock();
     slot.article.grams = std::move(grams);
+    slot.article.tokens = std::move(tokens);
     slot.article.contenu = std::move(stored);
     slot.article.text = std::move(text);
     slot.ready = true;

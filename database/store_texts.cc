@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
+#include "database/phrase_positions.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
+#include "text/phrase_runs.h"
 #include "base/run_time_error.h"
 #include "text/text_grams.h"
 
@@ -20,6 +23,10 @@ constexpr double kLeastUsefulShrink = 0.05;
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
+// Reading a text costs about as much as decoding this many bytes of
+// position lists: the positions of a phrase are read when their lists
+// cost less than the texts ahead, which an exact answer spares.
+constexpr double kListBytesPerText = 4096;
 // The entries after the last ref found that are searched first.
 constexpr std::ptrdiff_t kNearEntries = 16;
 
@@ -33,6 +40,7 @@ void StoreTexts::Close() {
   gram_size_.Finalize();
   gram_ids_.Finalize();
   walk_.Finalize();
+  position_list_.Finalize();
 }
 
 SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sql) {
@@ -128,7 +136,84 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   return text;
 }
 
-std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, double texts_ahead) {
+void StoreTexts::Damaged(const QString& what) {
+  throw RunTimeError(QStringLiteral("Index des textes endommagé : %1").arg(what));
+}
+
+std::uint32_t StoreTexts::LargestId() {
+  if (!largest_id_) {
+    SqliteStatement read;
+    if (!read.Prepare(db_->get(), "SELECT max(id) FROM textes").ok() || read.Step() != SQLITE_ROW) {
+      throw RunTimeError(db_->ErrorMessage());
+    }
+    largest_id_ = std::uint32_t(std::max<std::int64_t>(read.Int(0), 0));
+  }
+  return *largest_id_;
+}
+
+const WordVocabulary& StoreTexts::Vocabulary() {
+  if (!vocabulary_) {
+    SqliteStatement read;
+    if (!read.Prepare(db_->get(), "SELECT name, bytes FROM vocabulary").ok()) {
+      throw RunTimeError(db_->ErrorMessage());
+    }
+    std::map<QString, QByteArray> blobs;
+    int rc;
+    while ((rc = read.Step()) == SQLITE_ROW) {
+      const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
+      const int name_size = sqlite3_column_bytes16(read.get(), 0);
+      QByteArray bytes = read.BlobView(1);
+      bytes.detach();
+      blobs[QString::fromUtf16(name, name_size / 2)] = std::move(bytes);
+    }
+    if (rc != SQLITE_DONE) throw RunTimeError(db_->ErrorMessage());
+    // Each size is checked against its list when the list is read.
+    vocabulary_ = WordVocabulary::Decode(blobs[u"words"_qs], blobs[u"by_end"_qs],
+                                         blobs[u"sizes"_qs], 0x7FFFFFFFu);
+    if (!vocabulary_) Damaged(QStringLiteral("vocabulary"));
+  }
+  return *vocabulary_;
+}
+
+std::optional<PhraseCandidates> StoreTexts::Candidates(QStringView folded_phrase,
+                                                       double texts_ahead) {
+  if (std::optional<PhraseCandidates> found = PositionCandidates(folded_phrase, texts_ahead)) {
+    return found;
+  }
+  return GramCandidates(folded_phrase, texts_ahead);
+}
+
+std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folded_phrase,
+                                                               double texts_ahead) {
+  const PhraseRuns runs = RunsOfPhrase(folded_phrase);
+  if (runs.runs.empty()) return std::nullopt;
+  const WordVocabulary& vocabulary = Vocabulary();
+  const std::uint32_t largest_id = LargestId();
+  Refs();
+  SqliteStatement& read = Prepared(position_list_, "SELECT list FROM positions WHERE id = ?1");
+  QByteArray bytes;
+  const auto list = [&](std::uint32_t rank) -> QByteArrayView {
+    read.Reset();
+    read.BindInt(1, rank);
+    if (read.Step() != SQLITE_ROW) Damaged(QStringLiteral("positions"));
+    bytes = read.BlobView(0);
+    if (bytes.size() != qsizetype(vocabulary.list_size(rank))) Damaged(QStringLiteral("positions"));
+    return bytes;
+  };
+  const std::optional<PositionAnswer> answer =
+      FindByPositions(runs, vocabulary, largest_id, kListBytesPerText * texts_ahead, list,
+                      [this] { Damaged(QStringLiteral("positions")); });
+  read.Reset();
+  if (!answer) return std::nullopt;
+  PhraseCandidates candidates{ArticleSet(ref_count_), answer->exact};
+  for (std::uint32_t id : answer->ids) {
+    if (id < ref_count_) candidates.refs.Insert(id);
+  }
+  return candidates;
+}
+
+std::optional<PhraseCandidates> StoreTexts::GramCandidates(QStringView folded_phrase,
+                                                           double texts_ahead) {
   if (folded_phrase.size() < kGramLength) return std::nullopt;
   std::vector<std::uint32_t> grams;
   ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
@@ -143,7 +228,7 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
   for (std::uint32_t gram : grams) {
     size.Reset();
     size.BindInt(1, gram);
-    if (size.Step() != SQLITE_ROW) return ArticleSet(ref_count_);
+    if (size.Step() != SQLITE_ROW) return PhraseCandidates{ArticleSet(ref_count_), true};
     sizes.push_back({size.Int(0), gram});
   }
   size.Reset();
@@ -179,9 +264,9 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
     if (candidates.empty()) break;
   }
   read.Reset();
-  ArticleSet set(ref_count_);
+  PhraseCandidates set{ArticleSet(ref_count_), false};
   for (std::uint32_t id : candidates) {
-    if (id < ref_count_) set.Insert(id);
+    if (id < ref_count_) set.refs.Insert(id);
   }
   return set;
 }
@@ -189,7 +274,7 @@ std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, doub
 WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
   const int slot = k == 0 ? (order == WalkOrder::kStored ? 0 : 1) : 1 + k;
   if (!walks_[slot]) {
-    const QString name = k != 0 ? QStringLiteral("category%1").arg(k)
+    const QString name = k != 0                        ? QStringLiteral("category%1").arg(k)
                          : order == WalkOrder::kStored ? QStringLiteral("stored")
                                                        : QStringLiteral("primarykey");
     WalkedKeys walked;

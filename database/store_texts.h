@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/position_lists.h"
 #include "database/sqlite_util.h"
 #include "engine/article_texts.h"
 
@@ -20,7 +21,11 @@ class StoreTexts : public ArticleTexts {
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override;
+  // From the word positions when the phrase has runs of token units and
+  // their lists are worth reading (exactly, for the phrases that
+  // text/phrase_runs.h says they answer), else from the n-grams.
+  std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                             double texts_ahead) override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
 
   // Drops the statements (before the store closes).
@@ -28,6 +33,14 @@ class StoreTexts : public ArticleTexts {
 
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
+  std::optional<PhraseCandidates> GramCandidates(QStringView folded_phrase, double texts_ahead);
+  std::optional<PhraseCandidates> PositionCandidates(QStringView folded_phrase, double texts_ahead);
+  // The vocabulary of the positions, read on first use.
+  const WordVocabulary& Vocabulary();
+  // The largest id of textes.
+  std::uint32_t LargestId();
+  // Reports a damaged part of the text index; does not return.
+  [[noreturn]] void Damaged(const QString& what);
   // Calls take(records, keys) with the row of walks named `name`; nothing
   // when there is none. `keys` is valid during the call only.
   template <typename Take>
@@ -39,10 +52,12 @@ class StoreTexts : public ArticleTexts {
       std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot);
 
   std::shared_ptr<SqliteDb> db_;
-  SqliteStatement text_, gram_size_, gram_ids_, walk_;
+  SqliteStatement text_, gram_size_, gram_ids_, walk_, position_list_;
+  std::optional<WordVocabulary> vocabulary_;
+  std::optional<std::uint32_t> largest_id_;
   std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
-  std::uint32_t ref_count_ = 0;  // largest id + 1
-  std::size_t find_hint_ = 0;    // the entry of refs_ after the last one found
+  std::uint32_t ref_count_ = 0;                                               // largest id + 1
+  std::size_t find_hint_ = 0;  // the entry of refs_ after the last one found
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;

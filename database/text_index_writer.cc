@@ -19,6 +19,8 @@ constexpr const char* kTables = R"sql(
 CREATE TABLE textes(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, folded BLOB NOT NULL);
 CREATE TABLE ngrams(gram INTEGER PRIMARY KEY, ids BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
+CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
+CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
 }  // namespace
@@ -48,21 +50,26 @@ Status TextIndexWriter::Prepare() {
   if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
+  s = position_.Prepare(db_.get(), "INSERT INTO positions(id, list) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
+  s = vocabulary_.Prepare(db_.get(), "INSERT INTO vocabulary(name, bytes) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
   grams_ = std::make_unique<GramListBuilder>();
+  positions_ = std::make_unique<PositionListBuilder>();
   return Status::Ok();
 }
 
-Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
-                                   const QString& numart, QByteArray reference_bytes,
-                                   QByteArray numart_bytes, const IndexedText& text,
-                                   std::vector<std::uint32_t> grams) {
+Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
+                                   QByteArray reference_bytes, QByteArray numart_bytes,
+                                   const IndexedText& text, std::vector<std::uint32_t> grams,
+                                   TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, text.wide ? 1 : 0);
   if (text.wide) {
-    text_.BindBlobUnowned(3, QByteArray::fromRawData(
-                                 reinterpret_cast<const char*>(text.units.constData()),
-                                 text.units.size() * qsizetype(sizeof(QChar))));
+    text_.BindBlobUnowned(
+        3, QByteArray::fromRawData(reinterpret_cast<const char*>(text.units.constData()),
+                                   text.units.size() * qsizetype(sizeof(QChar))));
   } else {
     text_.BindBlobUnowned(3, text.narrow);
   }
@@ -70,9 +77,15 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference,
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
   grams_->Add(article, std::move(grams));
+  positions_->Add(article, std::move(tokens));
 
-  Record record{std::move(reference_bytes), std::move(numart_bytes), article,
-                SlotOfRecord(reference, numart), CategoryIndexOfCode(reference), false, {}};
+  Record record{std::move(reference_bytes),
+                std::move(numart_bytes),
+                article,
+                SlotOfRecord(reference, numart),
+                CategoryIndexOfCode(reference),
+                false,
+                {}};
   if (const std::optional<QString> key = MakeArticleKey(reference, numart)) {
     record.has_key = true;
     std::memcpy(record.key, key->constData(), sizeof(record.key));
@@ -102,7 +115,55 @@ Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
   return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
 }
 
+Status TextIndexWriter::WritePositions() {
+  PositionListBuilder::Lists lists = positions_->Finish();
+  positions_.reset();
+  const auto run = [this](SqliteStatement& statement) {
+    const int rc = statement.Step();
+    statement.Reset();
+    return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
+  };
+  std::string words;
+  std::vector<std::uint32_t> sizes;
+  for (std::size_t n = 0; n < lists.words.size(); ++n) {
+    words += lists.words[n];
+    words.push_back('\0');
+    sizes.push_back(std::uint32_t(lists.lists[n].size()));
+    position_.BindInt(1, std::int64_t(n));
+    position_.BindBlobUnowned(
+        2, QByteArray::fromRawData(lists.lists[n].data(), qsizetype(lists.lists[n].size())));
+    const Status s = run(position_);
+    if (!s.ok()) return s;
+    std::string().swap(lists.lists[n]);
+  }
+  // The words by their bytes read backwards.
+  std::vector<std::string> backwards(lists.words.size());
+  for (std::size_t n = 0; n < lists.words.size(); ++n) {
+    backwards[n].assign(lists.words[n].rbegin(), lists.words[n].rend());
+  }
+  std::vector<std::uint32_t> by_end(lists.words.size());
+  for (std::size_t n = 0; n < by_end.size(); ++n) by_end[n] = std::uint32_t(n);
+  std::sort(by_end.begin(), by_end.end(),
+            [&backwards](std::uint32_t a, std::uint32_t b) { return backwards[a] < backwards[b]; });
+  const auto bytes_of = [](const std::vector<std::uint32_t>& numbers) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(numbers.data()),
+                                   qsizetype(numbers.size() * sizeof(std::uint32_t)));
+  };
+  const std::pair<const char16_t*, QByteArray> rows[] = {
+      {u"words", QByteArray::fromRawData(words.data(), qsizetype(words.size()))},
+      {u"by_end", bytes_of(by_end)},
+      {u"sizes", bytes_of(sizes)}};
+  for (const auto& [name, bytes] : rows) {
+    vocabulary_.BindText(1, QStringView(name));
+    vocabulary_.BindBlobUnowned(2, bytes);
+    const Status s = run(vocabulary_);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
 Status TextIndexWriter::Finish() {
+  if (const Status s = WritePositions(); !s.ok()) return s;
   {
     const GramListBuilder::Lists lists = grams_->Finish();
     grams_.reset();
@@ -127,8 +188,8 @@ Status TextIndexWriter::Finish() {
                          [](const auto& a, const auto& b) { return a.first == b.first; }),
              refs.end());
   Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()),
-                         QByteArray::fromRawData(reinterpret_cast<const char*>(refs.data()),
-                                                 qsizetype(refs.size() * sizeof(refs[0]))));
+                          QByteArray::fromRawData(reinterpret_cast<const char*>(refs.data()),
+                                                  qsizetype(refs.size() * sizeof(refs[0]))));
   if (!s.ok()) return s;
 
   std::vector<const Record*> order;

@@ -3,9 +3,13 @@
 // article_texts.h). Fed each article as the store receives it, it writes
 //
 //   textes(id, wide, folded)     the folded displayed text of each article
-//   ngrams(gram, ids)            for each gram (engine/text_grams.h), the
+//   ngrams(gram, ids)            for each gram (text/text_grams.h), the
 //                                ids of the articles holding it
 //   walks(name, records, keys)   the keys of each walk over données
+//   positions(id, list)          the word positions: the list of the word
+//                                of rank id in the vocabulary
+//   vocabulary(name, bytes)      its "words", "by_end" and "sizes"
+//                                (position_lists.h)
 //
 // id is the article's id in donnees; a wide text is in the machine's own
 // byte order (a store is a cache of this machine, never moved). `ids` is a sorted list of ids, each
@@ -24,12 +28,13 @@
 #include <vector>
 
 #include "database/gram_list_builder.h"
+#include "database/position_list_builder.h"
 #include "database/sqlite_util.h"
 #include "base/status.h"
 
 namespace sorvane {
 
-// What textes keeps of an article: its displayed text (engine/rtf_reader.h)
+// What textes keeps of an article: its displayed text (text/rtf_reader.h)
 // case-folded by the phrase rule, as Windows-1252 bytes when every
 // character has one, else as UTF-16 (`wide`).
 struct IndexedText {
@@ -48,11 +53,12 @@ class TextIndexWriter {
   Status Prepare();
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // IndexedTextOf its contenu with the distinct grams of that text.
+  // IndexedTextOf its contenu with the distinct grams and the tokens of
+  // that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
-                    QByteArray reference_bytes, QByteArray numart_bytes,
-                    const IndexedText& text, std::vector<std::uint32_t> grams);
-  // Writes the grams and the walks.
+                    QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
+                    std::vector<std::uint32_t> grams, TextTokens tokens);
+  // Writes the grams, the positions and the walks.
   Status Finish();
 
  private:
@@ -66,13 +72,15 @@ class TextIndexWriter {
   };
   // The keys of `records` as the walk `name`.
   Status WriteWalk(const QString& name, const std::vector<const Record*>& records);
+  Status WritePositions();
   // One row of walks.
   Status WriteWalkRow(const QString& name, std::int64_t records, const QByteArray& bytes);
 
   SqliteDb& db_;
-  SqliteStatement text_, gram_, walk_;
+  SqliteStatement text_, gram_, walk_, position_, vocabulary_;
   std::vector<Record> records_;
   std::unique_ptr<GramListBuilder> grams_;
+  std::unique_ptr<PositionListBuilder> positions_;
 };
 
 }  // namespace sorvane

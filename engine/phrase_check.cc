@@ -56,13 +56,16 @@ double ReadsAhead(int texts_read, int kept_count, int answer_limit, qsizetype ke
 struct IndexedPhrase {
   explicit IndexedPhrase(const PhraseMatcher& m) : matcher(m) {}
   const PhraseMatcher& matcher;
-  std::optional<ArticleSet> candidates;  // nothing: every article possible
+  std::optional<PhraseCandidates> candidates;  // nothing: every article possible
 
   // Whether the phrase is in the text of `ref`; `text` is read on demand.
   template <typename ReadText>
   bool FoundIn(std::uint32_t ref, ReadText& text) const {
     if (matcher.found_nowhere()) return false;
-    if (candidates && !candidates->Contains(ref)) return false;
+    if (candidates) {
+      if (!candidates->refs.Contains(ref)) return false;
+      if (candidates->exact) return true;
+    }
     return matcher.FoundIn(text());
   }
 };

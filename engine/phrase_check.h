@@ -26,8 +26,9 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
                                         Table& donnees, SearchWindow& window, RunControl& run);
 
 // The same check, with the same answers, yields and counts, reading the
-// texts from `texts`: a candidate that the n-grams of a phrase rule out is
-// not read for that phrase. The n-grams are consulted only once a few texts
+// texts from `texts`: a candidate that the index (word positions or
+// n-grams) rules out for a phrase is not read for it, nor one that the
+// positions answer exactly. The index is consulted only once a few texts
 // have been read and only when many more texts are still to be read, so
 // that a limit filled by the first candidates costs no index reading. Also
 // leaves données on primarykey.
