@@ -4,11 +4,12 @@
 #include <cstring>
 #include <map>
 
+#include "base/run_time_error.h"
 #include "database/phrase_positions.h"
+#include "database/sealed_blob.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "text/phrase_runs.h"
-#include "base/run_time_error.h"
 #include "text/text_grams.h"
 
 namespace sorvane {
@@ -162,9 +163,9 @@ const WordVocabulary& StoreTexts::Vocabulary() {
     while ((rc = read.Step()) == SQLITE_ROW) {
       const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
       const int name_size = sqlite3_column_bytes16(read.get(), 0);
-      QByteArray bytes = read.BlobView(1);
-      bytes.detach();
-      blobs[QString::fromUtf16(name, name_size / 2)] = std::move(bytes);
+      const std::optional<QByteArrayView> bytes = OpenSealedBlob(read.BlobView(1));
+      if (!bytes) Damaged(QStringLiteral("vocabulary"));
+      blobs[QString::fromUtf16(name, name_size / 2)] = bytes->toByteArray();
     }
     if (rc != SQLITE_DONE) throw RunTimeError(db_->ErrorMessage());
     // Each size is checked against its list when the list is read.
@@ -197,8 +198,11 @@ std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folde
     read.BindInt(1, rank);
     if (read.Step() != SQLITE_ROW) Damaged(QStringLiteral("positions"));
     bytes = read.BlobView(0);
-    if (bytes.size() != qsizetype(vocabulary.list_size(rank))) Damaged(QStringLiteral("positions"));
-    return bytes;
+    const std::optional<QByteArrayView> list = OpenSealedBlob(bytes);
+    if (!list || list->size() != qsizetype(vocabulary.list_size(rank))) {
+      Damaged(QStringLiteral("positions"));
+    }
+    return *list;
   };
   const std::optional<PositionAnswer> answer =
       FindByPositions(runs, vocabulary, largest_id, kListBytesPerText * texts_ahead, list,

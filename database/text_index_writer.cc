@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/win1252.h"
+#include "database/sealed_blob.h"
 #include "database/sort_key.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "text/phrase_match.h"
 #include "text/rtf_reader.h"
 #include "text/text_grams.h"
-#include "base/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -130,8 +131,8 @@ Status TextIndexWriter::WritePositions() {
     words.push_back('\0');
     sizes.push_back(std::uint32_t(lists.lists[n].size()));
     position_.BindInt(1, std::int64_t(n));
-    position_.BindBlobUnowned(
-        2, QByteArray::fromRawData(lists.lists[n].data(), qsizetype(lists.lists[n].size())));
+    position_.BindBlob(
+        2, SealBlob(QByteArrayView(lists.lists[n].data(), qsizetype(lists.lists[n].size()))));
     const Status s = run(position_);
     if (!s.ok()) return s;
     std::string().swap(lists.lists[n]);
@@ -155,7 +156,7 @@ Status TextIndexWriter::WritePositions() {
       {u"sizes", bytes_of(sizes)}};
   for (const auto& [name, bytes] : rows) {
     vocabulary_.BindText(1, QStringView(name));
-    vocabulary_.BindBlobUnowned(2, bytes);
+    vocabulary_.BindBlob(2, SealBlob(bytes));
     const Status s = run(vocabulary_);
     if (!s.ok()) return s;
   }

@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <set>
 
+#include "base/run_time_error.h"
 #include "database/article_database.h"
+#include "database/store_texts.h"
 #include "database/text_index_format.h"
+#include "database/working_store.h"
 #include "engine/article_key.h"
 #include "text/phrase_match.h"
 #include "text/phrase_runs.h"
@@ -181,6 +184,40 @@ TEST(PositionLists, AVocabularyOutOfOrderOrOutOfRangeIsRefused) {
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 2}), numbers({4, 4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 0}), numbers({4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 0}), numbers({4, 101}), 100));
+}
+
+// A store whose positions were damaged after it was built: the phrase that
+// reads them reports the damage instead of answering from it.
+TEST(PositionLists, ADamagedStoredListIsReported) {
+  const struct {
+    const char* what;
+    const char* damage;
+  } kCases[] = {
+      {"a byte of a list changed", "UPDATE positions SET list = x'01' || substr(list, 2)"},
+      {"a list cut short", "UPDATE positions SET list = substr(list, 1, length(list) - 1)"},
+      {"a list gone", "DELETE FROM positions"},
+      {"the vocabulary changed", "UPDATE vocabulary SET bytes = x'00' || bytes"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto db = std::make_shared<SqliteDb>();
+    ASSERT_TRUE(db->Open(u":memory:"_qs, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).ok());
+    const Status built = BuildWorkingStore(
+        *db,
+        [](LibrarySink& sink) {
+          for (const QString& text : {u"code de la consommation"_qs, u"la clause"_qs}) {
+            const Status s = sink.AddArticle(u"CC"_qs, u"000001"_qs, text);
+            if (!s.ok()) return s;
+          }
+          return Status::Ok();
+        },
+        {});
+    ASSERT_TRUE(built.ok()) << built.message().toStdString();
+    ASSERT_TRUE(db->Exec(c.damage).ok());
+    StoreTexts texts(db);
+    EXPECT_THROW(texts.Candidates(u"la"_qs, 1e9), RunTimeError);
+    texts.Close();
+  }
 }
 
 }  // namespace
