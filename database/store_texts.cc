@@ -8,7 +8,8 @@
 #include "database/phrase_positions.h"
 #include "database/sealed_blob.h"
 #include "database/text_index_format.h"
-#include "engine/article_key.h"
+#include "engine/categories.h"
+#include "base/win1252.h"
 #include "text/phrase_runs.h"
 #include "text/text_grams.h"
 
@@ -28,8 +29,6 @@ constexpr std::uint32_t kRowsSteppedOver = 8;
 // position lists: the positions of a phrase are read when their lists
 // cost less than the texts ahead, which an exact answer spares.
 constexpr double kListBytesPerText = 4096;
-// The entries after the last ref found that are searched first.
-constexpr std::ptrdiff_t kNearEntries = 16;
 
 }  // namespace
 
@@ -62,46 +61,48 @@ void StoreTexts::ReadWalk(const QString& name, Take take) {
   read.Reset();
 }
 
-const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StoreTexts::Refs() {
-  if (!refs_) {
-    refs_.emplace();
-    ReadWalk(QStringLiteral("refs"), [this](std::int64_t, const QByteArray& bytes) {
-      refs_->resize(size_t(bytes.size()) / sizeof((*refs_)[0]));
-      std::memcpy(static_cast<void*>(refs_->data()), bytes.constData(),
-                  refs_->size() * sizeof((*refs_)[0]));
-    });
-    for (const auto& [slot, id] : *refs_) ref_count_ = std::max(ref_count_, id + 1);
-  }
-  return *refs_;
+void StoreTexts::Refs() {
+  if (refs_read_) return;
+  refs_read_ = true;
+  const std::uint32_t largest_id = LargestId();
+  bool sound = true;
+  ReadWalk(QStringLiteral("refs"), [&](std::int64_t, const QByteArray& bytes) {
+    const qsizetype entry = 2 * sizeof(std::uint32_t);
+    sound = bytes.size() % entry == 0;
+    for (qsizetype at = 0; sound && at < bytes.size(); at += entry) {
+      std::uint32_t slot, id;
+      std::memcpy(&slot, bytes.constData() + at, sizeof(slot));
+      std::memcpy(&id, bytes.constData() + at + sizeof(slot), sizeof(id));
+      const std::uint32_t category = slot / 1000000, six_digits = slot % 1000000;
+      sound = category >= 1 && category < by_slot_.size() && id >= 1 && id <= largest_id;
+      if (!sound) break;
+      std::vector<std::uint32_t>& ids = by_slot_[category];
+      if (ids.size() <= six_digits) ids.resize(six_digits + 1, 0);
+      ids[six_digits] = id;
+      ref_count_ = std::max(ref_count_, id + 1);
+    }
+  });
+  if (!sound) Damaged(QStringLiteral("refs"));
 }
 
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
-  const std::optional<DecodedKey> decoded = DecodeArticleKey(key);
-  if (!decoded) return std::nullopt;
+  // The slot of the key's seek (text_index_format.h), read straight from
+  // its characters: its category from the letter, its six digits from the
+  // number the three others make.
   const int category = CategoryOfLetter(key[0]);
-  const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
-  const auto& refs = Refs();
-  // Keys come mostly in slot order: when the slot lies after the last one
-  // found, the few entries after it are searched before the rest.
-  const auto first_of = [&slot](auto from, auto to) {
-    return std::lower_bound(from, to, std::make_pair(slot, 0u));
-  };
-  if (find_hint_ > 0 && find_hint_ <= refs.size() && refs[find_hint_ - 1].first < slot) {
-    const auto from = refs.begin() + std::ptrdiff_t(find_hint_);
-    if (from != refs.end() && from->first == slot) return FoundRef(refs, from, slot);
-    const auto near_end = refs.end() - from > kNearEntries ? from + kNearEntries : refs.end();
-    const auto near = first_of(from, near_end);
-    return FoundRef(refs, near != near_end ? near : first_of(near_end, refs.end()), slot);
+  if (category == 0) return std::nullopt;
+  const std::int16_t* bytes = Win1252ByteTable();
+  int number = 0;
+  for (int i = 1; i < 4; ++i) {
+    const int b = bytes[key[i].unicode()];
+    if (b < 0) return std::nullopt;
+    number = number * 256 + b;
   }
-  return FoundRef(refs, first_of(refs.begin(), refs.end()), slot);
-}
-
-std::optional<std::uint32_t> StoreTexts::FoundRef(
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
-    std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot) {
-  if (at == refs.end() || at->first != slot) return std::nullopt;
-  find_hint_ = std::size_t(at - refs.begin()) + 1;
-  return at->second;
+  Refs();
+  const std::vector<std::uint32_t>& ids = by_slot_[category];
+  const auto six_digits = std::size_t(number % 1000000);
+  if (six_digits >= ids.size() || ids[six_digits] == 0) return std::nullopt;
+  return ids[six_digits];
 }
 
 FoldedText StoreTexts::Text(std::uint32_t ref) {

@@ -45,19 +45,17 @@ class StoreTexts : public ArticleTexts {
   // when there is none. `keys` is valid during the call only.
   template <typename Take>
   void ReadWalk(const QString& name, Take take);
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Refs();
-  // The ref at `at` when it is of `slot`; remembers where it was.
-  std::optional<std::uint32_t> FoundRef(
-      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& refs,
-      std::vector<std::pair<std::uint32_t, std::uint32_t>>::const_iterator at, std::uint32_t slot);
+  // Reads the refs into by_slot_, once.
+  void Refs();
 
   std::shared_ptr<SqliteDb> db_;
   SqliteStatement text_, gram_size_, gram_ids_, walk_, position_list_;
   std::optional<WordVocabulary> vocabulary_;
   std::optional<std::uint32_t> largest_id_;
-  std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> refs_;  // (slot, id)
-  std::uint32_t ref_count_ = 0;                                               // largest id + 1
-  std::size_t find_hint_ = 0;  // the entry of refs_ after the last one found
+  // The ref of each slot, by category and then six digits; 0: none.
+  std::array<std::vector<std::uint32_t>, 12> by_slot_;
+  bool refs_read_ = false;
+  std::uint32_t ref_count_ = 0;  // largest ref + 1
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;
