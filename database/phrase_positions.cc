@@ -61,8 +61,11 @@ std::optional<PositionAnswer> FindByPositions(
       };
       if (!DecodePositionList(list(rank), largest_id, wants, take)) damaged();
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // One word's list comes in order already.
+    if (runs[r].ranks.size() > 1) {
+      std::sort(found.begin(), found.end());
+      found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
     if (r == 0) {
       pairs.swap(found);
     } else {

@@ -12,19 +12,22 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace sorvane {
 
 // The tokens of one text, each once: `words` holds them each followed by a
-// 0 byte (never a token unit), `positions` for each in that order its count
-// of occurrences and then its positions, increasing.
+// 0 byte (never a token unit), `hashes` their WordHashOf, `positions` for
+// each in that order its count of occurrences and then its positions,
+// increasing.
 struct TextTokens {
   std::string words;
+  std::vector<std::uint64_t> hashes;
   std::vector<std::uint32_t> positions;
 };
+std::uint64_t WordHashOf(std::string_view word);
 // Of a folded text, Windows-1252 or UTF-16.
 TextTokens TextTokensOf(QByteArrayView narrow);
 TextTokens TextTokensOf(QStringView units);
@@ -52,13 +55,16 @@ class PositionListBuilder {
     std::uint32_t id;
     TextTokens tokens;
   };
-  struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t number = kFree;
   };
 
   void Run();
   void Join(const Text& text);
+  // The number of `word`, given one when it is new.
+  std::uint32_t NumberOf(std::string_view word, std::uint64_t hash);
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -66,9 +72,10 @@ class PositionListBuilder {
   bool finishing_ = false;
   std::vector<Text> handing_;  // the writer's side, handed over in groups
 
-  // The thread's own: each word's number (in order of first sight), its
-  // list and the last id written to it.
-  std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> numbers_;
+  // The thread's own: the words by hash (an open table, at most half
+  // full), each word's number (in order of first sight), its list and the
+  // last id written to it.
+  std::vector<Slot> slots_;
   std::vector<std::string> words_, lists_;
   std::vector<std::uint32_t> last_id_;
 

@@ -5,11 +5,11 @@
 #include <map>
 
 #include "base/run_time_error.h"
+#include "base/win1252.h"
 #include "database/phrase_positions.h"
 #include "database/sealed_blob.h"
 #include "database/text_index_format.h"
 #include "engine/categories.h"
-#include "base/win1252.h"
 #include "text/phrase_runs.h"
 #include "text/text_grams.h"
 
@@ -25,10 +25,11 @@ constexpr double kLeastUsefulShrink = 0.05;
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
-// Reading a text costs about as much as decoding this many bytes of
-// position lists: the positions of a phrase are read when their lists
-// cost less than the texts ahead, which an exact answer spares.
-constexpr double kListBytesPerText = 4096;
+// Reading a text (a short one: its lookup, its row, the search in it)
+// costs about as much as decoding this many bytes of position lists: the
+// positions of a phrase are read when their lists cost less than the texts
+// still ahead, which an exact answer spares.
+constexpr double kListBytesPerText = 256;
 
 }  // namespace
 
