@@ -71,7 +71,7 @@ void ArticlePreparer::Run() {
     // it only once taken.
     const QString contenu = std::move(slot.contenu);
     lock.unlock();
-    StoredText stored = EncodeStoredText(contenu);
+    StoredText stored = EncodeStoredText(contenu, true);
     IndexedText text = IndexedTextOf(contenu);
     std::vector<std::uint32_t> grams;
     TextTokens tokens;

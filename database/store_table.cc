@@ -26,7 +26,7 @@ constexpr int kDicoMot = 1, kDicoListeWide = 2, kDicoListe = 3;
 constexpr int kParametresNbarticles = 1;
 // The two-key seek of données also reads the contenu of each record.
 constexpr char kSeekArticleSql[] =
-    "SELECT d.id, d.reference, d.numart, c.wide, c.contenu FROM donnees d "
+    "SELECT d.id, d.reference, d.numart, c.form, c.contenu FROM donnees d "
     "LEFT JOIN contenus c ON c.id = d.id WHERE (d.reference, d.numart) >= (?1, ?2) "
     "ORDER BY d.reference, d.numart, d.id";
 constexpr int kSeekArticleWide = 3, kSeekArticleContenu = 4;
@@ -281,22 +281,22 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kNbarticles:
       return BlobText(*cursor_, kParametresNbarticles);
     case Field::kListe:
-      return DecodeStoredText(cursor_->Int(kDicoListeWide) != 0, cursor_->BlobView(kDicoListe));
+      return DecodeStoredText(int(cursor_->Int(kDicoListeWide)), cursor_->BlobView(kDicoListe));
     case Field::kContenu: {
       if (cursor_ == cached_[kSeekTwoKeys] && !cursor_->IsNull(kSeekArticleContenu)) {
-        return DecodeStoredText(cursor_->Int(kSeekArticleWide) != 0,
+        return DecodeStoredText(int(cursor_->Int(kSeekArticleWide)),
                                 cursor_->BlobView(kSeekArticleContenu));
       }
       // Elsewhere contenu is read apart so that walks never load article texts.
       SqliteStatement& read = Cached(kReadContenu, [] {
-        return std::string("SELECT wide, contenu FROM contenus WHERE id = ?1");
+        return std::string("SELECT form, contenu FROM contenus WHERE id = ?1");
       });
       read.BindInt(1, cursor_->Int(0));
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
         throw RunTimeError(db_->ErrorMessage());
       }
-      QString text = DecodeStoredText(read.Int(0) != 0, read.BlobView(1));
+      QString text = DecodeStoredText(int(read.Int(0)), read.BlobView(1));
       read.Reset();
       return text;
     }

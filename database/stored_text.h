@@ -1,6 +1,7 @@
 // Long texts of the working store (contenu, liste): Windows-1252 bytes when
 // every character has one (the usual case, half the size), else UTF-16
-// big-endian; a `wide` flag beside the value tells which.
+// big-endian; a form beside the value tells which (kWideText), and whether
+// the bytes are compressed (kCompressedText, compressed_blob.h).
 #pragma once
 
 #include <QByteArray>
@@ -8,12 +9,17 @@
 
 namespace sorvane {
 
+inline constexpr int kWideText = 1;
+inline constexpr int kCompressedText = 2;
+
 struct StoredText {
-  bool wide;
+  int form;  // kWideText and kCompressedText, or 0
   QByteArray bytes;
 };
 
-StoredText EncodeStoredText(const QString& text);
-QString DecodeStoredText(bool wide, const QByteArray& bytes);
+// `compress`: compressed where that pays (the contenus, read seldom).
+StoredText EncodeStoredText(const QString& text, bool compress = false);
+// Raises a RunTimeError when compressed bytes do not decompress (damage).
+QString DecodeStoredText(int form, const QByteArray& bytes);
 
 }  // namespace sorvane

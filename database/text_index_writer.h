@@ -2,7 +2,9 @@
 // the walks over every article read instead of données (engine/
 // article_texts.h). Fed each article as the store receives it, it writes
 //
-//   textes(id, wide, folded)     the folded displayed text of each article
+//   textes(id, form, folded)     the folded displayed text of each article,
+//                                form kWideText and kCompressedText
+//                                (stored_text.h) as it is kept
 //   ngrams(gram, ids)            for each gram (text/text_grams.h), the
 //                                ids of the articles holding it
 //   walks(name, records, keys)   the keys of each walk over données
@@ -24,13 +26,14 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "database/gram_list_builder.h"
 #include "database/position_list_builder.h"
 #include "database/sqlite_util.h"
-#include "base/status.h"
 
 namespace sorvane {
 
@@ -41,6 +44,9 @@ struct IndexedText {
   bool wide = false;
   QByteArray narrow;  // when !wide
   QString units;      // when wide
+  // The bytes of the one or the other compressed, when that pays
+  // (compressed_blob.h): what textes keeps then.
+  std::optional<QByteArray> compressed;
 };
 IndexedText IndexedTextOf(const QString& contenu);
 

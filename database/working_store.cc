@@ -22,7 +22,7 @@ PRAGMA synchronous=OFF;
 PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL);
-CREATE TABLE contenus(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, contenu BLOB NOT NULL);
+CREATE TABLE contenus(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, contenu BLOB NOT NULL);
 CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
                   liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
 CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
@@ -48,7 +48,7 @@ class StoreWriter : public LibrarySink {
                                 "INSERT INTO donnees(reference, numart) VALUES(?1, ?2)");
     if (!s.ok()) return s;
     s = contenu_.Prepare(db_.get(),
-                         "INSERT INTO contenus(id, wide, contenu) VALUES(last_insert_rowid(), ?1, ?2)");
+                         "INSERT INTO contenus(id, form, contenu) VALUES(last_insert_rowid(), ?1, ?2)");
     if (!s.ok()) return s;
     s = word_.Prepare(db_.get(),
                       "INSERT INTO dico(pkey, mot, liste_wide, liste) VALUES(?1, ?2, ?3, ?4)");
@@ -92,7 +92,7 @@ class StoreWriter : public LibrarySink {
     word_.BindBlob(1, Utf16BigEndian(PrimaryForm(mot)));
     word_.BindBlob(2, Utf16BigEndian(mot));
     const StoredText list = EncodeStoredText(liste);
-    word_.BindInt(3, list.wide);
+    word_.BindInt(3, list.form);
     word_.BindBlob(4, list.bytes);
     return Run(word_);
   }
@@ -117,7 +117,7 @@ class StoreWriter : public LibrarySink {
     Status s = Run(article_);
     if (!s.ok()) return s;
     const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
-    contenu_.BindInt(1, article.contenu.wide);
+    contenu_.BindInt(1, article.contenu.form);
     contenu_.BindBlobUnowned(2, article.contenu.bytes);
     s = Run(contenu_);
     if (!s.ok()) return s;

@@ -4,7 +4,7 @@
 // primary form of each word as its first index key.
 //
 //   donnees(id, reference, numart)             index (reference, numart)
-//   contenus(id, wide, contenu)                one row per row of donnees
+//   contenus(id, form, contenu)                one row per row of donnees
 //   dico(id, pkey, mot, liste_wide, liste)     index (pkey, mot)
 //   parametres(id, nbarticles)
 //   store_info(name, value)                    the stamp of the build

@@ -27,8 +27,8 @@ TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
     const QString contenu = Contenu(taken);
     ASSERT_EQ(article.reference, QString::number(taken));
     EXPECT_EQ(article.numart, u"000001"_qs);
-    const StoredText stored = EncodeStoredText(contenu);
-    EXPECT_EQ(article.contenu.wide, stored.wide);
+    const StoredText stored = EncodeStoredText(contenu, true);
+    EXPECT_EQ(article.contenu.form, stored.form);
     EXPECT_EQ(article.contenu.bytes, stored.bytes);
     const IndexedText text = IndexedTextOf(contenu);
     EXPECT_EQ(article.text.wide, text.wide);

@@ -1,0 +1,38 @@
+#include "database/compressed_blob.h"
+
+#include <zstd.h>
+
+namespace sorvane {
+namespace {
+
+// Fast enough for the store's build to keep its pace, most of the gain of
+// the higher levels on article texts.
+constexpr int kLevel = 3;
+constexpr qsizetype kShortest = 128;
+
+}  // namespace
+
+std::optional<QByteArray> CompressWherePays(QByteArrayView bytes) {
+  if (bytes.size() < kShortest) return std::nullopt;
+  QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+  const std::size_t size = ZSTD_compress(out.data(), std::size_t(out.size()), bytes.data(),
+                                         std::size_t(bytes.size()), kLevel);
+  if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+bool Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out) {
+  const unsigned long long size =
+      ZSTD_getFrameContentSize(compressed.data(), std::size_t(compressed.size()));
+  if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
+      size > (unsigned long long)largest) {
+    return false;
+  }
+  out.resize(qsizetype(size));
+  const std::size_t made = ZSTD_decompress(out.data(), std::size_t(size), compressed.data(),
+                                           std::size_t(compressed.size()));
+  return !ZSTD_isError(made) && made == size;
+}
+
+}  // namespace sorvane
