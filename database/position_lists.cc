@@ -35,9 +35,6 @@ std::optional<WordVocabulary> WordVocabulary::Decode(QByteArray words, QByteArra
   while (from < all.size()) {
     const std::size_t end = all.find('\0', from);
     if (end == std::string_view::npos || end == from) return std::nullopt;
-    if (!v.starts_.empty() && !(v.word(v.size() - 1) < all.substr(from, end - from))) {
-      return std::nullopt;
-    }
     v.starts_.push_back(std::uint32_t(from));
     v.lengths_.push_back(std::uint32_t(end - from));
     from = end + 1;
@@ -51,9 +48,6 @@ std::optional<WordVocabulary> WordVocabulary::Decode(QByteArray words, QByteArra
     const std::uint32_t rank = Read32(by_end, n);
     if (rank >= count || seen[rank]) return std::nullopt;
     seen[rank] = true;
-    if (n > 0 && CompareBackwards(v.word(v.by_end_[n - 1]), v.word(rank)) >= 0) {
-      return std::nullopt;
-    }
     v.by_end_[n] = rank;
     v.sizes_[n] = Read32(sizes, n);
     if (v.sizes_[n] == 0 || v.sizes_[n] > largest_list) return std::nullopt;

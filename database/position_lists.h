@@ -27,9 +27,12 @@ namespace sorvane {
 
 class WordVocabulary {
  public:
-  // Nothing when the blobs do not hold a vocabulary: words not in strictly
-  // increasing order or unterminated, a number of by_end out of range or
-  // repeated, a size for each word missing or beyond `largest_list`.
+  // Nothing when the blobs do not hold a vocabulary: a word empty or
+  // unterminated, a number of by_end out of range or repeated, a size for
+  // each word missing or beyond `largest_list`. (Their order is not checked
+  // word by word: that would cost a search more than the rest of its
+  // opening, and the blobs' seals tell damage already; out of order, a
+  // search finds fewer words, never reads out of them.)
   static std::optional<WordVocabulary> Decode(QByteArray words, QByteArrayView by_end,
                                               QByteArrayView sizes, std::uint32_t largest_list);
 

@@ -163,6 +163,16 @@ std::uint32_t StoreTexts::LargestId() {
   return *largest_id_;
 }
 
+std::int64_t StoreTexts::VocabularyBytes() {
+  // length() of a blob is read from its row's header, not its pages.
+  SqliteStatement read;
+  if (!read.Prepare(db_->get(), "SELECT total(length(bytes)) FROM vocabulary").ok() ||
+      read.Step() != SQLITE_ROW) {
+    throw RunTimeError(db_->ErrorMessage());
+  }
+  return read.Int(0);
+}
+
 const WordVocabulary& StoreTexts::Vocabulary() {
   if (!vocabulary_) {
     SqliteStatement read;
@@ -199,6 +209,10 @@ std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folde
                                                                double texts_ahead) {
   const PhraseRuns runs = RunsOfPhrase(folded_phrase);
   if (runs.runs.empty()) return std::nullopt;
+  // The vocabulary is read once per opening: not before the texts ahead
+  // are worth its bytes (a limit nearly met reads its few texts instead).
+  const double budget = kListBytesPerText * texts_ahead;
+  if (!vocabulary_ && double(VocabularyBytes()) > budget) return std::nullopt;
   const WordVocabulary& vocabulary = Vocabulary();
   const std::uint32_t largest_id = LargestId();
   Refs();
@@ -216,7 +230,7 @@ std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folde
     return *list;
   };
   const std::optional<PositionAnswer> answer =
-      FindByPositions(runs, vocabulary, largest_id, kListBytesPerText * texts_ahead, list,
+      FindByPositions(runs, vocabulary, largest_id, budget, list,
                       [this] { Damaged(QStringLiteral("positions")); });
   read.Reset();
   if (!answer) return std::nullopt;

@@ -37,6 +37,8 @@ class StoreTexts : public ArticleTexts {
   std::optional<PhraseCandidates> PositionCandidates(QStringView folded_phrase, double texts_ahead);
   // The vocabulary of the positions, read on first use.
   const WordVocabulary& Vocabulary();
+  // The bytes of its blobs, without reading them.
+  std::int64_t VocabularyBytes();
   // The largest id of textes.
   std::uint32_t LargestId();
   // Reports a damaged part of the text index; does not return.

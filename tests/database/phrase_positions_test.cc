@@ -169,7 +169,7 @@ TEST(PositionLists, ADamagedListIsRefusedNeverFollowed) {
   }
 }
 
-TEST(PositionLists, AVocabularyOutOfOrderOrOutOfRangeIsRefused) {
+TEST(PositionLists, AVocabularyOutOfRangeIsRefused) {
   const auto numbers = [](std::initializer_list<std::uint32_t> values) {
     QByteArray bytes;
     for (std::uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), 4);
@@ -177,10 +177,8 @@ TEST(PositionLists, AVocabularyOutOfOrderOrOutOfRangeIsRefused) {
   };
   const QByteArray words("ab\0b\0", 5);
   EXPECT_TRUE(WordVocabulary::Decode(words, numbers({1, 0}), numbers({4, 4}), 100));
-  EXPECT_FALSE(
-      WordVocabulary::Decode(QByteArray("b\0ab\0", 5), numbers({1, 0}), numbers({4, 4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(QByteArray("ab\0b", 4), numbers({0}), numbers({4}), 100));
-  EXPECT_FALSE(WordVocabulary::Decode(words, numbers({0, 1}), numbers({4, 4}), 100));
+  EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 1}), numbers({4, 4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 2}), numbers({4, 4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 0}), numbers({4}), 100));
   EXPECT_FALSE(WordVocabulary::Decode(words, numbers({1, 0}), numbers({4, 101}), 100));
