@@ -13,17 +13,10 @@
 #include "database/text_index_format.h"
 #include "engine/categories.h"
 #include "text/phrase_runs.h"
-#include "text/text_grams.h"
 
 namespace sorvane {
 namespace {
 
-// Once the candidates are this few, a list that would cost more to read
-// than the texts it might strike off is left unread.
-constexpr std::size_t kBytesReadPerCandidate = 256;
-// A list that struck off less than this share of the candidates tells that
-// the longer ones after it will not do much better: they are left unread.
-constexpr double kLeastUsefulShrink = 0.05;
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
@@ -42,8 +35,6 @@ StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
 void StoreTexts::Close() {
   text_.Finalize();
   text_on_row_ = false;
-  gram_size_.Finalize();
-  gram_ids_.Finalize();
   walk_.Finalize();
   position_list_.Finalize();
 }
@@ -199,14 +190,6 @@ const WordVocabulary& StoreTexts::Vocabulary() {
 
 std::optional<PhraseCandidates> StoreTexts::Candidates(QStringView folded_phrase,
                                                        double texts_ahead) {
-  if (std::optional<PhraseCandidates> found = PositionCandidates(folded_phrase, texts_ahead)) {
-    return found;
-  }
-  return GramCandidates(folded_phrase, texts_ahead);
-}
-
-std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folded_phrase,
-                                                               double texts_ahead) {
   const PhraseRuns runs = RunsOfPhrase(folded_phrase);
   if (runs.runs.empty()) return std::nullopt;
   // The vocabulary is read once per opening: not before the texts ahead
@@ -239,65 +222,6 @@ std::optional<PhraseCandidates> StoreTexts::PositionCandidates(QStringView folde
     if (id < ref_count_) candidates.refs.Insert(id);
   }
   return candidates;
-}
-
-std::optional<PhraseCandidates> StoreTexts::GramCandidates(QStringView folded_phrase,
-                                                           double texts_ahead) {
-  if (folded_phrase.size() < kGramLength) return std::nullopt;
-  std::vector<std::uint32_t> grams;
-  ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
-  std::sort(grams.begin(), grams.end());
-  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-
-  Refs();
-  // The lists by size, the shortest first; a gram no text holds leaves no
-  // candidate.
-  std::vector<std::pair<std::int64_t, std::uint32_t>> sizes;
-  SqliteStatement& size = Prepared(gram_size_, "SELECT length(ids) FROM ngrams WHERE gram = ?1");
-  for (std::uint32_t gram : grams) {
-    size.Reset();
-    size.BindInt(1, gram);
-    if (size.Step() != SQLITE_ROW) return PhraseCandidates{ArticleSet(ref_count_), true};
-    sizes.push_back({size.Int(0), gram});
-  }
-  size.Reset();
-  std::sort(sizes.begin(), sizes.end());
-  // The shortest list holds about a byte an id (fewer ids when they lie far
-  // apart): it can strike off at most the share of the texts ahead that it
-  // leaves out. When that is worth less than its reading, it stays unread.
-  const double shortest = double(sizes.front().first);
-  const double struck_off = texts_ahead * std::max(0.0, 1.0 - shortest / double(ref_count_));
-  if (shortest > kBytesReadPerCandidate * struck_off) return std::nullopt;
-
-  SqliteStatement& read = Prepared(gram_ids_, "SELECT ids FROM ngrams WHERE gram = ?1");
-  std::vector<std::uint32_t> candidates;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    if (i > 0 && std::size_t(sizes[i].first) > kBytesReadPerCandidate * candidates.size()) break;
-    read.Reset();
-    read.BindInt(1, sizes[i].second);
-    if (read.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
-    const QByteArray bytes = read.BlobView(0);
-    std::vector<std::uint32_t> ids =
-        ReadIds(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
-    if (i == 0) {
-      candidates = std::move(ids);
-    } else {
-      std::vector<std::uint32_t> both;
-      std::set_intersection(candidates.begin(), candidates.end(), ids.begin(), ids.end(),
-                            std::back_inserter(both));
-      const bool useful =
-          double(candidates.size() - both.size()) >= kLeastUsefulShrink * double(candidates.size());
-      candidates = std::move(both);
-      if (!useful) break;
-    }
-    if (candidates.empty()) break;
-  }
-  read.Reset();
-  PhraseCandidates set{ArticleSet(ref_count_), false};
-  for (std::uint32_t id : candidates) {
-    if (id < ref_count_) set.refs.Insert(id);
-  }
-  return set;
 }
 
 WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {

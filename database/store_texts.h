@@ -21,9 +21,9 @@ class StoreTexts : public ArticleTexts {
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
-  // From the word positions when the phrase has runs of token units and
+  // From the word positions, when the phrase has runs of token units and
   // their lists are worth reading (exactly, for the phrases that
-  // text/phrase_runs.h says they answer), else from the n-grams.
+  // text/phrase_runs.h says they answer); nothing otherwise.
   std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
                                              double texts_ahead) override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
@@ -51,7 +51,7 @@ class StoreTexts : public ArticleTexts {
   void Refs();
 
   std::shared_ptr<SqliteDb> db_;
-  SqliteStatement text_, gram_size_, gram_ids_, walk_, position_list_;
+  SqliteStatement text_, walk_, position_list_;
   std::optional<WordVocabulary> vocabulary_;
   std::optional<std::uint32_t> largest_id_;
   // The ref of each slot, by category and then six digits; 0: none.

@@ -1,6 +1,6 @@
 // The shared rules of the text index of the working store, for its writer
-// and its reader: how a key names a record (its slot), and how the lists of
-// ids are written.
+// and its reader: how a key names a record (its slot), and how the numbers
+// of the position lists are written.
 #pragma once
 
 #include <QStringView>
@@ -21,8 +21,9 @@ inline std::int32_t SlotOf(int category, int six_digits) {
 // référence is none of the codes, or numart is not six digits).
 std::int32_t SlotOfRecord(QStringView reference, QStringView numart);
 
-// Appends the ids, each as its difference from the previous one, seven
-// bits a byte, low bits first, the top bit telling that more follow.
+// Appends a number (a list's id or position, as its difference from the
+// previous one), seven bits a byte, low bits first, the top bit telling
+// that more follow.
 inline void AppendId(std::string& bytes, std::uint32_t delta) {
   while (delta >= 0x80) {
     bytes.push_back(char(0x80 | (delta & 0x7F)));
@@ -30,8 +31,5 @@ inline void AppendId(std::string& bytes, std::uint32_t delta) {
   }
   bytes.push_back(char(delta));
 }
-
-// The ids written by AppendId; a damaged end stops the reading.
-std::vector<std::uint32_t> ReadIds(const unsigned char* bytes, std::size_t size);
 
 }  // namespace sorvane

@@ -13,14 +13,12 @@
 #include "engine/article_key.h"
 #include "text/phrase_match.h"
 #include "text/rtf_reader.h"
-#include "text/text_grams.h"
 
 namespace sorvane {
 namespace {
 
 constexpr const char* kTables = R"sql(
 CREATE TABLE textes(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, folded BLOB NOT NULL);
-CREATE TABLE ngrams(gram INTEGER PRIMARY KEY, ids BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
 CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
 CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
@@ -53,22 +51,19 @@ Status TextIndexWriter::Prepare() {
   if (!s.ok()) return s;
   s = text_.Prepare(db_.get(), "INSERT INTO textes(id, form, folded) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
-  s = gram_.Prepare(db_.get(), "INSERT INTO ngrams(gram, ids) VALUES(?1, ?2)");
-  if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
   s = position_.Prepare(db_.get(), "INSERT INTO positions(id, list) VALUES(?1, ?2)");
   if (!s.ok()) return s;
   s = vocabulary_.Prepare(db_.get(), "INSERT INTO vocabulary(name, bytes) VALUES(?1, ?2)");
   if (!s.ok()) return s;
-  grams_ = std::make_unique<GramListBuilder>();
   positions_ = std::make_unique<PositionListBuilder>();
   return Status::Ok();
 }
 
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const IndexedText& text, std::vector<std::uint32_t> grams,
+                                   const IndexedText& text,
                                    TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
@@ -85,7 +80,6 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-  grams_->Add(article, std::move(grams));
   positions_->Add(article, std::move(tokens));
 
   Record record{std::move(reference_bytes),
@@ -173,18 +167,6 @@ Status TextIndexWriter::WritePositions() {
 
 Status TextIndexWriter::Finish() {
   if (const Status s = WritePositions(); !s.ok()) return s;
-  {
-    const GramListBuilder::Lists lists = grams_->Finish();
-    grams_.reset();
-    for (size_t n = 0; n < lists.grams.size(); ++n) {
-      gram_.BindInt(1, lists.grams[n]);
-      gram_.BindBlobUnowned(
-          2, QByteArray::fromRawData(lists.ids[n].data(), qsizetype(lists.ids[n].size())));
-      const int rc = gram_.Step();
-      gram_.Reset();
-      if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-    }
-  }
 
   // The record each slot's seek finds: the first in index order, that is
   // the smallest id among the records of that référence and numart.

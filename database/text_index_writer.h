@@ -5,8 +5,6 @@
 //   textes(id, form, folded)     the folded displayed text of each article,
 //                                form kWideText and kCompressedText
 //                                (stored_text.h) as it is kept
-//   ngrams(gram, ids)            for each gram (text/text_grams.h), the
-//                                ids of the articles holding it
 //   walks(name, records, keys)   the keys of each walk over données
 //   positions(id, list)          the word positions: the list of the word
 //                                of rank id in the vocabulary
@@ -14,9 +12,7 @@
 //                                (position_lists.h)
 //
 // id is the article's id in donnees; a wide text is in the machine's own
-// byte order (a store is a cache of this machine, never moved). `ids` is a sorted list of ids, each
-// written as its difference from the one before in LEB128 (seven bits a
-// byte, low bits first): one byte for most entries of a frequent gram.
+// byte order (a store is a cache of this machine, never moved).
 // walks holds "refs" (the sorted (slot, id) pairs that name the record a
 // key's seek finds, see text_index_format.h), "stored" and "primarykey"
 // (the whole of données in either order) and "category1".."category11".
@@ -31,7 +27,6 @@
 #include <vector>
 
 #include "base/status.h"
-#include "database/gram_list_builder.h"
 #include "database/position_list_builder.h"
 #include "database/sqlite_util.h"
 
@@ -59,12 +54,11 @@ class TextIndexWriter {
   Status Prepare();
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // IndexedTextOf its contenu with the distinct grams and the tokens of
-  // that text.
+  // IndexedTextOf its contenu with the tokens of that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                     QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
-                    std::vector<std::uint32_t> grams, TextTokens tokens);
-  // Writes the grams, the positions and the walks.
+                    TextTokens tokens);
+  // Writes the positions and the walks.
   Status Finish();
 
  private:
@@ -83,9 +77,8 @@ class TextIndexWriter {
   Status WriteWalkRow(const QString& name, std::int64_t records, const QByteArray& bytes);
 
   SqliteDb& db_;
-  SqliteStatement text_, gram_, walk_, position_, vocabulary_;
+  SqliteStatement text_, walk_, position_, vocabulary_;
   std::vector<Record> records_;
-  std::unique_ptr<GramListBuilder> grams_;
   std::unique_ptr<PositionListBuilder> positions_;
 };
 

@@ -8,7 +8,7 @@
 //   dico(id, pkey, mot, liste_wide, liste)     index (pkey, mot)
 //   parametres(id, nbarticles)
 //   store_info(name, value)                    the stamp of the build
-//   textes, ngrams, walks, positions, vocabulary  the text index (text_index_writer.h)
+//   textes, walks, positions, vocabulary       the text index (text_index_writer.h)
 // id is the stored order of the source. contenu and liste are stored texts
 // (stored_text.h). contenu lives in a table of its own, under the id of its
 // article, so that walks and seeks on données go through small rows (the
@@ -30,7 +30,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 5;
+inline constexpr int kWorkingStoreLayout = 6;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.
