@@ -6,10 +6,8 @@
 
 #include "base/run_time_error.h"
 #include "base/win1252.h"
-#include "database/compressed_blob.h"
 #include "database/phrase_positions.h"
 #include "database/sealed_blob.h"
-#include "database/stored_text.h"
 #include "database/text_index_format.h"
 #include "engine/categories.h"
 #include "text/phrase_runs.h"
@@ -25,8 +23,6 @@ constexpr std::uint32_t kRowsSteppedOver = 8;
 // positions of a phrase are read when their lists cost less than the texts
 // still ahead, which an exact answer spares.
 constexpr double kListBytesPerText = 256;
-// No text of a library is near this size: a larger one is damage.
-constexpr qsizetype kLargestText = qsizetype(1) << 30;
 
 }  // namespace
 
@@ -110,7 +106,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
   if (!walk_on || !text_.prepared()) {
     SqliteStatement& read =
-        Prepared(text_, "SELECT id, form, folded FROM textes WHERE id >= ?1 ORDER BY id");
+        Prepared(text_, "SELECT id, wide, folded FROM textes WHERE id >= ?1 ORDER BY id");
     read.BindInt(1, ref);
     text_on_row_ = read.Step() == SQLITE_ROW;
   } else if (ref != text_row_id_) {
@@ -123,13 +119,8 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   text_row_id_ = std::uint32_t(text_.Int(0));
   if (text_row_id_ != ref) throw RunTimeError(db_->ErrorMessage());
   FoldedText text;
-  QByteArray bytes = text_.BlobView(2);
-  const int form = int(text_.Int(1));
-  text.wide = (form & kWideText) != 0;
-  if (form & kCompressedText) {
-    if (!Decompress(bytes, kLargestText, text_buffer_)) Damaged(QStringLiteral("textes"));
-    bytes = text_buffer_;
-  }
+  const QByteArray bytes = text_.BlobView(2);
+  text.wide = text_.Int(1) != 0;
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
                              bytes.size() / qsizetype(sizeof(char16_t)));

@@ -60,7 +60,6 @@ class StoreTexts : public ArticleTexts {
   std::uint32_t ref_count_ = 0;  // largest ref + 1
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
-  QByteArray text_buffer_;  // the last text read, when it was compressed
   std::uint32_t text_row_id_ = 0;
   // 0 stored, 1 primarykey, 1 + k category k.
   std::array<std::optional<WalkedKeys>, 13> walks_;

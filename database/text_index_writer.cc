@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "base/win1252.h"
-#include "database/compressed_blob.h"
 #include "database/sealed_blob.h"
 #include "database/sort_key.h"
-#include "database/stored_text.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "text/phrase_match.h"
@@ -18,7 +16,7 @@ namespace sorvane {
 namespace {
 
 constexpr const char* kTables = R"sql(
-CREATE TABLE textes(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, folded BLOB NOT NULL);
+CREATE TABLE textes(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, folded BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
 CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
 CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
@@ -36,10 +34,6 @@ IndexedText IndexedTextOf(const QString& contenu) {
     text.narrow = QByteArray();
     text.units = std::move(folded);
   }
-  text.compressed = CompressWherePays(
-      text.wide ? QByteArrayView(reinterpret_cast<const char*>(text.units.constData()),
-                                 text.units.size() * qsizetype(sizeof(QChar)))
-                : QByteArrayView(text.narrow));
   return text;
 }
 
@@ -49,7 +43,7 @@ TextIndexWriter::~TextIndexWriter() = default;
 Status TextIndexWriter::Prepare() {
   Status s = db_.Exec(kTables);
   if (!s.ok()) return s;
-  s = text_.Prepare(db_.get(), "INSERT INTO textes(id, form, folded) VALUES(?1, ?2, ?3)");
+  s = text_.Prepare(db_.get(), "INSERT INTO textes(id, wide, folded) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
@@ -67,10 +61,8 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
                                    TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
-  text_.BindInt(2, (text.wide ? kWideText : 0) | (text.compressed ? kCompressedText : 0));
-  if (text.compressed) {
-    text_.BindBlobUnowned(3, *text.compressed);
-  } else if (text.wide) {
+  text_.BindInt(2, text.wide ? 1 : 0);
+  if (text.wide) {
     text_.BindBlobUnowned(
         3, QByteArray::fromRawData(reinterpret_cast<const char*>(text.units.constData()),
                                    text.units.size() * qsizetype(sizeof(QChar))));

@@ -2,9 +2,9 @@
 // the walks over every article read instead of données (engine/
 // article_texts.h). Fed each article as the store receives it, it writes
 //
-//   textes(id, form, folded)     the folded displayed text of each article,
-//                                form kWideText and kCompressedText
-//                                (stored_text.h) as it is kept
+//   textes(id, wide, folded)     the folded displayed text of each article
+//                                (kept whole: each read of a compressed
+//                                one would cost ten times its search)
 //   walks(name, records, keys)   the keys of each walk over données
 //   positions(id, list)          the word positions: the list of the word
 //                                of rank id in the vocabulary
@@ -22,7 +22,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +38,6 @@ struct IndexedText {
   bool wide = false;
   QByteArray narrow;  // when !wide
   QString units;      // when wide
-  // The bytes of the one or the other compressed, when that pays
-  // (compressed_blob.h): what textes keeps then.
-  std::optional<QByteArray> compressed;
 };
 IndexedText IndexedTextOf(const QString& contenu);
 
