@@ -17,6 +17,60 @@ std::uint64_t Pair(std::uint32_t id, std::uint32_t base) {
   return (std::uint64_t(id) << 32) | base;
 }
 
+// The texts where the one word of each run lies at its run's offset from
+// the first run's. The lists are copied: `list` keeps one at a time.
+PositionAnswer SideBySide(const PhraseRuns& phrase, const std::vector<RunLists>& runs,
+                          std::uint32_t largest_id,
+                          const std::function<QByteArrayView(std::uint32_t)>& list,
+                          const std::function<void()>& damaged) {
+  std::vector<QByteArray> bytes;
+  std::vector<PositionCursor> cursors;
+  std::vector<std::uint32_t> offsets;
+  for (const RunLists& run : runs) bytes.push_back(list(run.ranks[0]).toByteArray());
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    cursors.emplace_back(bytes[r], largest_id);
+    offsets.push_back(runs[r].run->offset);
+  }
+  PositionAnswer answer{{}, phrase.exact};
+  const auto next = [&](PositionCursor& cursor) {
+    if (cursor.Next()) return true;
+    if (cursor.damaged()) damaged();
+    return false;
+  };
+  for (PositionCursor& cursor : cursors) {
+    if (!next(cursor)) return answer;
+  }
+  for (;;) {
+    std::uint32_t id = 0;
+    for (const PositionCursor& cursor : cursors) id = std::max(id, cursor.id());
+    bool all_there = true;
+    for (PositionCursor& cursor : cursors) {
+      while (cursor.id() < id) {
+        if (!next(cursor)) return answer;
+      }
+      all_there = all_there && cursor.id() == id;
+    }
+    if (!all_there) continue;
+    // A position of the first run's text with every other run at its offset.
+    for (std::uint32_t base : cursors[0].positions()) {
+      if (base < offsets[0]) continue;
+      const std::uint32_t first = base - offsets[0];
+      bool aligned = true;
+      for (std::size_t r = 1; r < cursors.size() && aligned; ++r) {
+        const auto& positions = cursors[r].positions();
+        aligned = std::binary_search(positions.begin(), positions.end(), first + offsets[r]);
+      }
+      if (aligned) {
+        answer.ids.push_back(id);
+        break;
+      }
+    }
+    for (PositionCursor& cursor : cursors) {
+      if (!next(cursor)) return answer;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<PositionAnswer> FindByPositions(
@@ -33,6 +87,18 @@ std::optional<PositionAnswer> FindByPositions(
   std::stable_sort(runs.begin(), runs.end(),
                    [](const RunLists& a, const RunLists& b) { return a.bytes < b.bytes; });
   if (runs.front().bytes > byte_budget) return std::nullopt;
+
+  // Every run one word, all within the budget: their lists are walked side
+  // by side, text by text, keeping nothing but the answers.
+  double all_bytes = 0;
+  bool one_word_each = runs.size() > 1;
+  for (const RunLists& run : runs) {
+    all_bytes += run.bytes;
+    one_word_each = one_word_each && run.ranks.size() == 1;
+  }
+  if (one_word_each && all_bytes <= byte_budget) {
+    return SideBySide(phrase, runs, largest_id, list, damaged);
+  }
 
   // With one run only the texts matter: one pair a text.
   const bool single = phrase.runs.size() == 1;

@@ -61,6 +61,29 @@ class WordVocabulary {
 template <typename Wants, typename Take>
 bool DecodePositionList(QByteArrayView list, std::uint32_t largest_id, Wants wants, Take take);
 
+// The entries of one list, one at a time, checked as DecodePositionList
+// checks them.
+class PositionCursor {
+ public:
+  PositionCursor(QByteArrayView list, std::uint32_t largest_id)
+      : at_(reinterpret_cast<const unsigned char*>(list.data())),
+        end_(at_ + list.size()),
+        largest_id_(largest_id) {}
+  // Moves to the next entry; false at the end or on damage (damaged() then).
+  bool Next();
+  bool damaged() const { return damaged_; }
+  std::uint32_t id() const { return id_; }
+  const std::vector<std::uint32_t>& positions() const { return positions_; }
+
+ private:
+  const unsigned char* at_;
+  const unsigned char* end_;
+  std::uint32_t largest_id_;
+  std::uint32_t id_ = 0;
+  std::vector<std::uint32_t> positions_;
+  bool damaged_ = false;
+};
+
 namespace position_lists_internal {
 // Reads one number at *at; false when it runs past `end` or past 32 bits.
 inline bool ReadNumber(const unsigned char*& at, const unsigned char* end, std::uint32_t& out) {
@@ -78,6 +101,30 @@ inline bool ReadNumber(const unsigned char*& at, const unsigned char* end, std::
   return false;
 }
 }  // namespace position_lists_internal
+
+inline bool PositionCursor::Next() {
+  using position_lists_internal::ReadNumber;
+  positions_.clear();
+  if (damaged_ || at_ == end_) return false;
+  std::uint32_t delta, count;
+  if (!ReadNumber(at_, end_, delta) || delta == 0 || delta > largest_id_ - id_ ||
+      !ReadNumber(at_, end_, count) || count == 0 || count > std::uint32_t(end_ - at_)) {
+    damaged_ = true;
+    return false;
+  }
+  id_ += delta;
+  std::uint32_t position = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::uint32_t step;
+    if (!ReadNumber(at_, end_, step) || (k > 0 && (step == 0 || step > 0xFFFFFFFFu - position))) {
+      damaged_ = true;
+      return false;
+    }
+    position += step;
+    positions_.push_back(position);
+  }
+  return true;
+}
 
 template <typename Wants, typename Take>
 bool DecodePositionList(QByteArrayView list, std::uint32_t largest_id, Wants wants, Take take) {

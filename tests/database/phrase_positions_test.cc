@@ -38,7 +38,9 @@ const QStringList kGaps = {u" "_qs, u" "_qs, u" "_qs,  u"  "_qs,  u", "_qs,     
 
 class RandomTexts {
  public:
-  explicit RandomTexts(quint32 seed) : random_(seed) {}
+  // Half the seeds glue words together at times, so that a run may end or
+  // begin several words; the others keep them apart.
+  explicit RandomTexts(quint32 seed) : random_(seed), glue_(seed % 2 == 0) {}
   int Below(int n) { return int(random_.bounded(n)); }
 
   QString Text() {
@@ -48,7 +50,7 @@ class RandomTexts {
     for (int i = 0; i < words; ++i) {
       if (i > 0) text += kGaps[Below(int(kGaps.size()))];
       text += kWords[Below(int(kWords.size()))];
-      if (Below(5) == 0) text += kWords[Below(int(kWords.size()))];  // glued words
+      if (glue_ && Below(5) == 0) text += kWords[Below(int(kWords.size()))];
     }
     if (Below(4) == 0) text += kGaps[Below(int(kGaps.size()))];
     return text;
@@ -73,6 +75,7 @@ class RandomTexts {
 
  private:
   QRandomGenerator random_;
+  bool glue_;
 };
 
 TEST(PhrasePositions, AnswersAsReadingTheTextsDoes) {
