@@ -33,8 +33,6 @@ class StoreTexts : public ArticleTexts {
 
  private:
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
-  std::optional<PhraseCandidates> GramCandidates(QStringView folded_phrase, double texts_ahead);
-  std::optional<PhraseCandidates> PositionCandidates(QStringView folded_phrase, double texts_ahead);
   // The vocabulary of the positions, read on first use.
   const WordVocabulary& Vocabulary();
   // The bytes of its blobs, without reading them.
