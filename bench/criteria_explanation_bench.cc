@@ -1,17 +1,21 @@
 // The explanation of criteria lines as they are typed, on the synthetic
-// library of 50,000 articles held in memory: one update for each of 1,000
-// lines drawn from the library's words (some with a typo, some word
-// beginnings, some exclusions, no phrase), and the suggestions for absent
-// words against the whole dictionary. Each run reports the median, the 99th
-// percentile and the longest time in milliseconds.
+// library of 50,000 articles held in memory (--articles=N for another
+// size): one update for each of 1,000 lines drawn from the library's words
+// (some with a typo, some word beginnings, some exclusions, no phrase), and
+// the suggestions for absent words against the whole dictionary. Each run
+// reports the median, the 99th percentile and the longest time in
+// milliseconds; the quality runs how often the typed word's own word is
+// among the suggestions and first.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench_options_support.h"
 #include "database/article_database.h"
 #include "explain/criteria_explanation.h"
 #include "explain/word_suggestions.h"
@@ -22,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kArticles = 50000;
+int kArticles = 50000;
 constexpr int kLines = 1000;
 
 const TypingLibrary& Bench() { return SyntheticTypingLibrary(kArticles); }
@@ -77,16 +81,19 @@ void ReportTimes(benchmark::State& state, std::vector<double> ms) {
   state.counters["max_ms"] = ms.back();
 }
 
-// Each line explained as the window does it (suggestions prepared ahead),
-// with a budget far above the window's so the whole cost is seen; `over`
-// counts the updates the window's budget would have cut short.
+// Each line explained to its end as the window does it (suggestions
+// prepared ahead), without pauses, so the whole work is seen: the window
+// shows it kExplanationSlice at a time. `incomplete` counts the lines past
+// the work bound, `over_150ms` those that would not be complete 300 ms
+// after the last key (150 ms of them the pause before the update).
 void Update(benchmark::State& state, const QString& categories) {
   ArticleLibrary& library = *Bench().library;
   const QStringList lines = Lines(kLines, 7);
-  CriteriaExplainer explainer(library, 3600s);
+  CriteriaExplainer explainer(library);
   explainer.PrepareSuggestions();
   std::vector<double> ms;
   int over = 0;
+  int incomplete = 0;
   for (auto _ : state) {
     for (const QString& line : lines) {
       ExplanationRequest request;
@@ -97,11 +104,13 @@ void Update(benchmark::State& state, const QString& categories) {
       const CriteriaExplanation explanation = explainer.Explain(request);
       benchmark::DoNotOptimize(explanation.answers);
       ms.push_back(clock.nsecsElapsed() / 1e6);
-      if (ms.back() > CriteriaExplainer::kDefaultBudget.count()) ++over;
+      if (ms.back() > 150) ++over;
+      if (!explanation.complete) ++incomplete;
     }
   }
   ReportTimes(state, ms);
-  state.counters["over_budget"] = over;
+  state.counters["over_150ms"] = over;
+  state.counters["incomplete"] = incomplete;
 }
 
 void BM_UpdateAllCategories(benchmark::State& s) { Update(s, QStringLiteral("ABCDEFGHIJK")); }
@@ -142,6 +151,81 @@ void Suggest(benchmark::State& state, const QString& categories) {
   state.counters["with_suggestion"] = double(found) / double(ms.size());
 }
 
+// Typos of `edits` random edits (a letter replaced, dropped, added or
+// swapped with the next) of words with articles, that no dictionary word
+// is: is the word itself among the suggestions, and first?
+void SuggestionQuality(benchmark::State& state) {
+  const int edits = int(state.range(0));
+  WordSuggestions suggestions(Bench().library->dico());
+  suggestions.Prepare();
+  const QStringList& words = Bench().words;
+  QSet<QString> forms;
+  for (const QString& word : words) forms.insert(SuggestionForm(word));
+  std::mt19937 random(17 + edits);
+  const auto edit = [&](QString word) {
+    const qsizetype at = qsizetype(random() % word.size());
+    const QChar letter(char16_t(u'a' + random() % 26));
+    switch (random() % 4) {
+      case 0:
+        word[at] = letter;
+        break;
+      case 1:
+        word.remove(at, 1);
+        break;
+      case 2:
+        word.insert(at, letter);
+        break;
+      default:
+        if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+    }
+    return word;
+  };
+  std::vector<std::pair<QString, QString>> typos;  // typo, word
+  while (typos.size() < 1000) {
+    const QString& word = words[random() % words.size()];
+    QString typo = word;
+    for (int e = 0; e < edits; ++e) typo = edit(typo);
+    if (typo.size() < 3 || forms.contains(SuggestionForm(typo))) continue;
+    typos.push_back({typo, word});
+  }
+  int among = 0, first = 0;
+  for (auto _ : state) {
+    for (const auto& [typo, word] : typos) {
+      const QStringList close = suggestions.Suggest(typo, QStringLiteral("ABCDEFGHIJK"));
+      const QString form = SuggestionForm(word);
+      for (qsizetype i = 0; i < close.size(); ++i) {
+        if (SuggestionForm(close[i]) != form) continue;
+        ++among;
+        if (i == 0) ++first;
+        break;
+      }
+    }
+  }
+  state.counters["among"] = double(among) / double(typos.size() * state.iterations());
+  state.counters["first"] = double(first) / double(typos.size() * state.iterations());
+}
+
+// The close beginnings of beginnings of three to six letters of the
+// library's words, one walk of the dictionary copy each.
+void BM_CloseBeginnings(benchmark::State& state) {
+  WordSuggestions suggestions(Bench().library->dico());
+  suggestions.Prepare();
+  const QStringList& words = Bench().words;
+  std::mt19937 random(13);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      const QString& word = words[random() % words.size()];
+      const QString beginning = word.left(3 + random() % 4);
+      QElapsedTimer clock;
+      clock.start();
+      benchmark::DoNotOptimize(suggestions.CloseBeginnings(beginning, 6));
+      ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+  }
+  ReportTimes(state, ms);
+}
+
 void BM_SuggestAllCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ABCDEFGHIJK")); }
 void BM_SuggestThreeCategories(benchmark::State& s) { Suggest(s, QStringLiteral("ACJ")); }
 
@@ -150,8 +234,16 @@ BENCHMARK(BM_UpdateThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_SuggestionsPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SuggestAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloseBeginnings)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SuggestionQuality)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace sorvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  sorvane::kArticles = sorvane::TakeArticlesOption(argc, argv, sorvane::kArticles);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

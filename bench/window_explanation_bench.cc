@@ -1,9 +1,10 @@
 // The search window while a line is typed on the synthetic library of
-// 50,000 articles: 40-character lines (library words, some with a typo, a
-// word beginning now and then) typed one key at a time, a key every 40 ms
-// or every 200 ms (so that the explanation follows after each key), while a
-// 1 ms heartbeat timer measures how long the event loop is kept from it.
-// The longest stall is what the slowest keystroke waits for at most.
+// 50,000 articles (--articles=N for another size): 40-character lines
+// (library words, some with a typo, a word beginning now and then) typed
+// one key at a time, a key every 40 ms or every 200 ms (so that the
+// explanation follows after each key), while a 1 ms heartbeat timer
+// measures how long the event loop is kept from it. The longest stall is
+// what the slowest keystroke waits for at most.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,15 +20,18 @@
 #include <random>
 
 #include "base/settings_store.h"
+#include "bench_options_support.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
-#include "window/frm_sorvane.h"
 #include "typing_library_support.h"
+#include "window/frm_sorvane.h"
 
 namespace sorvane {
 namespace {
 
-const TypingLibrary& Bench() { return SyntheticTypingLibrary(50000); }
+int kArticles = 50000;
+
+const TypingLibrary& Bench() { return SyntheticTypingLibrary(kArticles); }
 
 QString FortyCharacterLine(std::mt19937& random) {
   const QStringList& words = Bench().words;
@@ -118,4 +122,7 @@ BENCHMARK(BM_TypingWithPauses)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 }  // namespace sorvane
 
-int main(int argc, char** argv) { return sorvane::RunWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  sorvane::kArticles = sorvane::TakeArticlesOption(argc, argv, sorvane::kArticles);
+  return sorvane::RunWidgetBenchmarks(argc, argv);
+}

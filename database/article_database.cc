@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
+#include "base/run_time_error.h"
+#include "base/system_file_name.h"
 #include "database/access_library.h"
 #include "database/sqlite_library.h"
 #include "database/store_cache.h"
 #include "database/store_library.h"
 #include "database/working_store.h"
-#include "base/run_time_error.h"
-#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -51,7 +51,8 @@ StatusOr<QByteArray> ReadHead(const QString& path) {
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return Status::Error(
-        QStringLiteral("La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : %1")
+        QStringLiteral(
+            "La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : %1")
             .arg(path));
   }
   QByteArray head(100, '\0');
@@ -100,16 +101,17 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
       return read(observed);
     };
   }
+  // A store that opens but fails its checks is damaged: its damage report
+  // has removed it, and it is built again from the source, once; where it
+  // could not be removed, the library is built in memory.
   for (int attempt = 1;; ++attempt) {
-    StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, options.cache_folder, read);
+    StatusOr<std::shared_ptr<SqliteDb>> db =
+        attempt < 3 ? OpenCachedStore(path, options.cache_folder, read) : BuildStoreInMemory(read);
     if (!db.ok()) return db.status();
     try {
       return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));
     } catch (const RunTimeError& error) {
-      // A store that opens but cannot be read is damaged: built again from
-      // the source, once.
-      if (attempt == 2) return Status::Error(error.message());
-      DiscardCachedStore(path, options.cache_folder);
+      if (attempt == 3) return Status::Error(error.message());
     }
   }
 }

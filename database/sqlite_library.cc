@@ -20,10 +20,12 @@ struct SourceTable {
 };
 
 const SourceTable kTables[] = {
-    {u"données", {u"référence", u"numart", u"contenu"},
+    {u"données",
+     {u"référence", u"numart", u"contenu"},
      R"(SELECT "référence", "numart", "contenu" FROM "données" ORDER BY rowid)"},
     {u"dico", {u"mot", u"liste", nullptr}, R"(SELECT "mot", "liste" FROM "dico" ORDER BY rowid)"},
-    {u"paramètres", {u"nbarticles", nullptr, nullptr},
+    {u"paramètres",
+     {u"nbarticles", nullptr, nullptr},
      R"(SELECT "nbarticles" FROM "paramètres" ORDER BY rowid)"},
 };
 
@@ -73,15 +75,20 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
   // One thread reads the connection: SQLite need not lock it at every call.
   Status s = db.Open(SqliteFileUri(path, QStringLiteral("mode=ro")),
                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-  if (!s.ok()) return Status::Error(QStringLiteral("Base SQLite illisible : %1").arg(s.message()));
+  if (!s.ok()) return Status::Error(QStringLiteral("Base SQLite illisible : %1").arg(path));
   auto fail = [&](const QString& why) {
+    // The source itself is damaged (or was changed while it was read): a
+    // new working copy would not help, so none is promised.
+    if (db.LastErrorIsDamage()) {
+      return Status::Error(QStringLiteral("La bibliothèque %1 est endommagée.").arg(path));
+    }
     return Status::Error(QStringLiteral("Base SQLite illisible (%1) : %2").arg(path, why));
   };
   int present = 0;
   for (int t = 0; t < 3; ++t) {
     const SourceTable& table = kTables[t];
     StatusOr<QStringList> columns = ColumnsOf(db, QString::fromUtf16(table.name));
-    if (!columns.ok()) return fail(columns.status().message());
+    if (!columns.ok()) return fail(db.FailureInWords());
     if (columns.value().isEmpty()) continue;
     ++present;
     int field_count = 0;
@@ -95,7 +102,7 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
     }
     SqliteStatement select;
     s = select.Prepare(db.get(), table.select);
-    if (!s.ok()) return fail(s.message());
+    if (!s.ok()) return fail(db.FailureInWords());
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
       std::array<QString, 3> values;
@@ -111,7 +118,7 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
       }
       if (!s.ok()) return s;
     }
-    if (rc != SQLITE_DONE) return fail(db.ErrorMessage());
+    if (rc != SQLITE_DONE) return fail(db.FailureInWords());
   }
   if (present == 0) return fail(QStringLiteral("aucune des tables données, dico, paramètres"));
   return Status::Ok();
@@ -123,8 +130,7 @@ Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
   Status s = Status::Ok();
   {
     SqliteDb db;
-    s = db.Open(SqliteFileUri(temporary, QString()),
-                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    s = db.Open(SqliteFileUri(temporary, QString()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!s.ok()) return s;
     s = db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;");
     auto run = [&](SqliteStatement& statement) {

@@ -48,19 +48,53 @@ Status SqliteDb::CloseChecked() {
   return Status::Ok();
 }
 
-QString SqliteDb::ErrorMessage() const {
+QString SqliteDb::ErrorMessage() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+bool SqliteDb::LastErrorIsDamage() const {
   const int code = sqlite3_errcode(db_) & 0xFF;
-  if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return QString::fromUtf8(sqlite3_errmsg(db_));
-  if (on_damage_) {
-    const std::function<void()> handler = std::move(on_damage_);
-    on_damage_ = nullptr;
-    handler();
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString SqliteDb::FailureInWords() const {
+  switch (sqlite3_errcode(db_) & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return QStringLiteral("le fichier est endommagé");
+    case SQLITE_IOERR:
+      return QStringLiteral("erreur de lecture du disque");
+    case SQLITE_NOMEM:
+      return QStringLiteral("mémoire insuffisante");
+    case SQLITE_TOOBIG:
+      return QStringLiteral("valeur trop longue");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("le fichier est verrouillé");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+      return QStringLiteral("l'accès est refusé");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("le fichier ne peut pas être ouvert");
+    default:
+      return QStringLiteral("erreur SQLite %1").arg(sqlite3_errcode(db_));
   }
+}
+
+void SqliteDb::set_damage_report(std::function<bool()> discard, QString discarded, QString kept) {
+  discard_ = std::move(discard);
+  discarded_message_ = std::move(discarded);
+  kept_message_ = std::move(kept);
+  discarded_.reset();
+}
+
+QString SqliteDb::Damage() const {
+  if (!discard_) {
+    return QStringLiteral("La copie de travail de la bibliothèque est endommagée.");
+  }
+  if (!discarded_) discarded_ = discard_();
   // The run that meets the damage still fails; the user is told why, and
-  // that the next start puts it right.
-  return QStringLiteral(
-      "La copie de travail de la bibliothèque est endommagée ; elle sera refaite au prochain "
-      "démarrage.");
+  // whether the next start puts it right.
+  return *discarded_ ? discarded_message_ : kept_message_;
 }
 
 SqliteStatement::~SqliteStatement() { Finalize(); }
@@ -144,7 +178,8 @@ QString SqliteFileUri(const QString& path, const QString& parameters) {
   // Built from the name's own bytes, so that a name that is not UTF-8
   // reaches the file system unchanged.
   const QByteArray bytes = SystemFileName(QDir::fromNativeSeparators(path));
-  QString uri = QStringLiteral("file:") + (bytes.startsWith('/') ? QStringLiteral("//") : QString()) +
+  QString uri = QStringLiteral("file:") +
+                (bytes.startsWith('/') ? QStringLiteral("//") : QString()) +
                 QString::fromLatin1(bytes.toPercentEncoding("/"));
   if (!parameters.isEmpty()) uri += u'?' + parameters;
   return uri;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/status.h"
 
@@ -34,16 +35,30 @@ class SqliteDb {
 
   // Runs SQL without values (schema statements, pragmas).
   Status Exec(const char* sql);
-  // The connection's last error as one line. When that error says the file
-  // is damaged (SQLITE_CORRUPT, SQLITE_NOTADB), the damage handler runs
-  // first, once: the store cache removes such a store, so that the next
-  // start builds it again.
+  // The connection's last error as one line, in SQLite's words.
   QString ErrorMessage() const;
-  void set_damage_handler(std::function<void()> handler) { on_damage_ = std::move(handler); }
+  // The connection's last error in a user's words (French), for a source
+  // file: "le fichier est endommagé" when SQLite found it damaged.
+  QString FailureInWords() const;
+  // True when the last error says the file is damaged (SQLITE_CORRUPT,
+  // SQLITE_NOTADB).
+  bool LastErrorIsDamage() const;
+
+  // What a working store does when it is found damaged: any read of what it
+  // must hold that fails (a page SQLite finds damaged, a check of the store,
+  // a row or a table missing). `discard` removes the store, so that the
+  // next start builds it again, and tells whether it could; the message
+  // that the user is then given is `discarded` or `kept`.
+  void set_damage_report(std::function<bool()> discard, QString discarded, QString kept);
+  // Runs the damage report (discards the store, once) and gives the message
+  // for the user.
+  QString Damage() const;
 
  private:
   sqlite3* db_ = nullptr;
-  mutable std::function<void()> on_damage_;
+  mutable std::function<bool()> discard_;
+  QString discarded_message_, kept_message_;
+  mutable std::optional<bool> discarded_;
 };
 
 // A prepared statement. Step() returns SQLITE_ROW, SQLITE_DONE or an error.

@@ -1,6 +1,9 @@
 #include "database/store_cache.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,10 +15,12 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
+#include "base/system_file_name.h"
 #include "database/source_identity.h"
 #include "database/working_store.h"
-#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -39,32 +44,98 @@ StoreStamp StampOf(const QString& absolute) {
   return stamp;
 }
 
-std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp) {
-  if (!QFileInfo::exists(store)) return nullptr;
+// The file at `path` when it is a regular file: its device and number, to
+// tell later whether the file there is still the one opened. The opening
+// does not wait (a FIFO would wait for a writer for ever) and follows no
+// link.
+std::optional<std::pair<dev_t, ino_t>> RegularFileAt(const QString& path) {
+  const int fd =
+      ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// The current store at `store`, or nothing: what is not a regular file is
+// no store.
+std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp,
+                                      const QString& source) {
+  const auto file = RegularFileAt(store);
+  if (!file) return nullptr;
   auto db = std::make_shared<SqliteDb>();
   // Stores are replaced by renaming, never changed in place: immutable.
   if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")),
-                SQLITE_OPEN_READONLY | kOneThreadAtATime).ok()) {
+                SQLITE_OPEN_READONLY | kOneThreadAtATime)
+           .ok()) {
     return nullptr;
   }
   if (ReadStoreStamp(*db) != stamp) return nullptr;
-  // A page found damaged later, by a search, removes the store: the next
-  // start builds it again rather than failing the same way for ever.
-  db->set_damage_handler([store] { QFile::remove(store); });
+  // Damage found later, by a search, removes the store: the next start
+  // builds it again rather than failing the same way for ever. A store that
+  // another start has put in its place meanwhile stays.
+  db->set_damage_report(
+      [store, file] {
+        if (RegularFileAt(store) != file) return true;
+        return QFile::remove(store);
+      },
+      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée ; elle sera "
+                     "refaite au prochain démarrage.")
+          .arg(store, source),
+      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée et n'a pas pu "
+                     "être supprimée ; supprimez-la pour qu'elle soit refaite.")
+          .arg(store, source));
   return db;
 }
 
-// Removes the temporary files of `store` left by builds whose process is
-// gone (killed or crashed mid-build); the builds of live processes stay.
-void RemoveAbandonedBuilds(const QString& store) {
+// The lock of the builds of the stores of a folder: the folder itself,
+// locked (flock) by the process that builds a store in it, so that starts of
+// several processes build a new library once (and builds of two libraries
+// one after the other, which is rare); the system releases it when its
+// process ends, however it ends. It leaves no file. Where the lock cannot
+// be had (a file system that refuses it), builds go on without it.
+class BuildLock {
+ public:
+  explicit BuildLock(const QString& folder)
+      : fd_(::open(SystemFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~BuildLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  BuildLock(const BuildLock&) = delete;
+  BuildLock& operator=(const BuildLock&) = delete;
+
+  // Waits until no other build of the store runs, then holds the lock.
+  void Wait() {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  // Takes the lock if no build runs; true when it is held.
+  bool TryTake() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary files of `store` left by builds that are gone
+// (killed or crashed mid-build); the build of a live process stays. When
+// no build holds the store's lock (or this process holds it:
+// `lock_held`), every one of them is a leftover; otherwise those of
+// processes that no longer exist are.
+void RemoveAbandonedBuilds(const QString& store, bool lock_held) {
   const QFileInfo info(store);
   QDir folder = info.dir();
-  for (const QString& name :
-       folder.entryList({info.fileName() + QStringLiteral(".*.part")}, QDir::Files)) {
+  const QStringList parts =
+      folder.entryList({info.fileName() + QStringLiteral(".*.part")}, QDir::Files | QDir::System);
+  if (parts.isEmpty()) return;
+  BuildLock lock(folder.path());
+  const bool no_build = lock_held || lock.TryTake();
+  for (const QString& name : parts) {
     const QString middle = name.mid(info.fileName().size() + 1);
     bool ok = false;
     const pid_t pid = pid_t(middle.section(u'-', 0, 0).toLongLong(&ok));
-    if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) folder.remove(name);
+    if (no_build || (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)) folder.remove(name);
   }
 }
 
@@ -82,6 +153,7 @@ void RemoveOrphanStores(const QDir& folder) {
   for (const QString& name : folder.entryList({QStringLiteral("library-*.store")}, QDir::Files)) {
     SqliteDb db;
     const QString path = folder.filePath(name);
+    if (!RegularFileAt(path)) continue;
     if (!db.Open(SqliteFileUri(path, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
       continue;
     }
@@ -94,10 +166,10 @@ void RemoveOrphanStores(const QDir& folder) {
 
 // The store of the source `absolute` in `folder`: named after the path.
 QString StorePath(const QString& absolute, const QString& folder) {
-  const QString name =
-      QString::fromLatin1(QCryptographicHash::hash(SystemFileName(absolute), QCryptographicHash::Sha1)
-                              .toHex()
-                              .left(20));
+  const QString name = QString::fromLatin1(
+      QCryptographicHash::hash(SystemFileName(absolute), QCryptographicHash::Sha1)
+          .toHex()
+          .left(20));
   return QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
 }
 
@@ -106,12 +178,6 @@ QString FolderOrDefault(const QString& cache_folder) {
 }
 
 }  // namespace
-
-void DiscardCachedStore(const QString& source_path, const QString& cache_folder) {
-  const QString folder = FolderOrDefault(cache_folder);
-  if (folder.isEmpty()) return;
-  QFile::remove(StorePath(AbsoluteFileName(source_path), folder));
-}
 
 QString DefaultCacheFolder() {
   if (QCoreApplication::applicationName().isEmpty()) {
@@ -139,15 +205,22 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
   const QString folder = FolderOrDefault(cache_folder);
   if (stamp.empty() || folder.isEmpty()) return BuildStoreInMemory(read);
   const QString store = StorePath(absolute, folder);
-  if (auto db = OpenCurrent(store, stamp)) return db;
+  if (auto db = OpenCurrent(store, stamp, absolute)) {
+    RemoveAbandonedBuilds(store, false);
+    return db;
+  }
 
   if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
-  RemoveAbandonedBuilds(store);
+  // One start builds; the others wait for its store, then open it.
+  BuildLock lock(folder);
+  lock.Wait();
+  if (auto db = OpenCurrent(store, stamp, absolute)) return db;
+  RemoveAbandonedBuilds(store, true);
   RemoveOrphanStores(QDir(folder));
-  const QString temporary = store + QStringLiteral(".%1-%2.part")
-                                        .arg(::getpid())
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                             QLatin1Char('0'));
+  const QString temporary =
+      store + QStringLiteral(".%1-%2.part")
+                  .arg(::getpid())
+                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
   bool store_at_fault = false;
   Status s = Status::Ok();
   {
@@ -173,12 +246,19 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
     if (store_at_fault) return BuildStoreInMemory(read);
     return s;
   }
+  // A source changed while it was read gave a store of neither version.
+  if (StampOf(absolute) != stamp) {
+    QFile::remove(temporary);
+    return Status::Error(QStringLiteral("La bibliothèque %1 a changé pendant sa lecture ; elle "
+                                        "sera relue au prochain démarrage.")
+                             .arg(absolute));
+  }
   if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(store).constData()) !=
       0) {
     QFile::remove(temporary);
     return BuildStoreInMemory(read);
   }
-  if (auto db = OpenCurrent(store, stamp)) return db;
+  if (auto db = OpenCurrent(store, stamp, absolute)) return db;
   return BuildStoreInMemory(read);
 }
 

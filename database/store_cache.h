@@ -1,12 +1,15 @@
 // The cache of working stores: one store per source file in the user's
 // cache folder, named after the source's absolute path and stamped with
 // what it was built from (path, the source's identity of
-// source_identity.h, store format, Unicode version of the primary forms). A current store opens at once;
-// otherwise it is built in a temporary file beside it and renamed into
-// place, so a reader never sees a half-built store. When the folder cannot
-// be written the store is built in memory. Before a build, the stores of
-// sources that no longer exist are removed. A store found damaged is removed
-// and built again (see SqliteDb's damage handler).
+// source_identity.h, store format, Unicode version of the primary forms).
+// A current store opens at once; otherwise it is built in a temporary file
+// beside it and renamed into place, so a reader never sees a half-built
+// store; one start builds it while the others wait (a lock on the folder).
+// When the folder cannot be written the store is built in memory. Before a
+// build, the stores of sources that no longer exist are removed; at every
+// opening, the temporary files of builds that died. What is not a regular
+// file at the store's path is no store. A store found damaged is removed
+// and built again (see SqliteDb's damage report).
 //
 // One thread: a store's connection is opened without SQLite's own locking
 // (SQLITE_OPEN_NOMUTEX), so the connection and everything over it (the
@@ -18,9 +21,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/status.h"
 #include "database/library_sink.h"
 #include "database/sqlite_util.h"
-#include "base/status.h"
 
 namespace sorvane {
 
@@ -32,10 +35,6 @@ QString DefaultCacheFolder();
 StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
     const QString& source_path, const QString& cache_folder,
     const std::function<Status(LibrarySink&)>& read);
-
-// Removes the store of `source_path`, so that the next OpenCachedStore
-// builds it again: for a store that opened but could not be read.
-void DiscardCachedStore(const QString& source_path, const QString& cache_folder);
 
 // A store built in memory with `read`, stamped with nothing.
 StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(

@@ -2,6 +2,15 @@
 // three table handles (dico on primarykey, the others in stored order, each
 // on its first record) and the store's text index. Used by the thread that
 // opened the store only (store_cache.h).
+//
+// Opening checks what the store must hold before any search reads it: the
+// seal of store_info and the number of rows of donnees, dico and parametres
+// against the shape it records (a count of each table's smallest index:
+// about 0.4 ms more at each start for 50,000 articles and 300,000 words,
+// the page cache warm; bench/database_bench, BM_OpenWithCurrentStore). A
+// failure throws the store's damage (SqliteDb::Damage) as a RunTimeError,
+// and the library is built again from its source; the rest is checked as
+// it is read (store_table.h, store_texts.h).
 #pragma once
 
 #include <memory>
@@ -9,6 +18,7 @@
 #include "database/sqlite_util.h"
 #include "database/store_table.h"
 #include "database/store_texts.h"
+#include "database/working_store.h"
 #include "engine/article_library.h"
 
 namespace sorvane {
@@ -25,6 +35,7 @@ class StoreLibrary : public ArticleLibrary {
 
  private:
   std::shared_ptr<SqliteDb> db_;
+  const StoreShape shape_;
   StoreTable donnees_;
   StoreTable dico_;
   StoreTable parametres_;

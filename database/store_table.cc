@@ -1,5 +1,6 @@
 #include "database/store_table.h"
 
+#include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/stored_text.h"
 #include "base/run_time_error.h"
@@ -14,6 +15,8 @@ struct StoreTable::Layout {
   const char* walk_columns;  // id first
   const char* key1;          // nullptr: the table has no index
   const char* key2;
+  // The walk's columns of the two keys and of their seal (sealed_row.h).
+  int key1_column, key2_column, seal_column;
 };
 
 namespace {
@@ -21,35 +24,50 @@ namespace {
 const char kPrimaryKey[] = "primarykey";
 
 // Columns of the walk statement, after id (column 0).
-constexpr int kDonneesReference = 1, kDonneesNumart = 2;
-constexpr int kDicoMot = 1, kDicoListeWide = 2, kDicoListe = 3;
+constexpr int kDonneesReference = 1, kDonneesNumart = 2, kDonneesSeal = 3;
+constexpr int kDicoMot = 1, kDicoPkey = 2, kDicoSeal = 3, kDicoListeWide = 4, kDicoListe = 5;
 constexpr int kParametresNbarticles = 1;
 // The two-key seek of données also reads the contenu of each record.
 constexpr char kSeekArticleSql[] =
-    "SELECT d.id, d.reference, d.numart, c.form, c.contenu FROM donnees d "
+    "SELECT d.id, d.reference, d.numart, d.seal, c.form, c.contenu FROM donnees d "
     "LEFT JOIN contenus c ON c.id = d.id WHERE (d.reference, d.numart) >= (?1, ?2) "
     "ORDER BY d.reference, d.numart, d.id";
-constexpr int kSeekArticleWide = 3, kSeekArticleContenu = 4;
+constexpr int kSeekArticleForm = 4, kSeekArticleContenu = 5;
 
 QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
   return FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
 }
 
+QByteArray Bytes(QByteArrayView view) { return QByteArray::fromRawData(view.data(), view.size()); }
+
 }  // namespace
 
 const StoreTable::Layout& StoreTable::LayoutOf(StoreTableKind kind) {
   static const Layout kLayouts[] = {
-      {"donnees", "données", "id, reference, numart", "reference", "numart"},
-      {"dico", "dico", "id, mot, liste_wide, liste", "pkey", "mot"},
-      {"parametres", "paramètres", "id, nbarticles", nullptr, nullptr},
+      {"donnees", "données", "id, reference, numart, seal", "reference", "numart",
+       kDonneesReference, kDonneesNumart, kDonneesSeal},
+      {"dico", "dico", "id, mot, pkey, seal, liste_wide, liste", "pkey", "mot", kDicoPkey, kDicoMot,
+       kDicoSeal},
+      {"parametres", "paramètres", "id, nbarticles", nullptr, nullptr, -1, -1, -1},
   };
   return kLayouts[int(kind)];
 }
 
-StoreTable::StoreTable(std::shared_ptr<SqliteDb> db, StoreTableKind kind)
-    : db_(std::move(db)), kind_(kind), layout_(LayoutOf(kind)) {
+StoreTable::StoreTable(std::shared_ptr<SqliteDb> db, StoreTableKind kind, std::int64_t rows)
+    : db_(std::move(db)), kind_(kind), layout_(LayoutOf(kind)), rows_(rows) {
   MoveFirst();
+}
+
+void StoreTable::Damaged() const { throw RunTimeError(db_->Damage()); }
+
+void StoreTable::CheckRow(const SqliteStatement& row) const {
+  const std::int64_t id = row.Int(0);
+  if (id < 1 || id > rows_) Damaged();
+  if (layout_.seal_column < 0) return;
+  const QByteArray key1 = row.BlobView(layout_.key1_column);
+  const QByteArray key2 = row.BlobView(layout_.key2_column);
+  if (KeysSeal(id, key1, key2) != row.Int(layout_.seal_column)) Damaged();
 }
 
 StoreTable::~StoreTable() = default;
@@ -69,10 +87,10 @@ SqliteStatement& StoreTable::Statement(const std::string& sql) const {
   auto& slot = statements_[sql];
   if (!slot) {
     slot = std::make_unique<SqliteStatement>();
-    const Status s = slot->Prepare(db_->get(), sql.c_str());
-    if (!s.ok()) {
+    // The SQL is the store's own: a table that is gone (or changed) is damage.
+    if (!slot->Prepare(db_->get(), sql.c_str()).ok()) {
       statements_.erase(sql);
-      throw RunTimeError(s.message());
+      Damaged();
     }
   } else {
     slot->Reset();
@@ -97,7 +115,9 @@ void StoreTable::RequireOpen() const {
 
 void StoreTable::RequireRecord() const {
   RequireOpen();
-  if (!on_record_) throw RunTimeError(QStringLiteral("Pas d'enregistrement courant dans la table %1").arg(layout_.display_name));
+  if (!on_record_)
+    throw RunTimeError(
+        QStringLiteral("Pas d'enregistrement courant dans la table %1").arg(layout_.display_name));
 }
 
 void StoreTable::StartCursor(SqliteStatement& statement) {
@@ -108,13 +128,15 @@ void StoreTable::StartCursor(SqliteStatement& statement) {
 
 void StoreTable::Step() {
   const int rc = cursor_->Step();
-  if (rc == SQLITE_ROW) {
-    on_record_ = true;
-  } else if (rc == SQLITE_DONE) {
-    on_record_ = false;
-  } else {
-    on_record_ = false;
-    throw RunTimeError(db_->ErrorMessage());
+  on_record_ = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Damaged();
+  if (on_record_) {
+    try {
+      CheckRow(*cursor_);
+    } catch (...) {
+      on_record_ = false;
+      throw;
+    }
   }
 }
 
@@ -140,7 +162,9 @@ QString StoreTable::CurrentIndex() const {
 void StoreTable::Seek(SeekComparison comparison, const QString& key1,
                       const std::optional<QString>& key2) {
   RequireOpen();
-  if (!indexed_) throw RunTimeError(QStringLiteral("Recherche sans index dans la table %1").arg(layout_.display_name));
+  if (!indexed_)
+    throw RunTimeError(
+        QStringLiteral("Recherche sans index dans la table %1").arg(layout_.display_name));
   const bool dico = kind_ == StoreTableKind::kDico;
   // dico's index has one key, the word: its two columns are the primary
   // form and the word itself. données' index has référence and numart.
@@ -152,15 +176,16 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
     second = Utf16BigEndian(*key2);
   }
   SqliteStatement& statement =
-      second ? Cached(kSeekTwoKeys,
-                      [this, dico] {
-                        // A seek on both keys of données finds one article,
-                        // whose contenu is then usually read: it comes along.
-                        if (!dico) return std::string(kSeekArticleSql);
-                        return WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 +
-                                       ") >= (?1, ?2)");
-                      })
-             : Cached(kSeekOneKey, [this] { return WalkSql(std::string(layout_.key1) + " >= ?1"); });
+      second
+          ? Cached(kSeekTwoKeys,
+                   [this, dico] {
+                     // A seek on both keys of données finds one article,
+                     // whose contenu is then usually read: it comes along.
+                     if (!dico) return std::string(kSeekArticleSql);
+                     return WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 +
+                                    ") >= (?1, ?2)");
+                   })
+          : Cached(kSeekOneKey, [this] { return WalkSql(std::string(layout_.key1) + " >= ?1"); });
   // The keys stay in the handle while the statement may read them (until
   // the next seek resets it), so SQLite need not copy them.
   seek_first_ = first;
@@ -197,13 +222,7 @@ void StoreTable::MoveNext() {
 
 std::int64_t StoreTable::RecordCount() const {
   RequireOpen();
-  if (record_count_ < 0) {
-    SqliteStatement& count = Statement(std::string("SELECT count(*) FROM ") + layout_.table);
-    if (count.Step() != SQLITE_ROW) throw RunTimeError(db_->ErrorMessage());
-    record_count_ = count.Int(0);
-    count.Reset();
-  }
-  return record_count_;
+  return rows_;
 }
 
 Table::Bookmark StoreTable::GetBookmark() const {
@@ -218,19 +237,27 @@ void StoreTable::GoToBookmark(Bookmark bookmark) {
     statement.BindInt(1, bookmark);
     StartCursor(statement);
   } else {
-    SqliteStatement& keys = Statement(std::string("SELECT ") + layout_.key1 + ", " + layout_.key2 +
-                                      " FROM " + layout_.table + " WHERE id = ?1");
+    SqliteStatement& keys =
+        Statement(std::string("SELECT id, ") + layout_.key1 + ", " + layout_.key2 + ", seal FROM " +
+                  layout_.table + " WHERE id = ?1");
     keys.BindInt(1, bookmark);
     const int rc = keys.Step();
     if (rc != SQLITE_ROW) {
       keys.Reset();
-      if (rc == SQLITE_DONE) throw RunTimeError(QStringLiteral("Signet non valide"));
-      throw RunTimeError(db_->ErrorMessage());
+      // Every id up to the table's count has its row.
+      if (rc == SQLITE_DONE && (bookmark < 1 || bookmark > rows_)) {
+        throw RunTimeError(QStringLiteral("Signet non valide"));
+      }
+      Damaged();
     }
-    SqliteStatement& statement = Statement(WalkSql(std::string("(") + layout_.key1 + ", " +
-                                                   layout_.key2 + ", id) >= (?1, ?2, ?3)"));
-    statement.BindBlob(1, keys.BlobView(0));
-    statement.BindBlob(2, keys.BlobView(1));
+    if (KeysSeal(bookmark, keys.BlobView(1), keys.BlobView(2)) != keys.Int(3)) {
+      keys.Reset();
+      Damaged();
+    }
+    SqliteStatement& statement = Statement(
+        WalkSql(std::string("(") + layout_.key1 + ", " + layout_.key2 + ", id) >= (?1, ?2, ?3)"));
+    statement.BindBlob(1, keys.BlobView(1));
+    statement.BindBlob(2, keys.BlobView(2));
     statement.BindInt(3, bookmark);
     keys.Reset();
     StartCursor(statement);
@@ -249,9 +276,12 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
   };
   using K = StoreTableKind;
   static const Known kFields[] = {
-      {K::kDonnees, u"référence", Field::kReference}, {K::kDonnees, u"numart", Field::kNumart},
-      {K::kDonnees, u"contenu", Field::kContenu},     {K::kDico, u"mot", Field::kMot},
-      {K::kDico, u"liste", Field::kListe},            {K::kParametres, u"nbarticles", Field::kNbarticles},
+      {K::kDonnees, u"référence", Field::kReference},
+      {K::kDonnees, u"numart", Field::kNumart},
+      {K::kDonnees, u"contenu", Field::kContenu},
+      {K::kDico, u"mot", Field::kMot},
+      {K::kDico, u"liste", Field::kListe},
+      {K::kParametres, u"nbarticles", Field::kNbarticles},
   };
   // Callers nearly always spell the name exactly: that is tried first, as
   // it is much cheaper than comparing case aside.
@@ -259,12 +289,12 @@ StoreTable::Field StoreTable::FieldOf(QStringView name) const {
     if (kind_ == known.table && name == known.name) return known.field;
   }
   for (const Known& known : kFields) {
-    if (kind_ == known.table &&
-        name.compare(known.name, Qt::CaseInsensitive) == 0) {
+    if (kind_ == known.table && name.compare(known.name, Qt::CaseInsensitive) == 0) {
       return known.field;
     }
   }
-  throw RunTimeError(QStringLiteral("Champ inconnu dans la table %1 : %2").arg(layout_.display_name, name));
+  throw RunTimeError(
+      QStringLiteral("Champ inconnu dans la table %1 : %2").arg(layout_.display_name, name));
 }
 
 QString StoreTable::Text(QStringView field) const {
@@ -278,30 +308,46 @@ QString StoreTable::Text(QStringView field) const {
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:
       return BlobText(*cursor_, kDicoMot);
-    case Field::kNbarticles:
-      return BlobText(*cursor_, kParametresNbarticles);
+    case Field::kNbarticles: {
+      const std::optional<QByteArrayView> bytes =
+          OpenRowBlob(cursor_->BlobView(kParametresNbarticles), RowSeed({cursor_->Int(0)}));
+      if (!bytes) Damaged();
+      return FromUtf16BigEndian(bytes->data(), int(bytes->size()));
+    }
     case Field::kListe:
-      return DecodeStoredText(int(cursor_->Int(kDicoListeWide)), cursor_->BlobView(kDicoListe));
+      return StoredTextOf(*cursor_, kDicoListeWide, kDicoListe);
     case Field::kContenu: {
       if (cursor_ == cached_[kSeekTwoKeys] && !cursor_->IsNull(kSeekArticleContenu)) {
-        return DecodeStoredText(int(cursor_->Int(kSeekArticleWide)),
-                                cursor_->BlobView(kSeekArticleContenu));
+        return StoredTextOf(*cursor_, kSeekArticleForm, kSeekArticleContenu);
       }
       // Elsewhere contenu is read apart so that walks never load article texts.
       SqliteStatement& read = Cached(kReadContenu, [] {
         return std::string("SELECT form, contenu FROM contenus WHERE id = ?1");
       });
       read.BindInt(1, cursor_->Int(0));
+      // Every article has its contenu.
       if (read.Step() != SQLITE_ROW) {
         read.Reset();
-        throw RunTimeError(db_->ErrorMessage());
+        Damaged();
       }
-      QString text = DecodeStoredText(int(read.Int(0)), read.BlobView(1));
+      QString text = StoredTextOf(read, 0, 1, cursor_->Int(0));
       read.Reset();
       return text;
     }
   }
   return QString();
+}
+
+QString StoreTable::StoredTextOf(const SqliteStatement& row, int form_column, int bytes_column,
+                                 std::int64_t id) const {
+  if (id < 0) id = row.Int(0);
+  const std::int64_t form = row.Int(form_column);
+  const std::optional<QByteArrayView> bytes =
+      OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, form}));
+  if (!bytes || form < 0 || form > (kWideText | kCompressedText)) Damaged();
+  std::optional<QString> text = DecodeStoredText(int(form), Bytes(*bytes));
+  if (!text) Damaged();
+  return std::move(*text);
 }
 
 PostingList StoreTable::List(QStringView field) const {

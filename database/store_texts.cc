@@ -1,14 +1,14 @@
 #include "database/store_texts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "base/run_time_error.h"
 #include "base/win1252.h"
 #include "database/phrase_positions.h"
-#include "database/sealed_blob.h"
+#include "database/sealed_row.h"
 #include "database/text_index_format.h"
+#include "engine/article_key.h"
 #include "engine/categories.h"
 #include "text/phrase_runs.h"
 
@@ -26,7 +26,12 @@ constexpr double kListBytesPerText = 256;
 
 }  // namespace
 
-StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db) : db_(std::move(db)) {}
+StoreTexts::StoreTexts(std::shared_ptr<SqliteDb> db, std::int64_t articles)
+    : db_(std::move(db)),
+      articles_(std::uint32_t(std::clamp<std::int64_t>(articles, 0, 0xFFFFFFFE))),
+      ref_count_(articles_ + 1) {}
+
+void StoreTexts::Damaged() const { throw RunTimeError(db_->Damage()); }
 
 void StoreTexts::Close() {
   text_.Finalize();
@@ -37,8 +42,8 @@ void StoreTexts::Close() {
 
 SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sql) {
   if (!statement.prepared()) {
-    const Status s = statement.Prepare(db_->get(), sql);
-    if (!s.ok()) throw RunTimeError(s.message());
+    // A table of the text index that is gone (or changed) is damage.
+    if (!statement.Prepare(db_->get(), sql).ok()) Damaged();
   } else {
     statement.Reset();
   }
@@ -46,35 +51,33 @@ SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sq
 }
 
 template <typename Take>
-void StoreTexts::ReadWalk(const QString& name, Take take) {
+void StoreTexts::ReadWalk(const QString& name, std::int64_t most_records, Take take) {
   SqliteStatement& read = Prepared(walk_, "SELECT records, keys FROM walks WHERE name = ?1");
   read.BindText(1, name);
-  if (read.Step() == SQLITE_ROW) take(read.Int(0), read.BlobView(1));
+  // Every walk is written with the store: one that is missing is damage.
+  if (read.Step() != SQLITE_ROW) Damaged();
+  const std::int64_t records = read.Int(0);
+  const std::optional<QByteArrayView> keys =
+      OpenRowBlob(read.BlobView(1), RowSeed({NameValue(name), records}));
+  if (!keys || records < 0 || records > most_records) Damaged();
+  take(records, *keys);
   read.Reset();
 }
 
 void StoreTexts::Refs() {
   if (refs_read_) return;
-  refs_read_ = true;
-  const std::uint32_t largest_id = LargestId();
-  bool sound = true;
-  ReadWalk(QStringLiteral("refs"), [&](std::int64_t, const QByteArray& bytes) {
-    const qsizetype entry = 2 * sizeof(std::uint32_t);
-    sound = bytes.size() % entry == 0;
-    for (qsizetype at = 0; sound && at < bytes.size(); at += entry) {
-      std::uint32_t slot, id;
-      std::memcpy(&slot, bytes.constData() + at, sizeof(slot));
-      std::memcpy(&id, bytes.constData() + at + sizeof(slot), sizeof(id));
-      const std::uint32_t category = slot / 1000000, six_digits = slot % 1000000;
-      sound = category >= 1 && category < by_slot_.size() && id >= 1 && id <= largest_id;
-      if (!sound) break;
-      std::vector<std::uint32_t>& ids = by_slot_[category];
+  ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
+    const std::optional<std::vector<SlotRef>> refs = ReadRefs(bytes, articles_);
+    if (!refs || std::int64_t(refs->size()) != records) Damaged();
+    // Slots are valid (1..11, six digits) and ids within the library.
+    for (const auto& [slot, id] : *refs) {
+      std::vector<std::uint32_t>& ids = by_slot_[slot / 1000000];
+      const std::uint32_t six_digits = slot % 1000000;
       if (ids.size() <= six_digits) ids.resize(six_digits + 1, 0);
       ids[six_digits] = id;
-      ref_count_ = std::max(ref_count_, id + 1);
     }
   });
-  if (!sound) Damaged(QStringLiteral("refs"));
+  refs_read_ = true;
 }
 
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
@@ -103,6 +106,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   // text again (a seek and a reset cost more than stepping over a few rows).
   // The statement stays on the row returned until the next call: the view
   // reads it.
+  if (ref == 0 || ref > articles_) Damaged();
   const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
   if (!walk_on || !text_.prepared()) {
     SqliteStatement& read =
@@ -112,37 +116,32 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   } else if (ref != text_row_id_) {
     text_on_row_ = text_.Step() == SQLITE_ROW;
   }
-  while (text_on_row_ && std::uint32_t(text_.Int(0)) < ref) {
+  while (text_on_row_ && text_.Int(0) < std::int64_t(ref)) {
     text_on_row_ = text_.Step() == SQLITE_ROW;
   }
-  if (!text_on_row_) throw RunTimeError(db_->ErrorMessage());
-  text_row_id_ = std::uint32_t(text_.Int(0));
-  if (text_row_id_ != ref) throw RunTimeError(db_->ErrorMessage());
+  // Every article has its text: a row missing, or one that cannot be read,
+  // is damage.
+  if (!text_on_row_ || text_.Int(0) != std::int64_t(ref)) {
+    text_on_row_ = false;
+    Damaged();
+  }
+  text_row_id_ = ref;
   FoldedText text;
-  const QByteArray bytes = text_.BlobView(2);
-  text.wide = text_.Int(1) != 0;
+  const std::int64_t wide = text_.Int(1);
+  const std::optional<QByteArrayView> bytes =
+      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), wide}));
+  if (!bytes || (wide != 0 && wide != 1) || (wide == 1 && bytes->size() % 2 != 0)) {
+    text_on_row_ = false;
+    Damaged();
+  }
+  text.wide = wide != 0;
   if (text.wide) {
-    text.units = QStringView(reinterpret_cast<const char16_t*>(bytes.constData()),
-                             bytes.size() / qsizetype(sizeof(char16_t)));
+    text.units = QStringView(reinterpret_cast<const char16_t*>(bytes->data()),
+                             bytes->size() / qsizetype(sizeof(char16_t)));
   } else {
-    text.narrow = QByteArrayView(bytes.constData(), bytes.size());
+    text.narrow = *bytes;
   }
   return text;
-}
-
-void StoreTexts::Damaged(const QString& what) {
-  throw RunTimeError(QStringLiteral("Index des textes endommagé : %1").arg(what));
-}
-
-std::uint32_t StoreTexts::LargestId() {
-  if (!largest_id_) {
-    SqliteStatement read;
-    if (!read.Prepare(db_->get(), "SELECT max(id) FROM textes").ok() || read.Step() != SQLITE_ROW) {
-      throw RunTimeError(db_->ErrorMessage());
-    }
-    largest_id_ = std::uint32_t(std::max<std::int64_t>(read.Int(0), 0));
-  }
-  return *largest_id_;
 }
 
 std::int64_t StoreTexts::VocabularyBytes() {
@@ -150,7 +149,7 @@ std::int64_t StoreTexts::VocabularyBytes() {
   SqliteStatement read;
   if (!read.Prepare(db_->get(), "SELECT total(length(bytes)) FROM vocabulary").ok() ||
       read.Step() != SQLITE_ROW) {
-    throw RunTimeError(db_->ErrorMessage());
+    Damaged();
   }
   return read.Int(0);
 }
@@ -158,23 +157,27 @@ std::int64_t StoreTexts::VocabularyBytes() {
 const WordVocabulary& StoreTexts::Vocabulary() {
   if (!vocabulary_) {
     SqliteStatement read;
-    if (!read.Prepare(db_->get(), "SELECT name, bytes FROM vocabulary").ok()) {
-      throw RunTimeError(db_->ErrorMessage());
-    }
+    if (!read.Prepare(db_->get(), "SELECT name, bytes FROM vocabulary").ok()) Damaged();
     std::map<QString, QByteArray> blobs;
     int rc;
     while ((rc = read.Step()) == SQLITE_ROW) {
       const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
       const int name_size = sqlite3_column_bytes16(read.get(), 0);
-      const std::optional<QByteArrayView> bytes = OpenSealedBlob(read.BlobView(1));
-      if (!bytes) Damaged(QStringLiteral("vocabulary"));
-      blobs[QString::fromUtf16(name, name_size / 2)] = bytes->toByteArray();
+      const QString row_name = QString::fromUtf16(name, name_size / 2);
+      const std::optional<QByteArrayView> bytes =
+          OpenRowBlob(read.BlobView(1), RowSeed({NameValue(row_name)}));
+      if (!bytes) Damaged();
+      blobs[row_name] = bytes->toByteArray();
     }
-    if (rc != SQLITE_DONE) throw RunTimeError(db_->ErrorMessage());
-    // Each size is checked against its list when the list is read.
+    if (rc != SQLITE_DONE) Damaged();
+    // The three parts are written with the store: one that is missing is
+    // damage. Each size is checked against its list when the list is read.
+    for (const char16_t* part : {u"words", u"by_end", u"sizes"}) {
+      if (!blobs.count(QString::fromUtf16(part))) Damaged();
+    }
     vocabulary_ = WordVocabulary::Decode(blobs[u"words"_qs], blobs[u"by_end"_qs],
                                          blobs[u"sizes"_qs], 0x7FFFFFFFu);
-    if (!vocabulary_) Damaged(QStringLiteral("vocabulary"));
+    if (!vocabulary_) Damaged();
   }
   return *vocabulary_;
 }
@@ -188,30 +191,24 @@ std::optional<PhraseCandidates> StoreTexts::Candidates(QStringView folded_phrase
   const double budget = kListBytesPerText * texts_ahead;
   if (!vocabulary_ && double(VocabularyBytes()) > budget) return std::nullopt;
   const WordVocabulary& vocabulary = Vocabulary();
-  const std::uint32_t largest_id = LargestId();
   Refs();
   SqliteStatement& read = Prepared(position_list_, "SELECT list FROM positions WHERE id = ?1");
-  QByteArray bytes;
   const auto list = [&](std::uint32_t rank) -> QByteArrayView {
     read.Reset();
     read.BindInt(1, rank);
-    if (read.Step() != SQLITE_ROW) Damaged(QStringLiteral("positions"));
-    bytes = read.BlobView(0);
-    const std::optional<QByteArrayView> list = OpenSealedBlob(bytes);
-    if (!list || list->size() != qsizetype(vocabulary.list_size(rank))) {
-      Damaged(QStringLiteral("positions"));
-    }
+    // Every word of the vocabulary has its list.
+    if (read.Step() != SQLITE_ROW) Damaged();
+    const std::optional<QByteArrayView> list =
+        OpenRowBlob(read.BlobView(0), RowSeed({std::int64_t(rank)}));
+    if (!list || list->size() != qsizetype(vocabulary.list_size(rank))) Damaged();
     return *list;
   };
   const std::optional<PositionAnswer> answer =
-      FindByPositions(runs, vocabulary, largest_id, budget, list,
-                      [this] { Damaged(QStringLiteral("positions")); });
+      FindByPositions(runs, vocabulary, articles_, budget, list, [this] { Damaged(); });
   read.Reset();
   if (!answer) return std::nullopt;
   PhraseCandidates candidates{ArticleSet(ref_count_), answer->exact};
-  for (std::uint32_t id : answer->ids) {
-    if (id < ref_count_) candidates.refs.Insert(id);
-  }
+  for (std::uint32_t id : answer->ids) candidates.refs.Insert(id);  // each at most articles_
   return candidates;
 }
 
@@ -222,10 +219,13 @@ WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
                          : order == WalkOrder::kStored ? QStringLiteral("stored")
                                                        : QStringLiteral("primarykey");
     WalkedKeys walked;
-    ReadWalk(name, [&walked](std::int64_t records, const QByteArray& bytes) {
+    ReadWalk(name, articles_, [&](std::int64_t records, QByteArrayView bytes) {
+      // A walk of the whole table walks every record.
+      if (k == 0 && records != std::int64_t(articles_)) Damaged();
+      std::optional<QString> keys = ReadWalkKeys(bytes, k, records);
+      if (!keys) Damaged();
       walked.records = records;
-      walked.keys = QString(reinterpret_cast<const QChar*>(bytes.constData()),
-                            bytes.size() / qsizetype(sizeof(QChar)));
+      walked.keys = std::move(*keys);
     });
     walks_[slot] = std::move(walked);
   }

@@ -1,6 +1,5 @@
 #include "database/stored_text.h"
 
-#include "base/run_time_error.h"
 #include "base/win1252.h"
 #include "database/compressed_blob.h"
 #include "database/sort_key.h"
@@ -30,16 +29,18 @@ StoredText EncodeStoredText(const QString& text, bool compress) {
   return stored;
 }
 
-QString DecodeStoredText(int form, const QByteArray& bytes) {
+std::optional<QString> DecodeStoredText(int form, const QByteArray& bytes) {
+  if ((form & ~(kWideText | kCompressedText)) != 0) return std::nullopt;
   QByteArray whole;
   const QByteArray* text = &bytes;
   if (form & kCompressedText) {
-    if (!Decompress(bytes, kLargestText, whole)) {
-      throw RunTimeError(QStringLiteral("Texte endommagé dans la bibliothèque de travail"));
-    }
+    if (!Decompress(bytes, kLargestText, whole)) return std::nullopt;
     text = &whole;
   }
-  if (form & kWideText) return FromUtf16BigEndian(text->constData(), int(text->size()));
+  if (form & kWideText) {
+    if (text->size() % 2 != 0) return std::nullopt;
+    return FromUtf16BigEndian(text->constData(), int(text->size()));
+  }
   return DecodeWin1252(*text);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace sorvane {
 
@@ -19,7 +20,9 @@ struct StoredText {
 
 // `compress`: compressed where that pays (the contenus, read seldom).
 StoredText EncodeStoredText(const QString& text, bool compress = false);
-// Raises a RunTimeError when compressed bytes do not decompress (damage).
-QString DecodeStoredText(int form, const QByteArray& bytes);
+// The text of a form and its bytes; nothing when they cannot be one (a form
+// of no known bits, compressed bytes that do not decompress, UTF-16 of an
+// odd size): damage, for the caller to report.
+std::optional<QString> DecodeStoredText(int form, const QByteArray& bytes);
 
 }  // namespace sorvane

@@ -1,8 +1,17 @@
 #include "database/text_index_format.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/article_key.h"
+#include "engine/posting_list.h"
 
 namespace sorvane {
+namespace {
+
+constexpr int kCategories = 11;
+
+}  // namespace
 
 std::int32_t SlotOfRecord(QStringView reference, QStringView numart) {
   const int k = CategoryIndexOfCode(reference);
@@ -13,6 +22,44 @@ std::int32_t SlotOfRecord(QStringView reference, QStringView numart) {
     number = number * 10 + (c.unicode() - u'0');
   }
   return SlotOf(k, number);
+}
+
+bool IsSlot(std::uint32_t slot) {
+  return slot >= std::uint32_t(SlotOf(1, 0)) && slot < std::uint32_t(SlotOf(kCategories + 1, 0));
+}
+
+std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t largest_id) {
+  constexpr qsizetype kPair = sizeof(SlotRef);
+  if (bytes.size() % kPair != 0 || bytes.size() / kPair > qsizetype(largest_id)) {
+    return std::nullopt;
+  }
+  std::vector<SlotRef> refs(std::size_t(bytes.size() / kPair));
+  if (!refs.empty())
+    std::memcpy(static_cast<void*>(refs.data()), bytes.data(), size_t(bytes.size()));
+  std::uint32_t last_slot = 0;
+  for (const auto& [slot, id] : refs) {
+    if (!IsSlot(slot) || slot <= last_slot || id == 0 || id > largest_id) return std::nullopt;
+    last_slot = slot;
+  }
+  return refs;
+}
+
+QByteArray RefsBytes(const std::vector<SlotRef>& refs) {
+  return QByteArray(reinterpret_cast<const char*>(refs.data()),
+                    qsizetype(refs.size() * sizeof(SlotRef)));
+}
+
+std::optional<QString> ReadWalkKeys(QByteArrayView bytes, int category, std::int64_t records) {
+  constexpr qsizetype kKeyBytes = kKeyLength * qsizetype(sizeof(QChar));
+  if (bytes.size() % kKeyBytes != 0 || bytes.size() / kKeyBytes > records) return std::nullopt;
+  QString keys(reinterpret_cast<const QChar*>(bytes.data()),
+               bytes.size() / qsizetype(sizeof(QChar)));
+  const QChar letter = category == 0 ? QChar() : QChar(u'A' + category - 1);
+  for (qsizetype at = 0; at < keys.size(); at += kKeyLength) {
+    const QStringView key = QStringView(keys).mid(at, kKeyLength);
+    if (!DecodeArticleKey(key) || (category != 0 && key[0] != letter)) return std::nullopt;
+  }
+  return keys;
 }
 
 }  // namespace sorvane

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/win1252.h"
-#include "database/sealed_blob.h"
+#include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
@@ -62,13 +62,12 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, text.wide ? 1 : 0);
-  if (text.wide) {
-    text_.BindBlobUnowned(
-        3, QByteArray::fromRawData(reinterpret_cast<const char*>(text.units.constData()),
-                                   text.units.size() * qsizetype(sizeof(QChar))));
-  } else {
-    text_.BindBlobUnowned(3, text.narrow);
-  }
+  const QByteArray sealed =
+      SealRowBlob(text.wide ? QByteArrayView(reinterpret_cast<const char*>(text.units.constData()),
+                                             text.units.size() * qsizetype(sizeof(QChar)))
+                            : QByteArrayView(text.narrow),
+                  RowSeed({id, text.wide ? 1 : 0}));
+  text_.BindBlobUnowned(3, sealed);
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
@@ -104,7 +103,7 @@ Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
                                      const QByteArray& bytes) {
   walk_.BindText(1, name);
   walk_.BindInt(2, records);
-  walk_.BindBlob(3, bytes);
+  walk_.BindBlob(3, SealRowBlob(bytes, RowSeed({NameValue(name), records})));
   const int rc = walk_.Step();
   walk_.Reset();
   return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
@@ -126,7 +125,8 @@ Status TextIndexWriter::WritePositions() {
     sizes.push_back(std::uint32_t(lists.lists[n].size()));
     position_.BindInt(1, std::int64_t(n));
     position_.BindBlob(
-        2, SealBlob(QByteArrayView(lists.lists[n].data(), qsizetype(lists.lists[n].size()))));
+        2, SealRowBlob(QByteArrayView(lists.lists[n].data(), qsizetype(lists.lists[n].size())),
+                       RowSeed({std::int64_t(n)})));
     const Status s = run(position_);
     if (!s.ok()) return s;
     std::string().swap(lists.lists[n]);
@@ -150,7 +150,7 @@ Status TextIndexWriter::WritePositions() {
       {u"sizes", bytes_of(sizes)}};
   for (const auto& [name, bytes] : rows) {
     vocabulary_.BindText(1, QStringView(name));
-    vocabulary_.BindBlob(2, SealBlob(bytes));
+    vocabulary_.BindBlob(2, SealRowBlob(bytes, RowSeed({NameValue(QStringView(name))})));
     const Status s = run(vocabulary_);
     if (!s.ok()) return s;
   }
@@ -162,7 +162,7 @@ Status TextIndexWriter::Finish() {
 
   // The record each slot's seek finds: the first in index order, that is
   // the smallest id among the records of that référence and numart.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> refs;
+  std::vector<SlotRef> refs;
   for (const Record& record : records_) {
     if (record.slot >= 0) refs.push_back({std::uint32_t(record.slot), record.id});
   }
@@ -170,9 +170,7 @@ Status TextIndexWriter::Finish() {
   refs.erase(std::unique(refs.begin(), refs.end(),
                          [](const auto& a, const auto& b) { return a.first == b.first; }),
              refs.end());
-  Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()),
-                          QByteArray::fromRawData(reinterpret_cast<const char*>(refs.data()),
-                                                  qsizetype(refs.size() * sizeof(refs[0]))));
+  Status s = WriteWalkRow(QStringLiteral("refs"), std::int64_t(refs.size()), RefsBytes(refs));
   if (!s.ok()) return s;
 
   std::vector<const Record*> order;

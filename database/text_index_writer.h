@@ -16,6 +16,10 @@
 // walks holds "refs" (the sorted (slot, id) pairs that name the record a
 // key's seek finds, see text_index_format.h), "stored" and "primarykey"
 // (the whole of données in either order) and "category1".."category11".
+//
+// The rows are sealed (sealed_row.h): folded with RowSeed({id, wide}), list
+// with RowSeed({id}), bytes with RowSeed({NameValue(name)}), keys with
+// RowSeed({NameValue(name), records}).
 #pragma once
 
 #include <QByteArray>

@@ -1,7 +1,11 @@
 #include "database/working_store.h"
 
+// The hash state on the stack, not allocated.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 #include "database/article_preparer.h"
+#include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/stored_text.h"
 #include "database/text_index_writer.h"
@@ -21,39 +25,39 @@ PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
 PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL);
+CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
+                     seal INTEGER NOT NULL);
 CREATE TABLE contenus(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, contenu BLOB NOT NULL);
 CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
-                  liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
+                  seal INTEGER NOT NULL, liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
 CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
 BEGIN;
 )sql";
 
 constexpr const char* kIndexes = R"sql(
-CREATE INDEX donnees_primarykey ON donnees(reference, numart);
-CREATE INDEX dico_primarykey ON dico(pkey, mot);
+CREATE INDEX donnees_primarykey ON donnees(reference, numart, id, seal);
+CREATE INDEX dico_primarykey ON dico(pkey, mot, id, seal);
+CREATE INDEX dico_rows ON dico(liste_wide);
 )sql";
 
 class StoreWriter : public LibrarySink {
  public:
   explicit StoreWriter(SqliteDb& db)
-      : db_(db),
-        texts_(db),
-        preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead) {}
+      : db_(db), texts_(db), preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead) {}
 
   Status Prepare() {
     Status s = texts_.Prepare();
     if (!s.ok()) return s;
     s = article_.Prepare(db_.get(),
-                                "INSERT INTO donnees(reference, numart) VALUES(?1, ?2)");
+                         "INSERT INTO donnees(id, reference, numart, seal) VALUES(?1, ?2, ?3, ?4)");
     if (!s.ok()) return s;
-    s = contenu_.Prepare(db_.get(),
-                         "INSERT INTO contenus(id, form, contenu) VALUES(last_insert_rowid(), ?1, ?2)");
+    s = contenu_.Prepare(db_.get(), "INSERT INTO contenus(id, form, contenu) VALUES(?1, ?2, ?3)");
     if (!s.ok()) return s;
     s = word_.Prepare(db_.get(),
-                      "INSERT INTO dico(pkey, mot, liste_wide, liste) VALUES(?1, ?2, ?3, ?4)");
+                      "INSERT INTO dico(id, pkey, mot, seal, liste_wide, liste) "
+                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     if (!s.ok()) return s;
-    return parameter_.Prepare(db_.get(), "INSERT INTO parametres(nbarticles) VALUES(?1)");
+    return parameter_.Prepare(db_.get(), "INSERT INTO parametres(id, nbarticles) VALUES(?1, ?2)");
   }
 
   // The article's rows are written once it is prepared, in the order the
@@ -89,36 +93,51 @@ class StoreWriter : public LibrarySink {
   Status AddWord(const QString& mot, const QString& liste) override {
     const Status s = WriteArticles();
     if (!s.ok()) return s;
-    word_.BindBlob(1, Utf16BigEndian(PrimaryForm(mot)));
-    word_.BindBlob(2, Utf16BigEndian(mot));
+    const std::int64_t id = ++shape_.words;
+    const QByteArray pkey = Utf16BigEndian(PrimaryForm(mot));
+    const QByteArray word = Utf16BigEndian(mot);
+    word_.BindInt(1, id);
+    word_.BindBlobUnowned(2, pkey);
+    word_.BindBlobUnowned(3, word);
+    word_.BindInt(4, KeysSeal(id, pkey, word));
     const StoredText list = EncodeStoredText(liste);
-    word_.BindInt(3, list.form);
-    word_.BindBlob(4, list.bytes);
+    word_.BindInt(5, list.form);
+    const QByteArray sealed = SealRowBlob(list.bytes, RowSeed({id, list.form}));
+    word_.BindBlobUnowned(6, sealed);
     return Run(word_);
   }
 
   Status AddParameter(const QString& nbarticles) override {
     const Status s = WriteArticles();
     if (!s.ok()) return s;
-    parameter_.BindBlob(1, Utf16BigEndian(nbarticles));
+    const std::int64_t id = ++shape_.parameters;
+    parameter_.BindInt(1, id);
+    const QByteArray sealed = SealRowBlob(Utf16BigEndian(nbarticles), RowSeed({id}));
+    parameter_.BindBlobUnowned(2, sealed);
     return Run(parameter_);
   }
 
   // True once writing a row into the store failed.
   bool failed() const { return failed_; }
+  const StoreShape& shape() const { return shape_; }
 
  private:
   Status WriteOldest() {
     PreparedArticle article = preparer_.TakeOldest();
     QByteArray reference_bytes = Utf16BigEndian(article.reference);
     QByteArray numart_bytes = Utf16BigEndian(article.numart);
-    article_.BindBlobUnowned(1, reference_bytes);
-    article_.BindBlobUnowned(2, numart_bytes);
+    const std::int64_t id = ++shape_.articles;
+    article_.BindInt(1, id);
+    article_.BindBlobUnowned(2, reference_bytes);
+    article_.BindBlobUnowned(3, numart_bytes);
+    article_.BindInt(4, KeysSeal(id, reference_bytes, numart_bytes));
     Status s = Run(article_);
     if (!s.ok()) return s;
-    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
-    contenu_.BindInt(1, article.contenu.form);
-    contenu_.BindBlobUnowned(2, article.contenu.bytes);
+    contenu_.BindInt(1, id);
+    contenu_.BindInt(2, article.contenu.form);
+    const QByteArray contenu =
+        SealRowBlob(article.contenu.bytes, RowSeed({id, article.contenu.form}));
+    contenu_.BindBlobUnowned(3, contenu);
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
@@ -142,8 +161,37 @@ class StoreWriter : public LibrarySink {
   SqliteStatement article_, contenu_, word_, parameter_;
   TextIndexWriter texts_;
   ArticlePreparer preparer_;
+  StoreShape shape_;
   bool failed_ = false;
 };
+
+constexpr const char16_t kSealRow[] = u"seal";
+
+QString SealOfRows(const std::map<QString, QString>& rows) {
+  XXH3_state_t state;
+  XXH3_64bits_reset(&state);
+  for (const auto& [name, value] : rows) {
+    for (const QString* text : {&name, &value}) {
+      const std::int64_t size = text->size();
+      XXH3_64bits_update(&state, &size, sizeof(size));
+      XXH3_64bits_update(&state, text->constData(), std::size_t(size) * sizeof(QChar));
+    }
+  }
+  return QString::number(XXH3_64bits_digest(&state), 16);
+}
+
+const QString kShapeNames[] = {QStringLiteral("shape.articles"), QStringLiteral("shape.words"),
+                               QStringLiteral("shape.parameters")};
+
+// The rows of store_info for `stamp` and `shape`, with the seal of them all.
+std::map<QString, QString> InfoRows(const StoreStamp& stamp, const StoreShape& shape) {
+  std::map<QString, QString> rows = stamp;
+  rows[kShapeNames[0]] = QString::number(shape.articles);
+  rows[kShapeNames[1]] = QString::number(shape.words);
+  rows[kShapeNames[2]] = QString::number(shape.parameters);
+  rows[QString::fromUtf16(kSealRow)] = SealOfRows(rows);
+  return rows;
+}
 
 }  // namespace
 
@@ -154,6 +202,7 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
   at_fault = true;
   Status s = db.Exec(kSchema);
   if (!s.ok()) return s;
+  StoreShape shape;
   {
     StoreWriter writer(db);
     s = writer.Prepare();
@@ -167,6 +216,7 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
     }
     s = writer.Finish();
     if (!s.ok()) return s;
+    shape = writer.shape();
   }
   at_fault = true;
   s = db.Exec(kIndexes);
@@ -174,7 +224,7 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
   SqliteStatement info;
   s = info.Prepare(db.get(), "INSERT INTO store_info(name, value) VALUES(?1, ?2)");
   if (!s.ok()) return s;
-  for (const auto& [name, value] : stamp) {
+  for (const auto& [name, value] : InfoRows(stamp, shape)) {
     info.BindText(1, name);
     info.BindText(2, value);
     const int rc = info.Step();
@@ -186,20 +236,40 @@ Status BuildWorkingStore(SqliteDb& db, const std::function<Status(LibrarySink&)>
   return s;
 }
 
-StoreStamp ReadStoreStamp(SqliteDb& db) {
-  StoreStamp stamp;
+std::optional<StoreInfo> ReadStoreInfo(SqliteDb& db) {
+  std::map<QString, QString> rows;
   SqliteStatement read;
-  if (!read.Prepare(db.get(), "SELECT name, value FROM store_info").ok()) return {};
+  if (!read.Prepare(db.get(), "SELECT name, value FROM store_info").ok()) return std::nullopt;
   int rc;
   while ((rc = read.Step()) == SQLITE_ROW) {
     const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
     const int name_size = sqlite3_column_bytes16(read.get(), 0);
     const auto* value = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 1));
     const int value_size = sqlite3_column_bytes16(read.get(), 1);
-    stamp[QString::fromUtf16(name, name_size / 2)] = QString::fromUtf16(value, value_size / 2);
+    rows[QString::fromUtf16(name, name_size / 2)] = QString::fromUtf16(value, value_size / 2);
   }
-  if (rc != SQLITE_DONE) return {};
-  return stamp;
+  if (rc != SQLITE_DONE) return std::nullopt;
+  const auto seal = rows.find(QString::fromUtf16(kSealRow));
+  if (seal == rows.end()) return std::nullopt;
+  const QString sealed = seal->second;
+  rows.erase(seal);
+  if (SealOfRows(rows) != sealed) return std::nullopt;
+  StoreInfo info;
+  std::int64_t* counts[] = {&info.shape.articles, &info.shape.words, &info.shape.parameters};
+  for (int i = 0; i < 3; ++i) {
+    const auto count = rows.find(kShapeNames[i]);
+    bool ok = false;
+    if (count != rows.end()) *counts[i] = count->second.toLongLong(&ok);
+    if (!ok || *counts[i] < 0) return std::nullopt;
+    rows.erase(count);
+  }
+  info.stamp = std::move(rows);
+  return info;
+}
+
+StoreStamp ReadStoreStamp(SqliteDb& db) {
+  std::optional<StoreInfo> info = ReadStoreInfo(db);
+  return info ? info->stamp : StoreStamp();
 }
 
 }  // namespace sorvane

@@ -22,14 +22,16 @@ class ProgressShown {
 
   // The bar's value follows the record counter while it stays below the
   // maximum, so a maximum of 0 (or one smaller than the walk) is never passed.
+  // The counter is wider than the bar: a walk longer than an int's range
+  // stays at the maximum instead of overflowing.
   void Advance() {
-    if (++counter_ < maximum_) window_.SetProgressValue(counter_);
+    if (++counter_ < maximum_) window_.SetProgressValue(int(counter_));
   }
 
  private:
   SearchWindow& window_;
   const int maximum_;
-  int counter_ = 0;
+  std::int64_t counter_ = 0;
 };
 
 int ClampToInt(std::int64_t n) {

@@ -1,6 +1,6 @@
 #include "explain/criteria_explanation.h"
 
-#include <QElapsedTimer>
+#include <utility>
 
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
@@ -9,6 +9,8 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window_interface.h"
+#include "explain/criteria_edit.h"
+#include "explain/sliced_run.h"
 #include "text/term_splitter.h"
 #include "text/text_normalisation.h"
 
@@ -17,6 +19,15 @@ namespace {
 
 using Kind = TermExplanation::Kind;
 using Reason = TermExplanation::Reason;
+
+// A word or a beginning of at most this many articles gets words to try,
+// each with this many times its articles at least (one at least).
+constexpr int kFewArticles = 5;
+constexpr int kManyMoreArticles = 3;
+constexpr int kShownSuggestions = 3;
+// Close beginnings counted for a beginning of few articles, by the most
+// articles in all categories.
+constexpr int kBeginningsCounted = 6;
 
 // What the lookups and the assembly read of a window, from the request; the
 // run's effects on a window (counts, progress bar) go nowhere.
@@ -42,38 +53,6 @@ class RequestWindow : public SearchWindow {
 
  private:
   const ExplanationRequest& request_;
-};
-
-// A run that stops itself once the budget is spent: the list operations
-// yield once per key, and one yield in kYieldsPerClockRead looks at the
-// clock (a few microseconds of keys at most).
-class BudgetedRun {
- public:
-  static constexpr int kYieldsPerClockRead = 64;
-
-  explicit BudgetedRun(std::chrono::milliseconds budget) : budget_ms_(budget.count()) {
-    clock_.start();
-    run_.set_running(budget_ms_ > 0);
-    run_.set_yield_hook(
-        [this] {
-          if (clock_.elapsed() >= budget_ms_) run_.set_running(false);
-        },
-        kYieldsPerClockRead);
-  }
-  BudgetedRun(const BudgetedRun&) = delete;
-  BudgetedRun& operator=(const BudgetedRun&) = delete;
-
-  RunControl& run() { return run_; }
-  // False once the budget is spent.
-  bool Left() {
-    if (run_.running() && clock_.elapsed() >= budget_ms_) run_.set_running(false);
-    return run_.running();
-  }
-
- private:
-  const qint64 budget_ms_;
-  QElapsedTimer clock_;
-  RunControl run_;
 };
 
 TermExplanation Term(Kind kind, const QString& text) {
@@ -137,15 +116,31 @@ std::vector<TermExplanation> CoveredWords(const TermLists& lists) {
   return covered;
 }
 
+// The terms of `line` that leave the parser an empty phrase ("+", "-", "*",
+// "-*"), as typed, in line order: those that would be required, or those
+// that would be excluded.
+QStringList LoneSigns(const QString& line, bool excluded) {
+  QStringList signs;
+  for (const QString& term : UnquotedTerms(line)) {
+    if ((term[0] == u'-') != excluded) continue;
+    QStringView rest = QStringView(term).mid(term[0] == u'-' || term[0] == u'+' ? 1 : 0);
+    if (rest.endsWith(u'*')) rest.chop(1);
+    if (rest.isEmpty()) signs << term;
+  }
+  return signs;
+}
+
 // The phrases of `phrases`, the first `quoted` of them typed between quotes,
-// the others made of terms; an empty one comes from a lone sign.
+// the others made of terms; an empty one comes from a lone sign, shown as
+// the next of `signs` (`sign` when they run out).
 void AddPhrases(const QStringList& phrases, qsizetype quoted, Kind kind, const QString& sign,
-                std::vector<TermExplanation>& terms) {
+                const QStringList& signs, std::vector<TermExplanation>& terms) {
+  qsizetype lone = 0;
   for (qsizetype i = 0; i < phrases.size(); ++i) {
     TermExplanation term = Term(kind, phrases[i]);
     if (phrases[i].isEmpty()) {
       term.kind = Kind::kDropped;
-      term.text = sign;
+      term.text = lone < signs.size() ? signs[lone++] : sign;
       term.reason = Reason::kLoneSign;
     } else if (i >= quoted) {
       term.reason = TermPhraseReason(phrases[i]);
@@ -178,13 +173,50 @@ class IndexKept {
   const QString index_;
 };
 
+// The close beginnings of `entry` ("vise*") that hold at least `at_least`
+// articles of the chosen categories, as `look_up` counts them: the most
+// articles first, lower case with their '*'.
+template <typename LookUp>
+QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry, int at_least,
+                              LookUp& look_up, const WordSuggestions::GoOn& go_on) {
+  std::vector<std::pair<int, QString>> counted;
+  for (const QString& close :
+       suggestions.CloseBeginnings(entry.chopped(1), kBeginningsCounted, go_on)) {
+    const QString beginning = close.toLower() + u'*';
+    TermExplanation scratch;
+    look_up(beginning, scratch);
+    if (scratch.articles && *scratch.articles >= at_least) {
+      counted.push_back({-*scratch.articles, beginning});
+    }
+  }
+  std::stable_sort(counted.begin(), counted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList beginnings;
+  for (const auto& [minus_articles, beginning] : counted) {
+    if (beginnings.size() < kShownSuggestions) beginnings << beginning;
+  }
+  return beginnings;
+}
+
 }  // namespace
 
-CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds budget)
-    : library_(library), budget_(budget), suggestions_(library.dico()) {}
+ExplanationClock SteadyExplanationClock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  };
+}
 
-CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request) {
-  BudgetedRun budget(budget_);
+CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds work_limit,
+                                     ExplanationClock clock, std::chrono::milliseconds slice_work)
+    : library_(library),
+      work_limit_(work_limit),
+      clock_(std::move(clock)),
+      slice_work_(slice_work),
+      suggestions_(library.dico()) {}
+
+CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request,
+                                               const Pause& pause) {
   CriteriaExplanation explanation;
   explanation.answer_limit = AnswerLimitForIndex(request.answer_limit_index);
   const QString line = TrimSpaces(request.line);
@@ -196,68 +228,100 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
 
   TermLists lists;
   ParseQueryLine(line, lists);
+
+  // Every term first, uncounted, so that what a pause shows holds them all.
+  for (const QString& entry : lists.motet) {
+    explanation.terms.push_back(Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry));
+  }
+  for (const QString& entry : lists.motnon) {
+    explanation.terms.push_back(Term(Kind::kExclusion, entry));
+  }
+  AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
+             LoneSigns(line, false), explanation.terms);
+  AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
+             QStringLiteral("-"), LoneSigns(line, true), explanation.terms);
+  for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
+  if (explanation.no_category) return explanation;  // the search would look nothing up
+
+  SlicedRun slices(clock_, slice_work_, work_limit_, [&] {
+    if (!pause) return true;
+    CriteriaExplanation so_far = explanation;
+    so_far.complete = false;
+    so_far.in_progress = true;
+    return pause(so_far);
+  });
+  const auto unfinished = [&] {
+    explanation.complete = false;
+    explanation.abandoned = slices.abandoned();
+    return explanation;
+  };
   RequestWindow window(request);
   IndexKept donnees_index(library_.donnees());
 
-  // One lookup per entry, so that the entries looked up before the budget
-  // ran out keep their counts.
+  // One lookup per entry, so that a pause shows the counts of the entries
+  // looked up before it.
   const auto look_up = [&](const QString& entry, TermExplanation& term) {
-    if (explanation.no_category || !budget.Left()) return std::optional<PostingList>();
+    if (!slices.Left()) return std::optional<PostingList>();
     QStringList one{entry};
-    const LookupScope scope{library_.dico(), request.chosen_categories, window, budget.run(),
+    const LookupScope scope{library_.dico(), request.chosen_categories, window, slices.run(),
                             &term.dictionary_words};
     std::optional<std::vector<PostingList>> found = LookUpWordList(one, scope);
     if (!found) return std::optional<PostingList>();
     term.articles = KeyCount(found->front());
     return std::optional<PostingList>(std::move(found->front()));
   };
+  // The walks of the suggestions' copy of the dictionary pause too.
+  const WordSuggestions::GoOn go_on = [&] { return slices.Left(); };
+  // The dictionary for the suggestions, read a slice at a time if need be.
+  const auto suggestions_ready = [&] {
+    while (!suggestions_.PrepareFor(slices.SliceLeft())) {
+      if (!slices.Left()) return false;
+    }
+    return slices.Left();
+  };
 
   std::vector<PostingList> must_occur, must_not;
-  for (const QString& entry : lists.motet) {
-    TermExplanation term = Term(entry.endsWith(u'*') ? Kind::kBeginning : Kind::kWord, entry);
-    if (std::optional<PostingList> slot = look_up(entry, term)) {
-      must_occur.push_back(std::move(*slot));
-    }
-    if (term.kind == Kind::kWord && term.articles == 0 && !explanation.no_category &&
-        budget.Left()) {
-      for (const QString& word :
-           suggestions_.Suggest(entry, request.chosen_categories)) {
-        term.suggestions << word.toLower();
+  for (qsizetype i = 0; i < lists.motet.size(); ++i) {
+    const QString& entry = lists.motet[i];
+    TermExplanation& term = explanation.terms[i];
+    std::optional<PostingList> slot = look_up(entry, term);
+    if (!slot) return unfinished();
+    must_occur.push_back(std::move(*slot));
+    if (*term.articles > kFewArticles) continue;
+    if (!suggestions_ready()) return unfinished();
+    const int at_least = std::max(1, *term.articles * kManyMoreArticles);
+    if (term.kind == Kind::kWord) {
+      // No article: any close word; a few: a much more frequent one at one edit.
+      const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
+      QStringList words;
+      for (const QString& word : suggestions_.Suggest(entry, request.chosen_categories,
+                                                      kShownSuggestions, at_least, distance,
+                                                      go_on)) {
+        words << word.toLower();
       }
+      term.suggestions = words;
+    } else {
+      term.suggestions = CloseBeginningsOf(suggestions_, entry, at_least, look_up, go_on);
     }
-    explanation.terms.push_back(term);
+    if (!slices.Left()) return unfinished();
   }
-  for (const QString& entry : lists.motnon) {
-    TermExplanation term = Term(Kind::kExclusion, entry);
-    if (std::optional<PostingList> slot = look_up(entry, term)) {
-      must_not.push_back(std::move(*slot));
-    }
-    explanation.terms.push_back(term);
+  for (qsizetype i = 0; i < lists.motnon.size(); ++i) {
+    std::optional<PostingList> slot =
+        look_up(lists.motnon[i], explanation.terms[lists.motet.size() + i]);
+    if (!slot) return unfinished();
+    must_not.push_back(std::move(*slot));
   }
-  AddPhrases(lists.chaineet, lists.chaineetbase.size(), Kind::kPhrase, QStringLiteral("+"),
-             explanation.terms);
-  AddPhrases(lists.chainenon, lists.chainenonbase.size(), Kind::kExcludedPhrase,
-             QStringLiteral("-"), explanation.terms);
-  for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
 
-  const bool looked_up = must_occur.size() == size_t(lists.motet.size()) &&
-                         must_not.size() == size_t(lists.motnon.size());
-  if (explanation.no_category) return explanation;  // the search would look nothing up
-  if (!looked_up || !budget.Left()) {
-    explanation.complete = false;
-    return explanation;
-  }
+  if (!slices.Left()) return unfinished();
   const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
-  const std::optional<PostingList> answers =
-      AssembleAnswers(must_occur, must_not, has_phrases, request.chosen_categories, library_,
-                      window, budget.run());
-  if (!answers) {
-    explanation.complete = false;
-    return explanation;
-  }
+  const std::optional<PostingList> answers = AssembleAnswers(
+      must_occur, must_not, has_phrases, request.chosen_categories, library_, window, slices.run());
+  if (!answers) return unfinished();
   explanation.answers = KeyCount(*answers);
   explanation.at_most = HasPhraseToCheck(lists);
-  explanation.cut_by_limit = *explanation.answers > std::max(explanation.answer_limit, 1);
+  // An upper bound says nothing of what the limit keeps.
+  explanation.cut_by_limit =
+      !explanation.at_most && *explanation.answers > std::max(explanation.answer_limit, 1);
   return explanation;
 }
 

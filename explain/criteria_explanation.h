@@ -1,9 +1,14 @@
 // The explanation of a criteria line before it is searched: how the line is
 // read, what each of its terms finds, and how many answers the search will
 // give. It runs the search's own parser, dictionary lookup and result
-// assembly, on the caller's thread, and stops when its time budget is
-// spent, keeping what it has. It never writes the result file, never
-// records or saves the history and never yields to the window.
+// assembly on the caller's thread, in slices: after each slice of work it
+// hands what it knows so far to a pause, where a window shows it and handles
+// its events, and goes on unless the pause says to abandon. It never writes
+// the result file and never records or saves the history.
+//
+// A line finishes unless its work passes a bound (kExplanationWorkLimit):
+// a line whose lookups or assembly take longer cannot be explained in a
+// bounded time, and is shown "incomplet" with what was counted.
 //   "garantie vise*"  each word with its article count, vise* with the
 //                     dictionary words it covers, then the answer count
 //   "retracation"     no article, and the suggestion "rétractation"
@@ -13,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +26,19 @@
 #include "explain/word_suggestions.h"
 
 namespace sorvane {
+
+// The longest one slice of an explanation holds its caller's thread: work
+// for kExplanationSliceWork, the rest for showing what it knows and for the
+// window's events.
+inline constexpr std::chrono::milliseconds kExplanationSlice{20};
+inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
+static_assert(kExplanationSliceWork < kExplanationSlice);
+// The work past which an explanation stops unfinished ("incomplet").
+inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
+
+// The clock of the explanation's slices: a monotonic time.
+using ExplanationClock = std::function<std::chrono::nanoseconds()>;
+ExplanationClock SteadyExplanationClock();
 
 struct ExplanationRequest {
   QString line;               // Combo1's text as typed
@@ -39,7 +58,8 @@ struct TermExplanation {
   };
   Kind kind = Kind::kWord;
   // As the parser left it: "vise*" for a beginning, the word after "-" for
-  // an exclusion, a phrase without its quotes; "+" or "-" for a lone sign.
+  // an exclusion, a phrase without its quotes; a lone sign as typed ("+",
+  // "-", "*", "-*").
   QString text;
   // Articles of the chosen categories: words, beginnings, exclusions; none
   // when the budget ran out first.
@@ -50,33 +70,45 @@ struct TermExplanation {
   enum class Reason { kNone, kTooShort, kNumber, kSeveralWords, kCoveredByLater, kLoneSign };
   Reason reason = Reason::kNone;
   QString covered_by;       // kCoveredByLater: the later word that covers this one
-  QStringList suggestions;  // words no article holds: close dictionary words, lower case
+  // Words to try, lower case: for a word that no article holds, close
+  // dictionary words; for one of few articles, much more frequent words one
+  // edit away; for a beginning of few articles, close beginnings ("vice*").
+  QStringList suggestions;
 };
 
 struct CriteriaExplanation {
   bool empty_line = false;   // nothing to search
   bool no_category = false;  // the search would only record the line
   std::vector<TermExplanation> terms;
-  // The answers the search finds before its phrase check; none when the
-  // budget ran out first (or no category).
+  // The answers the search finds before its phrase check; none until they
+  // are counted (never with no category).
   std::optional<int> answers;
   bool at_most = false;  // phrases still to check: answers is an upper bound
   int answer_limit = 0;  // AnswerLimit of nombre's index
-  bool cut_by_limit = false;  // the search keeps only the first answer_limit
-  bool complete = true;       // false: the budget ran out
+  // The search keeps only the first answer_limit: said of an exact total only.
+  bool cut_by_limit = false;
+  bool complete = true;      // false: in progress, abandoned, or past the work bound
+  bool in_progress = false;  // handed to a pause: more is to come
+  bool abandoned = false;    // the pause said to stop
 };
 
 class CriteriaExplainer {
  public:
-  static constexpr std::chrono::milliseconds kDefaultBudget{20};
+  // Called after each slice of work with the explanation so far (every
+  // term, the counts known, in_progress set); false abandons it. The pause
+  // may handle a window's events but must leave the library's tables alone.
+  using Pause = std::function<bool(const CriteriaExplanation& so_far)>;
 
   // `library` must outlive the explainer.
   explicit CriteriaExplainer(ArticleLibrary& library,
-                             std::chrono::milliseconds budget = kDefaultBudget);
+                             std::chrono::milliseconds work_limit = kExplanationWorkLimit,
+                             ExplanationClock clock = SteadyExplanationClock(),
+                             std::chrono::milliseconds slice_work = kExplanationSliceWork);
 
-  // The explanation of `request`. Moves the cursors of dico and données
-  // (as a search does) and leaves données with the index it had.
-  CriteriaExplanation Explain(const ExplanationRequest& request);
+  // The explanation of `request`, pausing after each slice of work (not at
+  // all without a pause). Moves the cursors of dico and données (as a
+  // search does) and leaves données with the index it had.
+  CriteriaExplanation Explain(const ExplanationRequest& request, const Pause& pause = {});
 
   // Reads the dictionary for the suggestions ahead of the first need, whole
   // or for about `slice` from where the last call stopped (true once it is
@@ -89,7 +121,9 @@ class CriteriaExplainer {
 
  private:
   ArticleLibrary& library_;
-  std::chrono::milliseconds budget_;
+  std::chrono::milliseconds work_limit_;
+  ExplanationClock clock_;
+  std::chrono::milliseconds slice_work_;
   WordSuggestions suggestions_;
 };
 

@@ -8,12 +8,12 @@ using Reason = TermExplanation::Reason;
 
 QString Articles(int n) {
   if (n == 0) return QStringLiteral("aucun article");
-  return n == 1 ? QStringLiteral("1 article") : QStringLiteral("%1 articles").arg(n);
+  return n == 1 ? QStringLiteral("1 article") : QStringLiteral("%1 articles").arg(GroupedCount(n));
 }
 
 QString Answers(int n) {
   if (n == 0) return QStringLiteral("aucune réponse");
-  return n == 1 ? QStringLiteral("1 réponse") : QStringLiteral("%1 réponses").arg(n);
+  return n == 1 ? QStringLiteral("1 réponse") : QStringLiteral("%1 réponses").arg(GroupedCount(n));
 }
 
 QString Capitalised(QString text) {
@@ -55,13 +55,20 @@ QString ReasonText(const TermExplanation& term) {
 }
 
 const QString kNotCounted = QStringLiteral("non compté");
+const QString kInProgress = QStringLiteral("en cours…");
 
 }  // namespace
+
+QString GroupedCount(qint64 n) {
+  QString digits = QString::number(n < 0 ? -n : n);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, kDigitGroupSeparator);
+  return n < 0 ? u'-' + digits : digits;
+}
 
 QString TermShort(const TermExplanation& term) {
   const QString typed = Typed(term);
   if (!term.articles) return typed;
-  return typed + u' ' + QString::number(*term.articles);
+  return typed + u' ' + GroupedCount(*term.articles);
 }
 
 QString TermSentence(const TermExplanation& term) {
@@ -75,10 +82,12 @@ QString TermSentence(const TermExplanation& term) {
       return typed + QStringLiteral("début de mot, %1 (%2 du dictionnaire)")
                          .arg(count, term.dictionary_words == 1
                                          ? QStringLiteral("1 mot")
-                                         : QStringLiteral("%1 mots").arg(term.dictionary_words));
+                                         : QStringLiteral("%1 mots").arg(
+                                               GroupedCount(term.dictionary_words)));
     case Kind::kExclusion:
       if (!term.articles) return typed + QStringLiteral("exclu, ") + count;
-      if (*term.articles == 0) return typed + QStringLiteral("exclu, aucun article écarté");
+      // Harmless: no article holds the word.
+      if (*term.articles == 0) return typed + QStringLiteral("n'exclut rien");
       return typed + QStringLiteral("exclu, ") + count +
              (*term.articles == 1 ? QStringLiteral(" écarté") : QStringLiteral(" écartés"));
     case Kind::kPhrase:
@@ -114,7 +123,7 @@ QString AnswersSentence(const CriteriaExplanation& explanation) {
 
 QString AnswersShort(const CriteriaExplanation& explanation) {
   if (explanation.no_category) return QStringLiteral("aucune catégorie");
-  if (!explanation.answers) return QString();
+  if (!explanation.answers) return explanation.in_progress ? kInProgress : QString();
   // No candidate is no answer, phrases or not.
   if (explanation.at_most && *explanation.answers > 0) {
     return QStringLiteral("au plus ") + Answers(*explanation.answers);
@@ -126,11 +135,12 @@ QString LimitSentence(const CriteriaExplanation& explanation) {
   if (!explanation.cut_by_limit) return QString();
   const int kept = std::max(explanation.answer_limit, 1);
   if (kept == 1) return QStringLiteral("La recherche garde la première.");
-  return QStringLiteral("La recherche garde les %1 premières.").arg(kept);
+  return QStringLiteral("La recherche garde les %1 premières.").arg(GroupedCount(kept));
 }
 
 QString IncompleteSentence(const CriteriaExplanation& explanation) {
-  if (explanation.complete) return QString();
+  if (explanation.in_progress) return QStringLiteral("Aperçu en cours…");
+  if (explanation.complete || explanation.abandoned) return QString();
   return QStringLiteral("Aperçu incomplet : la recherche comptera le reste");
 }
 

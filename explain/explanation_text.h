@@ -3,6 +3,7 @@
 // that sorvane-query --explain prints.
 //   TermShort(garantie, 42 articles)   == "garantie 42"
 //   TermSentence(garantie, 42 articles) == "garantie : 42 articles"
+//   TermSentence(-crédit, no article)   == "-crédit : n'exclut rien"
 //   TermSentence(vise*, 2 articles, 3 words)
 //       == "vise* : début de mot, 2 articles (3 mots du dictionnaire)"
 //   AnswersSentence(at most 13) == "Au plus 13 réponses avant la vérification des expressions"
@@ -14,6 +15,14 @@
 #include "explain/criteria_explanation.h"
 
 namespace sorvane {
+
+// Between groups of three digits: a no-break space, so that a count is
+// never cut at the end of a line.
+inline constexpr char16_t kDigitGroupSeparator = u'\u00A0';
+
+// `n` in decimal, its digits grouped by three from the right as French
+// writes them: GroupedCount(199273) == "199 273", GroupedCount(999) == "999".
+QString GroupedCount(qint64 n);
 
 // The term as the line shows it, with its count: "vise* 2", "-crédit 12",
 // "«délai de»"; the count is left out when it is not known.
@@ -29,13 +38,15 @@ QString SuggestionsSentence(const TermExplanation& term);
 // ...", "Aucune catégorie choisie : rien ne sera cherché"; empty when the
 // count is not known.
 QString AnswersSentence(const CriteriaExplanation& explanation);
-// The answers the count shows in short: "13 réponses", "≤ 13 réponses".
+// The answers the count shows in short: "13 réponses", "au plus 13
+// réponses", "en cours…" while they are being counted.
 QString AnswersShort(const CriteriaExplanation& explanation);
 
 // "La recherche garde les 50 premières." when the limit cuts the answers.
 QString LimitSentence(const CriteriaExplanation& explanation);
 
-// "Aperçu incomplet : ..." when the budget ran out.
+// "Aperçu en cours…" while more is to come; "Aperçu incomplet : ..." when
+// the work bound stopped it.
 QString IncompleteSentence(const CriteriaExplanation& explanation);
 
 // The whole explanation, one term a line (with its suggestions), then the

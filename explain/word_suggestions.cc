@@ -1,12 +1,14 @@
 #include "explain/word_suggestions.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
 
 #include "engine/dictionary_lookup.h"
-#include "text/edit_distance.h"
 #include "engine/run_control.h"
 #include "engine/search_window_interface.h"
+#include "text/edit_distance.h"
+#include "text/term_splitter.h"
 #include "text/text_normalisation.h"
 
 namespace sorvane {
@@ -29,12 +31,14 @@ bool AtMostTwoBits(uint64_t x) {
   return (x & (x - 1)) == 0;
 }
 
-// Each edit adds or takes away one character, so two texts two edits apart
-// differ by at most two bits each way.
+// Each edit adds or takes away one character at most (a swap neither), so
+// two texts two edits apart differ by at most two bits each way.
 static_assert(kSuggestionDistance == 2);
 bool MayBeClose(uint64_t a, uint64_t b) { return AtMostTwoBits(a & ~b) && AtMostTwoBits(b & ~a); }
 
 }  // namespace
+
+QString SuggestionForm(QStringView word) { return FoldAccents(UpperCase(word)); }
 
 bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
   if (prepared_) return true;
@@ -57,9 +61,11 @@ bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
 }
 
 void WordSuggestions::AddWord(const QString& word) {
+  // A '*' would turn the word into a word beginning.
+  if (word.contains(u'*') || !EligibleWord(word)) return;
   const int articles = KeyCount(dico_.List(u"liste"));
   if (articles == 0) return;
-  const QString folded = FoldAccents(word);
+  const QString folded = SuggestionForm(word);
   entries_.push_back({folded_.size(), int(folded.size()), articles, int(words_.size())});
   words_ << word;
   folded_ += folded;
@@ -76,67 +82,121 @@ int WordSuggestions::ChosenArticles(const Entry& entry, const QString& chosen_ca
   return KeyCount(FilterByCategory(*list, chosen_categories, unstopped));
 }
 
-QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories,
-                                     int count) {
+QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_categories, int count,
+                                     int at_least, int distance, const GoOn& go_on) {
   Prepare();
-  const QString folded = FoldAccents(word);
-  const EditDistance distance(folded);
+  distance = std::clamp(distance, 0, kSuggestionDistance);
+  at_least = std::max(at_least, 1);
+  const QString folded = SuggestionForm(word);
+  const EditDistance measure(folded);
   const uint64_t characters = CharacterMask(folded);
   std::vector<Candidate> close;
-  const qsizetype shortest = std::max<qsizetype>(1, folded.size() - kSuggestionDistance);
-  const qsizetype longest = folded.size() + kSuggestionDistance;
+  const qsizetype shortest = std::max<qsizetype>(1, folded.size() - distance);
+  const qsizetype longest = folded.size() + distance;
+  int until_go_on = kWordsPerGoOn;
   for (qsizetype length = shortest; length <= longest; ++length) {
     if (size_t(length) >= by_length_.size()) break;
     for (const Slot& slot : by_length_[length]) {
+      if (--until_go_on == 0) {
+        until_go_on = kWordsPerGoOn;
+        if (go_on && !go_on()) return {};
+      }
       if (!MayBeClose(slot.characters, characters)) continue;
-      const int e = slot.entry;
-      const Entry& entry = entries_[e];
-      const int d =
-          distance.Within(QStringView(folded_).mid(entry.offset, entry.length), kSuggestionDistance);
-      if (d >= 1 && d <= kSuggestionDistance) close.push_back({e, d, entry.articles});
+      const Entry& entry = entries_[slot.entry];
+      if (entry.articles < at_least) continue;
+      const int d = measure.Within(Form(entry), distance);
+      if (d >= 1 && d <= distance) close.push_back({slot.entry, d, entry.articles});
     }
   }
-  // Most articles in all categories first: the count in the chosen ones is
-  // never higher, so the walk below can stop once the next candidate cannot
-  // beat what it has kept.
+  // Closest first, then most articles in all categories: the count in the
+  // chosen ones is never higher, so within a distance the walk below can
+  // stop once the next candidate cannot beat what that distance has kept.
   const auto before = [](const Candidate& a, const Candidate& b) {
-    if (a.articles != b.articles) return a.articles > b.articles;
     if (a.distance != b.distance) return a.distance < b.distance;
+    if (a.articles != b.articles) return a.articles > b.articles;
     return a.entry < b.entry;
   };
   std::sort(close.begin(), close.end(), before);
 
   std::vector<Candidate> kept;
-  const auto same_form = [this](int a, int b) {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
-    return QStringView(folded_).mid(x.offset, x.length) ==
-           QStringView(folded_).mid(y.offset, y.length);
-  };
-  for (Candidate candidate : close) {
-    if (int(kept.size()) >= count) {
-      const int weakest = std::min_element(kept.begin(), kept.end(), [](auto& a, auto& b) {
-                            return a.articles < b.articles;
-                          })->articles;
-      if (candidate.articles <= weakest) break;
+  for (size_t i = 0; i < close.size();) {
+    // One distance at a time.
+    const int d = close[i].distance;
+    const size_t kept_before = kept.size();
+    for (; i < close.size() && close[i].distance == d; ++i) {
+      Candidate candidate = close[i];
+      if (int(kept.size()) >= count) {
+        const int weakest =
+            std::min_element(kept.begin() + kept_before, kept.end(), [](auto& a, auto& b) {
+              return a.articles < b.articles;
+            })->articles;
+        if (candidate.articles <= weakest) {
+          while (i < close.size() && close[i].distance == d) ++i;
+          break;
+        }
+      }
+      candidate.articles = ChosenArticles(entries_[candidate.entry], chosen_categories);
+      if (candidate.articles < at_least) continue;
+      auto twin = std::find_if(kept.begin(), kept.end(), [&](const Candidate& k) {
+        return Form(entries_[k.entry]) == Form(entries_[candidate.entry]);
+      });
+      if (twin != kept.end()) {
+        if (candidate.articles > twin->articles) *twin = candidate;
+        continue;
+      }
+      kept.push_back(candidate);
     }
-    candidate.articles = ChosenArticles(entries_[candidate.entry], chosen_categories);
-    if (candidate.articles == 0) continue;
-    auto twin = std::find_if(kept.begin(), kept.end(),
-                             [&](const Candidate& k) { return same_form(k.entry, candidate.entry); });
-    if (twin != kept.end()) {
-      if (candidate.articles > twin->articles) *twin = candidate;
-      continue;
-    }
-    kept.push_back(candidate);
+    std::sort(kept.begin() + kept_before, kept.end(), before);
+    if (int(kept.size()) >= count) break;
   }
-  std::sort(kept.begin(), kept.end(), before);
   QStringList suggestions;
   for (const Candidate& candidate : kept) {
     if (int(suggestions.size()) >= count) break;
     suggestions << words_[entries_[candidate.entry].word];
   }
   return suggestions;
+}
+
+QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count,
+                                             const GoOn& go_on) {
+  Prepare();
+  const QString folded = SuggestionForm(beginning);
+  if (folded.size() < 2) return {};
+  const EditDistance measure(folded);
+  // One edit leaves one of the first two characters in one of the first two
+  // places: the other forms are passed over at once.
+  const QChar first = folded[0], second = folded[1];
+  const auto may_be_close = [&](QStringView form) {
+    return form.size() >= 2 && (form[0] == first || form[0] == second || form[1] == first ||
+                                form[1] == second);
+  };
+  QHash<QString, qint64> articles;  // by close beginning, over its words
+  int until_go_on = kWordsPerGoOn;
+  for (const Entry& entry : entries_) {
+    if (--until_go_on == 0) {
+      until_go_on = kWordsPerGoOn;
+      if (go_on && !go_on()) return {};
+    }
+    const QStringView form = Form(entry);
+    if (!may_be_close(form)) continue;
+    for (qsizetype length = folded.size() - 1; length <= folded.size() + 1; ++length) {
+      if (length < 2 || form.size() < length) continue;
+      const QStringView close = form.left(length);
+      if (folded.startsWith(close) || close.startsWith(folded)) continue;
+      if (measure.Within(close, 1) == 1) articles[close.toString()] += entry.articles;
+    }
+  }
+  std::vector<std::pair<qint64, QString>> ranked;
+  for (auto it = articles.cbegin(); it != articles.cend(); ++it) {
+    ranked.push_back({-it.value(), it.key()});
+  }
+  std::sort(ranked.begin(), ranked.end());
+  QStringList beginnings;
+  for (const auto& [minus_articles, close] : ranked) {
+    if (int(beginnings.size()) >= count) break;
+    beginnings << close;
+  }
+  return beginnings;
 }
 
 }  // namespace sorvane

@@ -1,7 +1,9 @@
 // Edit distance (insertions, deletions, substitutions of one code unit
-// each) between one fixed pattern and many texts, for the suggestions of
-// words close to a word the dictionary does not hold:
+// each, and swaps of two neighbours, each edit once: the optimal string
+// alignment) between one fixed pattern and many texts, for the suggestions
+// of words close to a word the dictionary does not hold:
 //   EditDistance(u"RETRACATION").Within(u"RETRACTATION", 2) == 1
+//   EditDistance(u"FRNAAÇIS").Within(u"FRANÇAIS", 2) == 2   (two swaps)
 //   EditDistance(u"CHIEN").Within(u"NICHE", 2) == 3   (more than the bound)
 // The pattern is prepared once; each text then costs one step per code unit
 // (bit-parallel over the pattern's positions) when the pattern has at most

@@ -1,11 +1,16 @@
 // ExplanationLine: the bottom row of the criteria tab while no search runs,
 // one line on how the criteria line is read: each term with its article
-// count, then up to three words to try for a word no article holds (each a
-// button: a click asks for the word to be put in place), then the number of
-// answers. Terms that play no part are struck and greyed. The line keeps to
-// its width: terms that do not fit give way to "…". The detail is in the
-// tool tips: a term's own sentence over the term, the whole explanation
-// elsewhere on the row.
+// count, then up to three words to try (each a button: a click asks for the
+// word to be put in place) for the first term no article holds, or else the
+// first of few articles, then the number of answers. Terms that play no part are struck and greyed.
+// The line keeps to its width: terms that do not fit give way to "…". The detail is in the tool
+// tips: a term's own sentence over the term, the whole explanation elsewhere on the row.
+//
+// By the keyboard: the words to try and then the terms take the focus
+// (Tab, or FocusRow()); Left and Right go from term to term and on to the
+// words, each term in focus showing its sentence; Space or Enter on a word
+// asks for it; Up or Escape gives the focus back (FocusLeft). The row, each
+// word and the term in focus carry accessible names and descriptions.
 #pragma once
 
 #include <QString>
@@ -37,17 +42,34 @@ class ExplanationLine : public QWidget {
   QString TermsText() const;
   QString AnswersText() const;
 
+  // Words to try are shown.
+  bool HasSuggestions() const;
+  // The row's parts that take the focus, in Tab order: the words to try,
+  // then the terms (as one stop). Hidden or empty parts take none.
+  std::vector<QWidget*> FocusOrder() const;
+  // Puts the focus on the first word to try, or else on the terms; false
+  // when the row has nothing to reach.
+  bool FocusRow();
+
  signals:
   // A suggestion button was clicked: `replacement` in place of `word`.
   void SuggestionChosen(const QString& word, const QString& replacement);
+  // Up or Escape in the row: the focus goes back where the row was entered from.
+  void FocusLeft();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The terms that fit beside the buttons and the answer count.
+  // The terms that fit beside the buttons and the answer count; the term in
+  // focus is always among them.
   void FitTerms();
+  // The keys of the row's parts; true when the key was used.
+  bool RowKey(QWidget* part, int key);
+  // The term in focus: shown, named and explained.
+  void FocusTerm(int index);
+  void SayCurrentTerm();
 
   QLabel* terms_;
   QLabel* try_;
@@ -57,6 +79,8 @@ class ExplanationLine : public QWidget {
   std::vector<TermExplanation> shown_;
   QString corrected_word_;  // the word the suggestion buttons replace
   QString hovered_;         // the link under the mouse pointer
+  int current_ = 0;         // the term in focus when the terms have the focus
+  int current_x_ = 0;       // where it begins in the terms' label
 };
 
 }  // namespace sorvane

@@ -1,8 +1,6 @@
 // The handlers of frmSorvane and its side of the search run.
 #include "window/frm_sorvane.h"
 
-#include <cstdlib>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,9 +13,11 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/run_time_error.h"
 #include "window/category_bar.h"
+#include "window/explanation_line.h"
 #include "window/saved_options.h"
 #include "window/tab_control.h"
 
@@ -176,6 +176,13 @@ void FrmSorvane::EndProgram() {
 // Handlers.
 
 void FrmSorvane::OnSearch() {
+  if (explaining_) {
+    // Inside a pause of the explanation, which holds the tables' cursors:
+    // the search starts once it has returned.
+    abandon_explanation_ = true;
+    QTimer::singleShot(0, this, &FrmSorvane::OnSearch);
+    return;
+  }
   try {
     ++searches_;
     command_.Run();
@@ -233,6 +240,9 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
   if (control->window() != this) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   switch (KeyRuleFor(*key, control)) {
+    case KeyRule::kIntoExplanation:
+      if (explanation_->FocusRow()) return true;
+      break;
     case KeyRule::kSearch:
       OnSearch();
       return true;
@@ -253,7 +263,14 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 // default button of dialogs only); Enter in Combo1 searches.
 FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
   const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-  if (enter && (control == criteria_ || control == criteria_->lineEdit())) return KeyRule::kSearch;
+  const bool in_criteria = control == criteria_ || control == criteria_->lineEdit();
+  if (enter && in_criteria) return KeyRule::kSearch;
+  // Down goes to the words to try while there are some; otherwise it stays
+  // the combo box's own (the history's next line).
+  if (key.key() == Qt::Key_Down && key.modifiers() == Qt::NoModifier && in_criteria &&
+      explanation_->HasSuggestions()) {
+    return KeyRule::kIntoExplanation;
+  }
   if (enter && (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control))) {
     return KeyRule::kPressButton;
   }

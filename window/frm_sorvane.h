@@ -7,7 +7,8 @@
 // The criteria history is a plain list (history()); Combo1 shows its lines.
 // nombre and gestiondespluriels save themselves in the settings when the
 // user changes them. Tab goes along the layout, from the category buttons
-// to nombre; the focus starts in Combo1.
+// to nombre, through the explanation line after Combo1; the focus starts in
+// Combo1.
 #pragma once
 
 #include <QString>
@@ -87,8 +88,9 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
  protected:
   bool event(QEvent* event) override;                        // activation
-  // Enter in Combo1 and on a focused button; an Alt+letter that is no
-  // access key types nothing (see KeyRuleFor).
+  // Enter in Combo1 and on a focused button; Down from Combo1 into the
+  // explanation's words to try; an Alt+letter that is no access key types
+  // nothing (see KeyRuleFor).
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing through the window system keeps the history (and leaves the
   // result file alone).
@@ -101,12 +103,13 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void SetTabOrder();
   void FitFonts();
 
-  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow };
+  enum class KeyRule { kLeave, kSearch, kPressButton, kSwallow, kIntoExplanation };
   KeyRule KeyRuleFor(const QKeyEvent& key, QWidget* control) const;
 
   // The explanation line (frm_sorvane_explanation.cc). It follows the
   // criteria line, the categories and the options 150 ms after their last
-  // change, and is hidden while a search runs.
+  // change, in slices of at most kExplanationSlice between which the window
+  // handles its events, and is hidden while a search runs.
   void BuildExplanationLine();
   void StopExplanations();  // for good: the window is going
   void ScheduleExplanation();
@@ -151,6 +154,12 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // widgets' own teardown still toggles buttons and changes texts.
   std::vector<QMetaObject::Connection> explanation_triggers_;
   bool preview_on_ = true;
+  // An update runs in slices, the window's events handled between them:
+  // meanwhile the library's tables belong to it (the search and the
+  // dictionary reading wait), and a change abandons it.
+  bool explaining_ = false;
+  bool abandon_explanation_ = false;
+  bool explain_again_ = false;
   ExplanationLine* explanation_ = nullptr;
 
   CategoryBar* bar_ = nullptr;

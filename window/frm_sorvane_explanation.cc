@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "explain/criteria_edit.h"
 #include "window/category_bar.h"
@@ -28,6 +30,16 @@ void FrmSorvane::BuildExplanationLine() {
   tabs_->Place(explanation_, twips.Rect(1380, 1740, 6255, 255));
   connect(explanation_, &ExplanationLine::SuggestionChosen, this,
           &FrmSorvane::OnSuggestionChosen);
+  connect(explanation_, &ExplanationLine::FocusLeft, this,
+          [this] { criteria_->setFocus(Qt::OtherFocusReason); });
+  // Tab goes from the criteria line to the row, then on to lancerrecherche.
+  QWidget* previous = criteria_;
+  for (QWidget* part : explanation_->FocusOrder()) {
+    setTabOrder(previous, part);
+    previous = part;
+  }
+  setTabOrder(previous, search_);
+  explanation_->Clear();
 
   explanation_timer_.setSingleShot(true);
   explanation_timer_.setInterval(kExplanationDelayMs);
@@ -52,7 +64,8 @@ void FrmSorvane::BuildExplanationLine() {
   connect(&suggestions_reader_, &QTimer::timeout, this, [this] {
     if (!preview_on_) {
       suggestions_reader_.stop();
-    } else if (NoSearchGoingOn() && explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
+    } else if (!explaining_ && NoSearchGoingOn() &&
+               explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
       suggestions_reader_.stop();
     }
   });
@@ -85,11 +98,21 @@ void FrmSorvane::ShowExplanationLine() {
 }
 
 void FrmSorvane::ScheduleExplanation() {
+  // A change abandons the update in progress at once: it returns from its
+  // pause and a new one follows the pause after the last change.
+  if (explaining_) abandon_explanation_ = true;
   if (preview_on_) explanation_timer_.start();
 }
 
 void FrmSorvane::UpdateExplanation() {
   explanation_timer_.stop();
+  if (explaining_) {
+    // Asked from inside a pause of the update in progress: a new one
+    // follows once that one has returned.
+    abandon_explanation_ = true;
+    explain_again_ = true;
+    return;
+  }
   // Never during a run: the run's own yields may deliver the timer.
   if (!preview_on_ || !NoSearchGoingOn()) return;
   ExplanationRequest request;
@@ -97,12 +120,38 @@ void FrmSorvane::UpdateExplanation() {
   request.chosen_categories = ChosenCategories(bar_->States());
   request.answer_limit_index = limit_->currentIndex();
   request.plurals = plurals_->isChecked();
-  explanation_->Show(explainer_.Explain(request));
+  explaining_ = true;
+  abandon_explanation_ = false;
+  explain_again_ = false;
+  // Between slices the row shows what is known and the window handles its
+  // events: the typing goes on, and a change abandons this update.
+  const CriteriaExplanation explanation =
+      explainer_.Explain(request, [this](const CriteriaExplanation& so_far) {
+        if (abandon_explanation_) return false;
+        explanation_->Show(so_far);
+        QCoreApplication::processEvents();
+        return !abandon_explanation_ && preview_on_ && NoSearchGoingOn();
+      });
+  explaining_ = false;
+  if (!explanation.abandoned) explanation_->Show(explanation);
+  if (explain_again_) {
+    explain_again_ = false;
+    QTimer::singleShot(0, this, &FrmSorvane::UpdateExplanation);
+  }
 }
 
 void FrmSorvane::OnSuggestionChosen(const QString& word, const QString& replacement) {
+  // The very copy of the word that the explanation counted, its sign and
+  // its '*' kept.
   QLineEdit* edit = criteria_->lineEdit();
-  edit->setText(ReplaceWord(edit->text(), word, replacement));
+  const bool beginning = word.endsWith(u'*');
+  const QString text = edit->text();
+  const qsizetype at = MustWordPosition(text, word);
+  if (at >= 0) {
+    edit->setText(ReplaceTyped(
+        text, at, word.size() - (beginning ? 1 : 0),
+        beginning ? replacement.chopped(replacement.endsWith(u'*') ? 1 : 0) : replacement));
+  }
   edit->setFocus(Qt::OtherFocusReason);
   UpdateExplanation();
 }

@@ -215,7 +215,7 @@ TEST(PositionLists, ADamagedStoredListIsReported) {
         {});
     ASSERT_TRUE(built.ok()) << built.message().toStdString();
     ASSERT_TRUE(db->Exec(c.damage).ok());
-    StoreTexts texts(db);
+    StoreTexts texts(db, 2);
     EXPECT_THROW(texts.Candidates(u"la"_qs, 1e9), RunTimeError);
     texts.Close();
   }

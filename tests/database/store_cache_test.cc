@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,8 +223,9 @@ TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
     }
     const QString first = AllRows(Source());
     if (first != expected) {
-      EXPECT_EQ(first, QStringLiteral("<failed: La copie de travail de la bibliothèque est "
-                                      "endommagée ; elle sera refaite au prochain démarrage.>"));
+      EXPECT_EQ(first, QStringLiteral("<failed: La copie de travail (%1) de la bibliothèque %2 est "
+                                      "endommagée ; elle sera refaite au prochain démarrage.>")
+                           .arg(store, Source()));
     }
     EXPECT_EQ(AllRows(Source()), expected) << table;
     EXPECT_EQ(AllRows(Source()), expected) << table;
@@ -257,7 +261,28 @@ TEST_F(StoreCacheTest, AStoreOfAnotherFormatOrDamagedIsRebuilt) {
   EXPECT_EQ(CacheFiles(), QStringList({QFileInfo(store).fileName()}));
 }
 
-TEST_F(StoreCacheTest, BuildsOfProcessesThatAreGoneAreCleanedUp) {
+// A child process that holds the build lock of `folder` (as a build does)
+// until it is killed.
+pid_t HoldBuildLock(const QString& folder) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ::flock(fd, LOCK_EX);
+    (void)!::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  char byte;
+  (void)!::read(ready[0], &byte, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return child;
+}
+
+// The part files of builds that died are swept at every opening, the store
+// current or not; the part file of a build that runs stays.
+TEST_F(StoreCacheTest, PartFilesOfDeadBuildsAreSweptAtEveryOpening) {
   WriteWord(Source(), "AAAA");
   EXPECT_EQ(FirstWord(Source()), "AAAA");
   const QString store = QDir(cache()).filePath(CacheFiles().value(0));
@@ -267,16 +292,69 @@ TEST_F(StoreCacheTest, BuildsOfProcessesThatAreGoneAreCleanedUp) {
     waitpid(child, nullptr, 0);
     return child;
   }();
+  const pid_t building = HoldBuildLock(cache());
+  ASSERT_GT(building, 0);
   const QString abandoned = store + QStringLiteral(".%1-0badcafe.part").arg(gone);
-  const QString running = store + QStringLiteral(".%1-0badcafe.part").arg(getpid());
+  const QString running = store + QStringLiteral(".%1-0badcafe.part").arg(building);
   for (const QString& path : {abandoned, running}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  SetMtime(Source(), 1'000'000);  // stale: the next open builds
-  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_EQ(FirstWord(Source()), "AAAA");  // current: opens at once
   EXPECT_FALSE(QFile::exists(abandoned));
   EXPECT_TRUE(QFile::exists(running));
+  ::kill(building, SIGKILL);
+  waitpid(building, nullptr, 0);
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_FALSE(QFile::exists(running));
+  EXPECT_EQ(CacheFiles(), QStringList({QFileInfo(store).fileName()}));
+}
+
+// Starts of several processes at once build a new library once: the others
+// wait for that build and open its store.
+TEST_F(StoreCacheTest, ConcurrentStartsBuildOnce) {
+  LibraryRows rows;
+  for (int i = 1; i <= 3000; ++i) {
+    rows.donnees->push_back({"CO", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                             QString(400, QChar(u'a' + i % 26))});
+  }
+  ASSERT_TRUE(WriteSqliteLibrary(Source(), rows).ok());
+  constexpr int kStarts = 6;
+  std::vector<pid_t> children;
+  for (int n = 0; n < kStarts; ++n) {
+    const pid_t child = fork();
+    if (child == 0) {
+      bool built = false;
+      auto library = OpenArticleDatabase(
+          Source(), {.cache_folder = cache(), .on_rows_read = [&](qint64, qint64) { built = true; }});
+      _exit(!library.ok() ? 2 : library.value()->donnees().RecordCount() != 3000 ? 3 : built);
+    }
+    children.push_back(child);
+  }
+  int builds = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_LE(WEXITSTATUS(status), 1);
+    builds += WEXITSTATUS(status);
+  }
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(CacheFiles().size(), 1);
+}
+
+// What is not a regular file at the store's path is no store: a FIFO there
+// would make the opening wait for a writer for ever. It is replaced by the
+// store built.
+TEST_F(StoreCacheTest, AFifoAtTheStorePathIsNoStore) {
+  WriteWord(Source(), "AAAA");
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  const QString store = QDir(cache()).filePath(CacheFiles().value(0));
+  ASSERT_TRUE(QFile::remove(store));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
+  EXPECT_TRUE(QFileInfo(store).isFile());
+  EXPECT_EQ(FirstWord(Source()), "AAAA");
 }
 
 TEST_F(StoreCacheTest, StoresOfSourcesThatAreGoneAreRemovedAtTheNextBuild) {

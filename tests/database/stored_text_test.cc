@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/run_time_error.h"
-
 namespace sorvane {
 namespace {
 
@@ -26,13 +24,15 @@ TEST(StoredText, CompressedWherePaysAndReadBackWhole) {
   EXPECT_EQ(EncodeStoredText(rtf).form, 0);  // compressed only when asked
 }
 
-TEST(StoredText, DamagedCompressedBytesAreReported) {
+TEST(StoredText, DamagedBytesOrFormsAreRefused) {
   const StoredText stored = EncodeStoredText(u"clause abusive "_qs.repeated(100), true);
   ASSERT_EQ(stored.form, kCompressedText);
   for (const QByteArray& damaged : {stored.bytes.left(stored.bytes.size() - 1), stored.bytes + "x",
                                     QByteArray("abcd"), QByteArray()}) {
-    EXPECT_THROW(DecodeStoredText(kCompressedText, damaged), RunTimeError);
+    EXPECT_FALSE(DecodeStoredText(kCompressedText, damaged)) << damaged.size();
   }
+  EXPECT_FALSE(DecodeStoredText(4, QByteArray("abc")));          // a form of no known bit
+  EXPECT_FALSE(DecodeStoredText(kWideText, QByteArray("abc")));  // half a UTF-16 unit
 }
 
 }  // namespace

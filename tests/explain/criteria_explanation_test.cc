@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "database/article_database.h"
 #include "explain/explanation_text.h"
@@ -57,8 +58,16 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       {Request("retracation"),
        {"retracation : aucun article ; essayez : rétractation", "Aucune réponse"}},
       {Request("garantie vise*"),
-       {"garantie : 34 articles", "vise* : début de mot, 4 articles (3 mots du dictionnaire)",
+       {"garantie : 34 articles",
+        "vise* : début de mot, 4 articles (3 mots du dictionnaire) ; essayez : mise*, vice*",
         "Aucune réponse"}},
+      // A rare word is pointed to a much more frequent one at one edit.
+      {Request("garanti"), {"garanti : 1 article ; essayez : garantie", "1 réponse"}},
+      // Closest first; never a word of two letters, nor an entry holding '*'.
+      {Request("psa"), {"psa : aucun article ; essayez : pas, est, par", "Aucune réponse"}},
+      {Request("retract"),
+       {"retract : aucun article ; essayez : rétracte, rétracter, rétréci", "Aucune réponse"}},
+      {Request("xcœurx"), {"xcœurx : aucun article ; essayez : cœur", "Aucune réponse"}},
       {Request("garantie vice*", kAll, 4),
        {"garantie : 34 articles", "vice* : début de mot, 15 articles (2 mots du dictionnaire)",
         "13 réponses"}},
@@ -76,6 +85,11 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
        {"-garantie : exclu, 34 articles écartés", "122 réponses",
         "La recherche garde les 50 premières."}},
       {Request("-garantie", kAll, 4), {"-garantie : exclu, 34 articles écartés", "122 réponses"}},
+      // An upper bound says nothing of what the limit keeps.
+      {Request("-garantie \"de la\""),
+       {"-garantie : exclu, 34 articles écartés",
+        "\"de la\" : cherché tel quel dans les textes à la recherche",
+        "Au plus 122 réponses avant la vérification des expressions"}},
       {Request("chiens chien"),
        {"chien : 1 article", "chiens : ignoré, compris dans « chien »", "1 réponse"}},
       {Request("Chien chien"),
@@ -89,6 +103,12 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       {Request("retracation \"de la\""),
        {"retracation : aucun article ; essayez : rétractation",
         "\"de la\" : cherché tel quel dans les textes à la recherche", "Aucune réponse"}},
+      // An exclusion of an absent word is harmless; lone signs are shown as typed.
+      {Request("garantie -zzzz"),
+       {"garantie : 34 articles", "-zzzz : n'exclut rien", "34 réponses"}},
+      {Request("garantie * -* +"),
+       {"garantie : 34 articles", "* : ignoré, signe seul", "+ : ignoré, signe seul",
+        "-* : ignoré, signe seul", "34 réponses"}},
       {Request("garantie", ""),
        {"garantie : non compté", "Aucune catégorie choisie : rien ne sera cherché"}},
       {Request("   "), {}},
@@ -109,7 +129,57 @@ TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {
   EXPECT_EQ(some.terms.at(0).articles, some.answers);
 }
 
-TEST_F(SampleExplanationTest, ASpentBudgetKeepsTheTermsWithoutCounts) {
+// A clock that moves on by `step` at each reading: the slices end after a
+// known amount of work, whatever the machine.
+ExplanationClock SteppingClock(std::chrono::nanoseconds step) {
+  auto now = std::make_shared<std::chrono::nanoseconds>(0);
+  return [now, step] { return *now += step; };
+}
+
+// Slices of 1 ms on a clock of 500 µs a reading: many pauses, each with
+// every term and the counts known so far, and the same end as without them.
+TEST_F(SampleExplanationTest, GoesOnInSlicesToTheSameEnd) {
+  const ExplanationRequest request = Request("garantie vise* retracation -contrat");
+  CriteriaExplainer whole(*library_, 60s);
+  const CriteriaExplanation expected = whole.Explain(request);
+
+  CriteriaExplainer sliced(*library_, 60s, SteppingClock(500us), 1ms);
+  std::vector<CriteriaExplanation> pauses;
+  const CriteriaExplanation explanation =
+      sliced.Explain(request, [&](const CriteriaExplanation& so_far) {
+        pauses.push_back(so_far);
+        return true;
+      });
+  EXPECT_TRUE(explanation.complete);
+  EXPECT_EQ(ExplanationLines(explanation), ExplanationLines(expected));
+  ASSERT_GT(pauses.size(), 2u);
+  int counted_before = 0;
+  for (const CriteriaExplanation& so_far : pauses) {
+    EXPECT_TRUE(so_far.in_progress);
+    EXPECT_FALSE(so_far.answers);
+    EXPECT_EQ(so_far.terms.size(), expected.terms.size());
+    EXPECT_EQ(ExplanationLines(so_far).back(), "Aperçu en cours…");
+    int counted = 0;
+    for (const TermExplanation& term : so_far.terms) counted += term.articles ? 1 : 0;
+    EXPECT_GE(counted, counted_before);
+    counted_before = counted;
+  }
+}
+
+TEST_F(SampleExplanationTest, APauseThatSaysStopAbandonsWithoutIncompleteNote) {
+  CriteriaExplainer explainer(*library_, 60s, SteppingClock(500us), 1ms);
+  int pauses = 0;
+  const CriteriaExplanation explanation =
+      explainer.Explain(Request("garantie vise* retracation"),
+                        [&](const CriteriaExplanation&) { return ++pauses < 2; });
+  EXPECT_EQ(pauses, 2);
+  EXPECT_TRUE(explanation.abandoned);
+  EXPECT_FALSE(explanation.complete);
+  EXPECT_FALSE(explanation.answers);
+  EXPECT_TRUE(IncompleteSentence(explanation).isEmpty());
+}
+
+TEST_F(SampleExplanationTest, PastTheWorkBoundTheTermsKeepNoCounts) {
   CriteriaExplainer explainer(*library_, 0ms);
   const CriteriaExplanation explanation = explainer.Explain(Request("garantie -vice"));
   EXPECT_FALSE(explanation.complete);

@@ -19,10 +19,20 @@ class WordSuggestionsTest : public ::testing::Test {
         {"CHEF", "C1 C2 C3 C4 C5"},
         {"CHIEN", "A1 C7"},
         {"CHIENS", std::nullopt},  // no list: never suggested
+        {QString("CŒUR"), "A1"},
+        {QString("FRANÇAIS"), "A1"},
+        {"GARANTI", "A1"},
+        {"GARANTIE", "A1 A2 A3 A4"},
+        {"LA", "A1 A2 A3 A4 A5 A6 A7"},  // never looked up as a word
         {"NICHE", "A9 A8 A7 A6 A5 A4"},
+        {"PAS", "A3"},
         {QString("RETRACTATION"), "A1"},
-        {QString("RÉTRACTATION"), "A2 A3 C1"},  // the same folded form, more articles
+        {QString("RÉTRACT*"), "A1 A2"},         // would turn a word into a beginning
+        {QString("RÉTRACTATION"), "A2 A3 C1"},  // the same compared form, more articles
         {QString("RÉTRACTATIONS"), "A5"},
+        {"VICE", "A1 A2 A3"},
+        {"VICES", "A4"},
+        {"VISER", "A5"},
     });
     library_ = OpenLibraryFromRows(rows);
     library_->dico().SelectIndex(u"primarykey");
@@ -31,7 +41,7 @@ class WordSuggestionsTest : public ::testing::Test {
   std::unique_ptr<ArticleLibrary> library_;
 };
 
-TEST_F(WordSuggestionsTest, CloseWordsMostArticlesFirst) {
+TEST_F(WordSuggestionsTest, ClosestFirstThenMostArticles) {
   WordSuggestions suggestions(library_->dico());
   const QString all = QStringLiteral("ABCDEFGHIJK");
   const struct {
@@ -39,16 +49,20 @@ TEST_F(WordSuggestionsTest, CloseWordsMostArticlesFirst) {
     const char* categories;
     QStringList expected;
   } cases[] = {
-      // CHEF (5), CHAT (3), CHIEN (2); CHATS and NICHE are 3 edits away
-      {"chie", "ABCDEFGHIJK", {"CHEF", "CHAT", "CHIEN"}},
-      {"chie", "ABCDEFGHIJK", {"CHEF", "CHAT", "CHIEN"}},  // asked again: same answer
-      // in category A only: CHAT 3, CHIEN 1 (C7 is not in A), CHEF none
-      {"chie", "A", {"CHAT", "CHIEN"}},
+      // CHIEN one edit away; CHEF (5 articles) and CHAT (3) two
+      {"chie", "ABCDEFGHIJK", {"CHIEN", "CHEF", "CHAT"}},
+      {"chie", "ABCDEFGHIJK", {"CHIEN", "CHEF", "CHAT"}},  // asked again: same answer
+      // in category A only: CHIEN 1 (C7 is not in A), CHAT 3, CHEF none
+      {"chie", "A", {"CHIEN", "CHAT"}},
       {"chie", "D", {}},
       // RETRACATION: the stored form with the most articles, then the plural
       {"retracation", "ABCDEFGHIJK", {QString("RÉTRACTATION"), QString("RÉTRACTATIONS")}},
-      // the word itself (folded) is no suggestion; CHATS is one edit away
-      {"chat", "ABCDEFGHIJK", {"CHEF", "CHATS"}},
+      // the word itself is no suggestion; CHATS is one edit away
+      {"chat", "ABCDEFGHIJK", {"CHATS", "CHEF"}},
+      {"psa", "ABCDEFGHIJK", {"PAS"}},                     // a swap is one edit; LA is too short
+      {"frnaaçis", "ABCDEFGHIJK", {QString("FRANÇAIS")}},  // two swaps
+      {"xcœurx", "ABCDEFGHIJK", {QString("CŒUR")}},        // œ upper-cased as the lookup does
+      {"retract", "ABCDEFGHIJK", {}},                      // never the entry holding '*'
       {"zzzzzzzz", "ABCDEFGHIJK", {}},
   };
   for (const auto& c : cases) {
@@ -56,7 +70,20 @@ TEST_F(WordSuggestionsTest, CloseWordsMostArticlesFirst) {
     EXPECT_EQ(suggestions.Suggest(QString::fromUtf8(c.word), QString::fromUtf8(c.categories)),
               c.expected);
   }
-  EXPECT_EQ(suggestions.Suggest(u"chie", all, 1), QStringList{"CHEF"});
+  EXPECT_EQ(suggestions.Suggest(u"chie", all, 1), QStringList{"CHIEN"});
+  // A rare word: much more frequent words at one edit only.
+  EXPECT_EQ(suggestions.Suggest(u"garanti", all, 3, 3, 1), QStringList{"GARANTIE"});
+  EXPECT_EQ(suggestions.Suggest(u"garanti", all, 3, 5, 1), QStringList{});
+  EXPECT_EQ(suggestions.Suggest(u"chie", all, 3, 1, 1), QStringList{"CHIEN"});
+}
+
+// VICE begins VICE and VICES; VISER is begun by VISE and VIS begins it:
+// neither corrects it.
+TEST_F(WordSuggestionsTest, CloseBeginningsCorrectTheBeginning) {
+  WordSuggestions suggestions(library_->dico());
+  EXPECT_EQ(suggestions.CloseBeginnings(u"vise", 3), QStringList{"VICE"});
+  // CHE (CHEF) one deletion away; CHI only widens it, CHIEN narrows it.
+  EXPECT_EQ(suggestions.CloseBeginnings(u"chie", 3), QStringList{"CHE"});
 }
 
 // Read a few words at a time, with the cursor moved elsewhere in between
@@ -72,7 +99,7 @@ TEST_F(WordSuggestionsTest, ReadInSlicesGivesTheSameSuggestions) {
     ASSERT_LT(slices, 100);
   }
   EXPECT_TRUE(sliced.prepared());
-  for (const char* word : {"chie", "retracation", "chat"}) {
+  for (const char* word : {"chie", "retracation", "chat", "psa"}) {
     EXPECT_EQ(sliced.Suggest(QString::fromUtf8(word), "ABCDEFGHIJK"),
               whole.Suggest(QString::fromUtf8(word), "ABCDEFGHIJK"))
         << word;

@@ -43,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool indexed = (library.dico().SelectIndex(u"primarykey"), true);
   (void)indexed;
   static CriteriaExplainer explainer(library, std::chrono::hours(1));
+  // The same in slices of one clock reading each: a pause at every check.
+  static CriteriaExplainer sliced(
+      library, std::chrono::hours(1),
+      [] {
+        static std::chrono::nanoseconds now{0};
+        return now += std::chrono::milliseconds(1);
+      },
+      std::chrono::milliseconds(1));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   ExplanationRequest request;
   request.line = input.line;
@@ -62,6 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!explanation.empty_line && ExplanationLines(explanation).isEmpty()) {
       fuzz::Fail("a line was explained by nothing", input.line);
+    }
+    const CriteriaExplanation in_slices = sliced.Explain(
+        request, [&](const CriteriaExplanation& so_far) {
+          if (!so_far.in_progress || so_far.terms.size() != explanation.terms.size()) {
+            fuzz::Fail("a pause was shown another line", input.line);
+          }
+          return true;
+        });
+    if (ExplanationLines(in_slices) != ExplanationLines(explanation)) {
+      fuzz::Fail("the explanation in slices differs", input.line);
     }
   } catch (const RunTimeError&) {
     fuzz::Fail("the explanation threw", input.line);

@@ -9,7 +9,8 @@
 namespace sorvane {
 namespace {
 
-// The whole distance table, row by row: the reference.
+// The whole distance table, row by row, swaps of neighbours included: the
+// reference.
 int PlainDistance(const QString& a, const QString& b) {
   std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
   for (qsizetype i = 0; i <= a.size(); ++i) d[i][0] = int(i);
@@ -18,6 +19,9 @@ int PlainDistance(const QString& a, const QString& b) {
     for (qsizetype j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
                           d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
     }
   }
   return d[a.size()][b.size()];
@@ -32,12 +36,14 @@ TEST(EditDistance, CountsEditsUpToTheBound) {
   } cases[] = {
       {u"RETRACATION", u"RETRACTATION", 2, 1},  // one insertion
       {u"GARANTIE", u"GARANTIE", 2, 0},
-      {u"GARANTIE", u"GRANATIE", 2, 2},         // a swap is two edits
-      {u"CHIEN", u"NICHE", 2, 3},               // beyond the bound: bound + 1
+      {u"GARANTIE", u"GRAANTIE", 2, 1},  // a swap is one edit
+      {u"FRNAAÇIS", u"FRANÇAIS", 2, 2},  // two swaps
+      {u"CA", u"ABC", 2, 3},             // a swapped pair is not edited again
+      {u"CHIEN", u"NICHE", 2, 3},        // beyond the bound: bound + 1
       {u"VISE", u"VICE", 0, 1},
       {u"", u"ABC", 5, 3},
       {u"ABC", u"", 2, 3},
-      {u"ŒUVRE", u"OEUVRE", 2, 2},              // code units above 255
+      {u"ŒUVRE", u"OEUVRE", 2, 2},  // code units above 255
       {u"ÉTÉ", u"ETE", 2, 2},
   };
   for (const auto& c : cases) {
@@ -69,9 +75,12 @@ TEST(EditDistance, AgreesWithTheWholeTable) {
     } else {
       for (int e = random() % 4; e > 0; --e) {
         const qsizetype at = b.isEmpty() ? 0 : qsizetype(random() % b.size());
-        switch (random() % 3) {
+        switch (random() % 4) {
           case 0: b.insert(at, alphabet[random() % alphabet.size()]); break;
           case 1: if (!b.isEmpty()) b.remove(at, 1); break;
+          case 2:
+            if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
+            break;
           default: if (!b.isEmpty()) b[at] = alphabet[random() % alphabet.size()];
         }
       }

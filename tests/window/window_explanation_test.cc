@@ -73,6 +73,28 @@ TEST_F(WindowExplanation, ATypoOffersTheWordThatOneClickPutsInTheLine) {
   EXPECT_TRUE(focus == Criteria() || focus == Criteria()->lineEdit());
 }
 
+// The click changes the copy of the word that was counted, not an
+// exclusion or a phrase holding the same word.
+TEST_F(WindowExplanation, TheClickChangesTheWordItBelongsTo) {
+  const struct {
+    const char* typed;
+    const char* corrected;
+  } cases[] = {
+      {"-chein chein", "-chein chien"},
+      {"\"chat chein\" chein", "\"chat chein\" chien"},
+      {"+chein", "+chien"},
+      {"-chu* chu*", "-chu* chi*"},  // a beginning: CHIEN holds more articles than CHAT
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(QString::fromUtf8(c.typed));
+    QPushButton* suggestion = Child<QPushButton>("apercusuggestion1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, kWaitMs));
+    QTest::mouseClick(suggestion, Qt::LeftButton);
+    EXPECT_EQ(Criteria()->currentText(), QString::fromUtf8(c.corrected));
+  }
+}
+
 TEST_F(WindowExplanation, FollowsTheCategoriesAndTheOptions) {
   Type("chien");
   EXPECT_EQ(AnswersOnceShown("7 réponses"), "7 réponses");
@@ -133,6 +155,26 @@ TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
     EXPECT_LE(part->sizeHint().width(), part->width());
     EXPECT_TRUE(Line()->rect().contains(part->geometry()));
   }
+}
+
+// What an update shows on its way, and where it ends: "en cours…" while it
+// goes on, "incomplet" only past the work bound, nothing of an abandoned one.
+TEST_F(WindowExplanation, TheRowTellsAnUpdateInProgressFromAnUnfinishedOne) {
+  TermExplanation word;
+  word.text = "chien";
+  CriteriaExplanation so_far;
+  so_far.terms = {word};
+  so_far.complete = false;
+  so_far.in_progress = true;
+  Line()->Show(so_far);
+  EXPECT_EQ(Line()->AnswersText(), "en cours…");
+  EXPECT_TRUE(Line()->toolTip().endsWith("Aperçu en cours…"));
+
+  CriteriaExplanation unfinished = so_far;
+  unfinished.in_progress = false;
+  Line()->Show(unfinished);
+  EXPECT_EQ(Line()->AnswersText(), "incomplet");
+  EXPECT_TRUE(Line()->toolTip().endsWith("Aperçu incomplet : la recherche comptera le reste"));
 }
 
 TEST_F(WindowExplanation, SwitchedOffTheRowStaysEmpty) {

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include "tests/window/window_fixture.h"
+#include "window/explanation_line.h"
 
 namespace sorvane::testing {
 namespace {
@@ -34,6 +36,14 @@ class WindowKeyboard : public WindowTest {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
+  // Types `line` in the criteria line and waits for its explanation to offer
+  // a first word to try.
+  QWidget* TypeAndAwaitSuggestion(const QString& line) {
+    Type(line);
+    QWidget* suggestion = Child<QWidget>("apercusuggestion1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, 5000));
+    return suggestion;
+  }
 };
 
 TEST_F(WindowKeyboard, TabFollowsTheLayoutFromTheCriteriaLine) {
@@ -49,6 +59,80 @@ TEST_F(WindowKeyboard, TabFollowsTheLayoutFromTheCriteriaLine) {
                                   "Divers", "toutdéselect", "toutsélect", "invertselect",
                                   "Command1", "SSTab1", "Combo1", "lancerrecherche",
                                   "gestiondespluriels"}));
+}
+
+// The words to try for a typo come right after the criteria line, by Tab
+// or by Down; the one in focus shows it, and Space or Enter puts it in the
+// line, the focus back in the line for the typing to go on.
+TEST_F(WindowKeyboard, AWordToTryIsReachedAndAppliedByTheKeyboard) {
+  for (Qt::Key way_in : {Qt::Key_Tab, Qt::Key_Down}) {
+    for (Qt::Key apply : {Qt::Key_Space, Qt::Key_Return}) {
+      SCOPED_TRACE(::testing::Message() << "in by key " << way_in << ", applied by key " << apply);
+      QWidget* suggestion = TypeAndAwaitSuggestion("chat chein");
+      const QImage unfocused = suggestion->grab().toImage();
+      Key(way_in);
+      EXPECT_EQ(FocusName(), "apercusuggestion1");
+      EXPECT_NE(suggestion->grab().toImage(), unfocused) << "no visible focus";
+      EXPECT_EQ(suggestion->accessibleName(), "Essayez chien");
+      EXPECT_EQ(suggestion->accessibleDescription(), "Remplacer « chein » par « chien »");
+      Key(apply);
+      EXPECT_EQ(Line(), "chat chien");
+      EXPECT_EQ(FocusName(), "Combo1");
+    }
+  }
+}
+
+// One Tab stop further the terms are read one by one, Left and Right going
+// along the row; Tab goes on to lancerrecherche, Escape back to the line.
+TEST_F(WindowKeyboard, EachTermOfTheExplanationIsReadInTurn) {
+  TypeAndAwaitSuggestion("chat chein");
+  EXPECT_TRUE(Child<QWidget>("apercu")->accessibleDescription().contains(
+      "chein : aucun article ; essayez : chien"));
+  auto* terms = Child<QLabel>("apercutermes");
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(FocusName(), "apercutermes");
+  EXPECT_TRUE(terms->text().contains("background-color")) << "the term in focus is not marked";
+  const struct {
+    Qt::Key key;
+    const char* focus;
+    const char* name;  // of the terms, when they have the focus
+    const char* description;
+  } steps[] = {
+      {Qt::Key_unknown, "apercutermes", "Terme 1 sur 2 : chat 2", "chat : 2 articles"},
+      {Qt::Key_Right, "apercutermes", "Terme 2 sur 2 : chein 0",
+       "chein : aucun article\nEssayez : chien"},
+      {Qt::Key_Right, "apercusuggestion1", "", ""},
+      {Qt::Key_Left, "apercutermes", "Terme 2 sur 2 : chein 0", nullptr},
+      {Qt::Key_Home, "apercutermes", "Terme 1 sur 2 : chat 2", nullptr},
+      {Qt::Key_Tab, "lancerrecherche", "", ""},
+      {Qt::Key_Backtab, "apercutermes", "Terme 1 sur 2 : chat 2", nullptr},
+      {Qt::Key_Escape, "Combo1", "", ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "key " << step.key);
+    if (step.key != Qt::Key_unknown) Key(step.key);
+    EXPECT_EQ(FocusName(), step.focus);
+    if (*step.name) {
+      EXPECT_EQ(terms->accessibleName(), QString::fromUtf8(step.name));
+    }
+    if (step.description && *step.description) {
+      EXPECT_EQ(terms->accessibleDescription(), QString::fromUtf8(step.description));
+    }
+  }
+  EXPECT_FALSE(terms->text().contains("background-color"));
+  EXPECT_EQ(Line(), "chat chein");
+}
+
+// Without a word to try, Down stays the criteria line's own: the history.
+TEST_F(WindowKeyboard, DownWithoutAWordToTryGoesThroughTheHistory) {
+  window_.AppendHistoryEntry("chien", "ABCDEFGHIJK");
+  Type("chat");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !Child<ExplanationLine>("apercu")->AnswersText().isEmpty(); }, 5000));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Line(), "chien");
+  EXPECT_EQ(FocusName(), "Combo1");
 }
 
 TEST_F(WindowKeyboard, SpacePressesTheFocusedCategoryWhichShowsItsFocus) {

@@ -37,11 +37,14 @@ void PrintLine(std::FILE* stream, const QString& text) {
   std::fputc('\n', stream);
 }
 
-// The explanation of the line, as the search window shows it while the
-// line is typed: the dictionary is read for the suggestions first, as the
-// window does once it is shown, so the budget covers one update.
+// The explanation of the line, as the search window shows it once its
+// update is finished: the same slices and work bound, without pauses; the
+// dictionary is read for the suggestions first, as the window does while it
+// waits for the user.
 int Explain(const QueryOptions& options, ArticleLibrary& library) {
-  CriteriaExplainer explainer(library, std::chrono::milliseconds(options.budget_ms));
+  CriteriaExplainer explainer(library, options.budget_ms
+                                           ? std::chrono::milliseconds(*options.budget_ms)
+                                           : kExplanationWorkLimit);
   explainer.PrepareSuggestions();
   ExplanationRequest request;
   request.line = options.criteria;

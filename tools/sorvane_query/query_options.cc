@@ -39,8 +39,9 @@ QString QueryUsage() {
       "                        read, one term a line with its article count and, for a\n"
       "                        word no article holds, close words of the dictionary;\n"
       "                        then the number of answers\n"
-      "  --budget MS           time the explanation may take (default 20); past it, the\n"
-      "                        explanation says it is incomplete\n"
+      "  --budget MS           work the explanation may take (default: the search\n"
+      "                        window's bound); past it, the explanation says it is\n"
+      "                        incomplete\n"
       "  --help                show this text\n"
       "  --                    end of the options (for a criteria line beginning with -)\n"
       "\n"
@@ -77,7 +78,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       if (!ms) return std::nullopt;
       bool ok = false;
       options.budget_ms = ms->toInt(&ok, 10);
-      if (!ok || options.budget_ms < 0) {
+      if (!ok || *options.budget_ms < 0) {
         error = QStringLiteral("the budget is a number of milliseconds: ") + *ms;
         return std::nullopt;
       }

@@ -21,7 +21,9 @@ struct QueryOptions {
   std::optional<QString> output;  // standard output when absent
   bool help = false;
   bool explain = false;      // print the explanation of the line, search nothing
-  int budget_ms = 20;        // the explanation's time budget
+  // The work the explanation may take before it stops unfinished; the
+  // window's bound when absent.
+  std::optional<int> budget_ms;
 };
 
 // `arguments` without the program name. Nothing, with `error` set to a

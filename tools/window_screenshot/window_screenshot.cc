@@ -3,24 +3,27 @@
 //   window_screenshot OUT_DIR [SUFFIX [LIBRARY]]
 // writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png;
 // with a LIBRARY (a talvena.dat), also OUT_DIR/window-explanation SUFFIX.png:
-// a line typed on that library, with its explanation under it.
+// a line typed on that library, with its explanation under it, and
+// OUT_DIR/window-explanation-keyboard SUFFIX.png: the same row with a term in
+// the keyboard's focus.
 // Run it under QT_QPA_PLATFORM=offscreen (or Xvfb); QT_SCALE_FACTOR=2 gives
 // the high-DPI rendering.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
-#include "database/article_database.h"
-#include "engine/run_control.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "database/article_database.h"
+#include "engine/run_control.h"
 #include "window/frm_sorvane.h"
 
 namespace {
@@ -51,7 +54,23 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
   QEventLoop loop;
   QTimer::singleShot(400, &loop, &QEventLoop::quit);
   loop.exec();
-  return Save(window, out.filePath("window-explanation" + suffix + ".png"));
+  if (!Save(window, out.filePath("window-explanation" + suffix + ".png"))) return false;
+  // The same row by the keyboard: Down into the words to try, Left to the
+  // term they correct.
+  window.activateWindow();
+  for (int waited = 0; !window.isActiveWindow() && waited < 1000; waited += 10) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QWidget* line = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+  line->setFocus();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window.focusWidget(), &press);
+  }
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+  return Save(window, out.filePath("window-explanation-keyboard" + suffix + ".png"));
 }
 
 }  // namespace

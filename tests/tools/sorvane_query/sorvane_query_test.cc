@@ -1,6 +1,7 @@
 // Runs the built sorvane-query on a small SQLite library.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,8 +243,10 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
     QStringList arguments;
     QByteArray out;
   } cases[] = {
-      {{"--explain", "--budget", "60000", Library(), "chien -chat"},
-       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9" "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
+      // The window's bound by default.
+      {{"--explain", Library(), "chien -chat"},
+       "chien : 4 articles\n-chat : exclu, 1 article \xC3\xA9"
+       "cart\xC3\xA9\n3 r\xC3\xA9ponses\n"},
       {{"--explain", "--budget", "60000", "--categories", "A", Library(), "chein"},
        "chein : aucun article ; essayez : chien\nAucune r\xC3\xA9ponse\n"},
       {{"--explain", "--budget", "60000", "--limit", "none", Library(), "chien"},
@@ -257,8 +260,54 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
   EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
   EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
   EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
+  EXPECT_TRUE(Query({"--explain", "--budget", "0", Library(), "chien"})
+                  .out.endsWith("Aper\xC3\xA7u incomplet : la recherche comptera le reste\n"));
   EXPECT_FALSE(QFile::exists(dir_.filePath("x")));
   EXPECT_FALSE(QFile::exists(dir_.filePath("select.tmp")));
+}
+
+// A damaged file is named, in French, and a rebuild promised only where one
+// happens: a source damaged in its middle is the source's fault (every run
+// says so), a damaged working copy is rebuilt by the next run.
+TEST_F(SorvaneQueryTest, DamageNamesTheDamagedFile) {
+  LibraryRows rows;
+  for (int i = 1; i <= 400; ++i) {
+    rows.donnees->push_back({"CO", ArticleNumberText(i), QString(2000, QChar(u'a' + i % 26))});
+  }
+  rows.dico->push_back({"CHIEN", Keys({{'A', 1}})});
+  const QString damaged = dir_.filePath("damaged.dat");
+  ASSERT_TRUE(WriteSqliteLibrary(damaged, rows).ok());
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096));
+    file.write(QByteArray(8 * 4096, '\xFF'));
+  }
+  for (int run = 0; run < 2; ++run) {
+    const Outcome outcome = Query({damaged, "chien"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(QString::fromUtf8(outcome.err),
+              "sorvane-query: La bibliothèque " + damaged + " est endommagée.\n");
+  }
+
+  ASSERT_EQ(Query({Library(), "chien"}).status, 0);
+  const QDir cache(dir_.filePath("cache/sorvane"));
+  const QString store = cache.filePath(cache.entryList({"*.store"}, QDir::Files).value(0));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE dico SET liste = substr(liste, 2)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const Outcome first = Query({Library(), "chien"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(QString::fromUtf8(first.err),
+            "sorvane-query: La copie de travail (" + store + ") de la bibliothèque " + Library() +
+                " est endommagée ; elle sera refaite au prochain démarrage.\n");
+  const Outcome next = Query({Library(), "chien"});
+  EXPECT_EQ(next.status, 0) << next.err.toStdString();
+  EXPECT_TRUE(next.err.isEmpty());
 }
 
 TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {

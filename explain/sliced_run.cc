@@ -1,0 +1,45 @@
+#include "explain/sliced_run.h"
+
+#include <algorithm>
+
+namespace sorvane {
+
+SlicedRun::SlicedRun(Clock clock, std::chrono::nanoseconds slice, std::chrono::nanoseconds limit,
+                     Pause pause)
+    : clock_(std::move(clock)),
+      slice_(slice),
+      limit_(limit),
+      pause_(std::move(pause)),
+      slice_start_(clock_()) {
+  past_limit_ = limit_ <= std::chrono::nanoseconds(0);
+  run_.set_running(!past_limit_);
+  run_.set_yield_hook([this] { Left(); }, kYieldsPerClockRead);
+}
+
+bool SlicedRun::Left() {
+  if (!run_.running()) return false;
+  const std::chrono::nanoseconds now = clock_();
+  const std::chrono::nanoseconds in_slice = now - slice_start_;
+  if (worked_ + in_slice >= limit_) {
+    past_limit_ = true;
+    run_.set_running(false);
+    return false;
+  }
+  if (in_slice < slice_) return true;
+  worked_ += in_slice;
+  if (pause_ && !pause_()) {
+    abandoned_ = true;
+    run_.set_running(false);
+    return false;
+  }
+  slice_start_ = clock_();
+  return true;
+}
+
+std::chrono::nanoseconds SlicedRun::SliceLeft() const {
+  const std::chrono::nanoseconds in_slice = clock_() - slice_start_;
+  return std::max(std::min(slice_ - in_slice, limit_ - worked_ - in_slice),
+                  std::chrono::nanoseconds(0));
+}
+
+}  // namespace sorvane

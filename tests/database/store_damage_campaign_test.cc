@@ -1,0 +1,132 @@
+// Damage SQLite cannot see, done to every column and table of a working
+// store: each trial damages a fresh store, then searches it and reads every
+// record. The answers must be a fresh store's, or the run must fail cleanly
+// (with the message that names the working copy) and the next run must give
+// a fresh store's answers again: a damaged store never answers wrongly, and
+// never keeps failing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+#include "base/run_time_error.h"
+#include "tests/support/library_fixtures.h"
+#include "tests/support/store_damage.h"
+
+namespace sorvane {
+namespace {
+
+class StoreDamageCampaign : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.isValid());
+    source_ = scratch_.filePath("talvena.dat");
+    ASSERT_TRUE(WriteSqliteLibrary(source_, testing::DamageLibraryRows()).ok());
+    const Outcome fresh = Answers();
+    ASSERT_FALSE(fresh.failed) << fresh.message.toStdString();
+    expected_ = fresh.answers;
+    const QStringList stores = QDir(cache()).entryList({"*.store"}, QDir::Files);
+    ASSERT_EQ(stores.size(), 1);
+    store_ = QDir(cache()).filePath(stores[0]);
+    QFile file(store_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    pristine_ = file.readAll();
+  }
+
+  QString cache() const { return scratch_.filePath("cache"); }
+
+  struct Outcome {
+    bool failed = false;
+    QString message;
+    QStringList answers;
+  };
+  // One run: the library opened, searched and read whole.
+  Outcome Answers() {
+    Outcome outcome;
+    auto library = OpenArticleDatabase(source_, {cache()});
+    if (!library.ok()) return {true, library.status().message(), {}};
+    try {
+      outcome.answers = testing::AllAnswers(*library.value(), scratch_.path());
+    } catch (const RunTimeError& error) {
+      return {true, error.message(), {}};
+    }
+    return outcome;
+  }
+
+  // A fresh store with `damage` done to it; false when the damage changed
+  // nothing.
+  bool DamagedStore(const std::function<bool(sqlite3*)>& damage) {
+    {
+      QFile file(store_);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(pristine_);
+    }
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(store_).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    const bool changed = damage(db);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+    return changed;
+  }
+
+  QTemporaryDir scratch_;
+  QString source_, store_;
+  QByteArray pristine_;
+  QStringList expected_;
+};
+
+TEST_F(StoreDamageCampaign, DamagedStoresAnswerRightOrFailOnceCleanly) {
+  constexpr int kSeeds = 6;
+  std::map<std::string, int> outcomes;
+  int trials = 0;
+  for (const testing::StoreColumn& column : testing::StoreColumns()) {
+    for (const testing::DamageKind kind : testing::kAllDamageKinds) {
+      // A table is removed or dropped once per table, not once per column.
+      const bool per_table =
+          kind == testing::DamageKind::kRemoveRow || kind == testing::DamageKind::kDropTable;
+      if (per_table &&
+          &column != &*std::find_if(testing::StoreColumns().begin(), testing::StoreColumns().end(),
+                                    [&](const testing::StoreColumn& c) {
+                                      return std::string(c.table) == column.table;
+                                    })) {
+        continue;
+      }
+      for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        if (kind == testing::DamageKind::kDropTable && seed > 1) break;
+        const std::string what = std::string(column.table) + "." + column.column + ", " +
+                                 testing::DamageName(kind) + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(what);
+        if (!DamagedStore(
+                [&](sqlite3* db) { return testing::DamageStore(db, column, kind, seed); })) {
+          continue;
+        }
+        ++trials;
+        const Outcome first = Answers();
+        if (!first.failed) {
+          EXPECT_EQ(first.answers, expected_) << "wrong answers from a damaged store";
+          ++outcomes[first.answers == expected_ ? "same answers" : "WRONG answers"];
+          continue;
+        }
+        EXPECT_TRUE(first.message.startsWith(QStringLiteral("La copie de travail (") + store_))
+            << first.message.toStdString();
+        const Outcome next = Answers();
+        EXPECT_FALSE(next.failed) << next.message.toStdString();
+        EXPECT_EQ(next.answers, expected_) << "the next run after the damage";
+        ++outcomes[next.answers == expected_ ? "failed, then right" : "failed, then WRONG"];
+      }
+    }
+  }
+  std::string summary = std::to_string(trials) + " trials:";
+  for (const auto& [outcome, count] : outcomes) {
+    summary += " " + outcome + " " + std::to_string(count) + ";";
+  }
+  std::printf("%s\n", summary.c_str());
+  RecordProperty("outcomes", summary);
+  EXPECT_GT(trials, 300);
+}
+
+}  // namespace
+}  // namespace sorvane
