@@ -8,9 +8,15 @@
 // against the headless runs, and the build of the working store from an
 // SQLite library file against the build of the FTS5 index, with the sizes.
 //
-// Our searches run on the library held in memory (OpenLibraryFromRows); the
-// FTS5 index is in memory too (unicode61, remove_diacritics 2, no prefix
-// index) and its queries write the same result file.
+// Our warm searches run on the library held in memory (OpenLibraryFromRows),
+// open across the timed searches; the FTS5 index is in memory too
+// (unicode61, remove_diacritics 2, prefix='2 3') and its queries write the
+// same result file. Beside them, each class also runs "fresh": the library
+// opened from its working store for every search, as a real run opens it,
+// against FTS5 opened from a file of its index for every query. The
+// phrases also run against a row-verified FTS5 query, FTS5's phrase match
+// whose rows are then checked by our phrase rule, which gives exactly our
+// answers (FTS5's own phrase match crosses punctuation and line breaks).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -33,19 +39,19 @@
 #include <string>
 #include <vector>
 
+#include "base/file_replacement.h"
+#include "base/settings_store.h"
+#include "base/win1252.h"
 #include "bench/bench_options_support.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
-#include "base/file_replacement.h"
 #include "engine/headless_search_window.h"
-#include "text/phrase_match.h"
-#include "text/rtf_reader.h"
 #include "engine/run_control.h"
 #include "engine/search_command.h"
-#include "base/win1252.h"
-#include "base/settings_store.h"
 #include "tests/support/forwarding_library.h"
 #include "tests/support/memory_settings_store.h"
+#include "text/phrase_match.h"
+#include "text/rtf_reader.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
 #include "window/frm_sorvane.h"
@@ -61,6 +67,10 @@ constexpr int kSampleSize = 1000;
 
 struct Corpus {
   std::unique_ptr<ArticleLibrary> library;
+  // The SQLite library file and the folder of its working store, kept for
+  // the fresh opens.
+  std::unique_ptr<QTemporaryDir> files;
+  QString source, cache;
   // The store built from an SQLite library file of the same rows.
   double store_build_s = 0;
   qint64 source_bytes = 0, store_bytes = 0;
@@ -143,17 +153,19 @@ Corpus BuildCorpus() {
   }
   corpus.library = OpenLibraryFromRows(rows);
 
-  QTemporaryDir dir;
-  const QString source = dir.filePath("talvena.dat");
+  corpus.files = std::make_unique<QTemporaryDir>();
+  corpus.source = corpus.files->filePath("talvena.dat");
+  corpus.cache = corpus.files->filePath("cache");
+  const QString& source = corpus.source;
   if (!WriteSqliteLibrary(source, rows).ok()) std::abort();
   rows = LibraryRows();
   QElapsedTimer clock;
   clock.start();
-  auto opened = OpenArticleDatabase(source, {dir.filePath("cache")});
+  auto opened = OpenArticleDatabase(source, {corpus.cache});
   corpus.store_build_s = double(clock.nsecsElapsed()) / 1e9;
   if (!opened.ok()) std::abort();
   corpus.source_bytes = QFileInfo(source).size();
-  for (const QFileInfo& store : QDir(dir.filePath("cache")).entryInfoList(QDir::Files)) {
+  for (const QFileInfo& store : QDir(corpus.cache).entryInfoList(QDir::Files)) {
     corpus.store_bytes += store.size();
   }
   return corpus;
@@ -168,7 +180,9 @@ class Fts5Index {
     QElapsedTimer clock;
     clock.start();
     sqlite3_open(":memory:", &db_);
-    Exec("CREATE VIRTUAL TABLE fts USING fts5(texte, tokenize='unicode61 remove_diacritics 2')");
+    Exec(
+        "CREATE VIRTUAL TABLE fts USING fts5(texte, tokenize='unicode61 remove_diacritics 2', "
+        "prefix='2 3')");
     Exec("CREATE TABLE articles(id INTEGER PRIMARY KEY, cat TEXT, numart TEXT)");
     Exec("BEGIN");
     sqlite3_stmt* text = Prepare("INSERT INTO fts(rowid, texte) VALUES(?1, ?2)");
@@ -187,9 +201,31 @@ class Fts5Index {
     Exec("COMMIT");
     Exec("INSERT INTO fts(fts) VALUES('optimize')");
     build_s = double(clock.nsecsElapsed()) / 1e9;
+    AddPhraseRule(db_);
+    // The same index in a file, for the queries that open it afresh.
+    path_ = corpus.files->filePath("fts5.db");
+    sqlite3_stmt* copy = Prepare("VACUUM INTO ?1");
+    BindText(copy, 1, path_);
+    if (sqlite3_step(copy) != SQLITE_DONE) std::abort();
+    sqlite3_finalize(copy);
   }
   double build_s = 0;
   ~Fts5Index() { sqlite3_close(db_); }
+
+  // Query() on the index opened from its file, closed after.
+  int FreshQuery(const char* sql, const QString& match, const QStringList& categories, int limit,
+                 const QString& result_path) {
+    sqlite3* kept = db_;
+    if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+      std::abort();
+    }
+    AddPhraseRule(db_);
+    const int answers = Query(sql, match, categories, limit, result_path);
+    sqlite3_close(db_);
+    db_ = kept;
+    return answers;
+  }
 
   // Runs `sql` with ?1 bound to `match` and ?2.. to `categories`; counts the
   // rows and writes the result file with the first `limit` of them.
@@ -238,7 +274,22 @@ class Fts5Index {
     sqlite3_step(stmt);
     sqlite3_reset(stmt);
   }
+  // phrase_rule(text, phrase): whether the text holds the phrase by our
+  // phrase rule, for the row-verified phrase queries.
+  static void AddPhraseRule(sqlite3* db) {
+    sqlite3_create_function(
+        db, "phrase_rule", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+          const auto text = [&](int i) {
+            return QStringView(static_cast<const char16_t*>(sqlite3_value_text16(values[i])),
+                               sqlite3_value_bytes16(values[i]) / 2);
+          };
+          sqlite3_result_int(context, ContainsPhrase(text(0), text(1)) ? 1 : 0);
+        },
+        nullptr, nullptr);
+  }
   sqlite3* db_ = nullptr;
+  QString path_;
 };
 
 // ---------------------------------------------------------------------------
@@ -300,6 +351,14 @@ constexpr char kFtsMatchThree[] =
 constexpr char kFtsMatch50[] =
     "SELECT a.cat, a.numart FROM fts JOIN articles a ON a.id = fts.rowid "
     "WHERE fts MATCH ?1 LIMIT 50";
+// FTS5's phrase match, each row then checked by our phrase rule (?2 the
+// phrase without its quotes).
+constexpr char kFtsPhraseVerified[] =
+    "SELECT a.cat, a.numart FROM fts JOIN articles a ON a.id = fts.rowid "
+    "WHERE fts MATCH ?1 AND phrase_rule(fts.texte, ?2)";
+constexpr char kFtsPhraseVerified50[] =
+    "SELECT a.cat, a.numart FROM fts JOIN articles a ON a.id = fts.rowid "
+    "WHERE fts MATCH ?1 AND phrase_rule(fts.texte, ?2) LIMIT 50";
 constexpr char kFtsNot[] =
     "SELECT cat, numart FROM articles WHERE id NOT IN (SELECT rowid FROM fts WHERE fts MATCH ?1)";
 constexpr char kFtsNotThree[] =
@@ -319,6 +378,9 @@ struct QueryClass {
   QString match;
   bool three_categories;
   const char* target;
+  // The row-verified FTS5 query of a phrase class, bound to `match` and the
+  // phrase; nullptr for the other classes.
+  const char* verified_sql = nullptr;
 };
 
 // Built once the corpus has chosen its words.
@@ -328,19 +390,19 @@ const std::vector<QueryClass>& Classes() {
     const QString quoted = u'"' + c.phrase + u'"';
     const QString three = c.three_words.join(u' ');
     return std::vector<QueryClass>{
-        {"one_common_word", c.common_word, kAll, 0, kFtsMatch, c.common_word, false, "<=1x"},
-        {"three_words", three, kAll, 0, kFtsMatch, three, false, "<=1x"},
+        {"one_common_word", c.common_word, kAll, 0, kFtsMatch, c.common_word, false, "<=0.5x"},
+        {"three_words", three, kAll, 0, kFtsMatch, three, false, "<=0.5x"},
         {"word_beginning_3_letters", c.beginning + u'*', kAll, 0, kFtsMatch, c.beginning + u'*',
          false, "<=1x"},
-        {"exclusion_only", u'-' + c.common_word, kAll, 0, kFtsNot, c.common_word, false,
-         "<=1x <100ms"},
-        {"phrase_limit_50", quoted, kAll, 0, kFtsMatch50, quoted, false, "<=3x <100ms"},
-        {"phrase_illimite", quoted, kAll, 4, kFtsMatch, quoted, false, "<100ms"},
-        {"excluded_phrase_only", u'-' + quoted, kAll, 0, kFtsNot50, quoted, false, "<100ms"},
+        {"exclusion_only", u'-' + c.common_word, kAll, 0, kFtsNot, c.common_word, false, "<=0.5x"},
+        {"phrase_limit_50", quoted, kAll, 0, kFtsMatch50, quoted, false, "<=1x",
+         kFtsPhraseVerified50},
+        {"phrase_illimite", quoted, kAll, 4, kFtsMatch, quoted, false, "<=1x", kFtsPhraseVerified},
+        {"excluded_phrase_only", u'-' + quoted, kAll, 0, kFtsNot50, quoted, false, "<=0.5x"},
         {"word_three_categories", c.common_word, kThree, 0, kFtsMatchThree, c.common_word, true,
-         "<=1x"},
+         "<=0.5x"},
         {"exclusion_three_categories", u'-' + c.common_word, kThree, 0, kFtsNotThree, c.common_word,
-         true, "<=1x <100ms"},
+         true, "<=0.5x"},
     };
   }();
   return classes;
@@ -368,22 +430,44 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
   const long long base = ResetHeapPeak();
   int answers = 0;
   for (auto _ : state) {
-    answers =
-        HeadlessSearch(state, library, query.line, query.categories, query.limit_index, path);
+    answers = HeadlessSearch(state, library, query.line, query.categories, query.limit_index, path);
   }
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
 
-void Fts5Search(benchmark::State& state, const QueryClass& query) {
+// The library opened from its working store for each search, as a run of
+// the program opens it (the store is built already).
+void OurFreshSearch(benchmark::State& state, const QueryClass& query) {
+  const Corpus& corpus = TheCorpus();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("select.tmp");
+  int answers = 0;
+  for (auto _ : state) {
+    auto library = OpenArticleDatabase(corpus.source, {corpus.cache});
+    if (!library.ok()) state.SkipWithError("the library did not open");
+    answers = HeadlessSearch(state, *library.value(), query.line, query.categories,
+                             query.limit_index, path);
+  }
+  state.counters["answers"] = answers;
+}
+
+// `fresh`: the index opened from its file for each query; `verified`: the
+// row-verified phrase query.
+void Fts5Search(benchmark::State& state, const QueryClass& query, bool fresh, bool verified) {
   Fts5Index& index = TheIndex();
   QTemporaryDir dir;
   const QString path = dir.filePath("select.tmp");
   const int limit = AnswerLimitForIndex(query.limit_index);
-  const QStringList categories = query.three_categories ? kThreeCodes : QStringList();
+  QStringList binds = query.three_categories ? kThreeCodes : QStringList();
+  if (verified) binds = {TheCorpus().phrase};
+  const char* sql = verified ? query.verified_sql : query.sql;
   const long long base = ResetHeapPeak();
   int answers = 0;
-  for (auto _ : state) answers = index.Query(query.sql, query.match, categories, limit, path);
+  for (auto _ : state) {
+    answers = fresh ? index.FreshQuery(sql, query.match, binds, limit, path)
+                    : index.Query(sql, query.match, binds, limit, path);
+  }
   state.counters["answers"] = answers;
   state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
 }
@@ -532,6 +616,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   o.cpu_ms, f.cpu_ms, o.real_ms, f.real_ms, o.cpu_ms / f.cpu_ms, o.peak_kib,
                   f.peak_kib, o.answers, f.answers, query.target);
     }
+    const auto ratio_line = [this](const std::string& name, const char* ours_prefix,
+                                   const char* theirs_prefix, const char* target) {
+      const auto ours = medians_.find(ours_prefix + name);
+      const auto theirs = medians_.find(theirs_prefix + name);
+      if (ours == medians_.end() || theirs == medians_.end()) return;
+      std::printf("%-27s %9.3f %9.3f %9.3f %9.3f %7.2f %7.0f %7.0f  %s\n", name.c_str(),
+                  ours->second.cpu_ms, theirs->second.cpu_ms, ours->second.real_ms,
+                  theirs->second.real_ms, ours->second.cpu_ms / theirs->second.cpu_ms,
+                  ours->second.answers, theirs->second.answers, target);
+    };
+    std::printf("\n%-27s %9s %9s %9s %9s %7s %7s %7s  %s\n", "phrases vs row-verified FTS5",
+                "ours cpu", "fts5 cpu", "ours real", "fts5 real", "ratio", "ours n", "fts5 n",
+                "target");
+    for (const QueryClass& query : Classes()) {
+      if (query.verified_sql) ratio_line(query.name, "ours/", "fts5_verified/", "(same answers)");
+    }
+    std::printf("\n%-27s %9s %9s %9s %9s %7s %7s %7s  %s\n", "opened for each search", "ours cpu",
+                "fts5 cpu", "ours real", "fts5 real", "ratio", "ours n", "fts5 n", "target");
+    for (const QueryClass& query : Classes()) {
+      ratio_line(query.name, "ours_fresh/", "fts5_fresh/", query.target);
+    }
     std::printf("\n%-32s %12s %12s %7s  %s\n", "window vs headless (ms, real)", "window",
                 "headless", "ratio", "target");
     for (const WindowLine& line : WindowLines()) {
@@ -545,9 +650,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double fts5_build = TheIndex().build_s;
     std::printf(
         "\nstore build from the SQLite library file: %.2f s; FTS5 index build over the "
-        "displayed texts: %.2f s; ratio %.2f (target <=0.5x)\n",
+        "displayed texts: %.2f s; ratio %.2f (target <=0.3x)\n",
         corpus.store_build_s, fts5_build, corpus.store_build_s / fts5_build);
-    std::printf("store %.1f MB for a source of %.1f MB: %.2fx (target <=2x)\n",
+    std::printf("store %.1f MB for a source of %.1f MB: %.2fx (target <=1x)\n",
                 double(corpus.store_bytes) / 1e6, double(corpus.source_bytes) / 1e6,
                 double(corpus.store_bytes) / double(corpus.source_bytes));
     for (const char* part :
@@ -637,9 +742,25 @@ int main(int argc, char** argv) {
     for (const bool ours : {true, false}) {
       const std::string name = std::string(ours ? "ours/" : "fts5/") + query.name;
       benchmark::RegisterBenchmark(name.c_str(), [&query, ours](benchmark::State& state) {
-        ours ? OurSearch(state, query) : Fts5Search(state, query);
+        ours ? OurSearch(state, query) : Fts5Search(state, query, false, false);
       })->Unit(benchmark::kMillisecond);
     }
+    if (query.verified_sql) {
+      benchmark::RegisterBenchmark(
+          (std::string("fts5_verified/") + query.name).c_str(),
+          [&query](benchmark::State& state) { Fts5Search(state, query, false, true); })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const QueryClass& query : Classes()) {
+    benchmark::RegisterBenchmark(
+        (std::string("ours_fresh/") + query.name).c_str(),
+        [&query](benchmark::State& state) { OurFreshSearch(state, query); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        (std::string("fts5_fresh/") + query.name).c_str(),
+        [&query](benchmark::State& state) { Fts5Search(state, query, true, false); })
+        ->Unit(benchmark::kMillisecond);
   }
   for (const WindowLine& line : WindowLines()) {
     benchmark::RegisterBenchmark((std::string("window/") + line.name).c_str(),

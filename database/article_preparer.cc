@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "database/distinct_grams.h"
 
 namespace sorvane {
 namespace {
@@ -60,7 +59,6 @@ PreparedArticle ArticlePreparer::TakeOldest() {
 }
 
 void ArticlePreparer::Run() {
-  DistinctGrams distinct;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] { return stopping_ || claimed_ < added_; });
@@ -71,16 +69,16 @@ void ArticlePreparer::Run() {
     // it only once taken.
     const QString contenu = std::move(slot.contenu);
     lock.unlock();
-    StoredText stored = EncodeStoredText(contenu);
+    StoredText stored = EncodeStoredText(contenu, true);
     IndexedText text = IndexedTextOf(contenu);
-    std::vector<std::uint32_t> grams;
+    TextTokens tokens;
     if (text.wide) {
-      distinct.Of(QStringView(text.units), grams);
+      tokens = TextTokensOf(QStringView(text.units));
     } else {
-      distinct.Of(QByteArrayView(text.narrow), grams);
+      tokens = TextTokensOf(QByteArrayView(text.narrow));
     }
     lock.lock();
-    slot.article.grams = std::move(grams);
+    slot.article.tokens = std::move(tokens);
     slot.article.contenu = std::move(stored);
     slot.article.text = std::move(text);
     slot.ready = true;

@@ -1,6 +1,6 @@
 // ArticlePreparer: the part of the working store's build that each article
 // needs on its own (the stored form of its contenu, its displayed text read
-// and folded for the text index, its grams), done on a few worker threads while the
+// and folded for the text index, its tokens), done on a few worker threads while the
 // store's single writer writes the rows of the articles before it. Articles
 // are taken back in the order they were handed over, so the rows keep their
 // order and their bytes.
@@ -22,7 +22,7 @@ struct PreparedArticle {
   QString reference, numart;
   StoredText contenu;  // as contenus holds it
   IndexedText text;    // as textes holds it
-  std::vector<std::uint32_t> grams;  // the distinct grams of `text`
+  TextTokens tokens;                 // the tokens of `text`
 };
 
 class ArticlePreparer {
@@ -44,7 +44,7 @@ class ArticlePreparer {
   PreparedArticle TakeOldest();
 
   // The workers a build uses on this machine: a few, leaving a core to
-  // the writer and one to the gram lists.
+  // the writer and one to the position lists.
   static int WorkersForThisMachine();
 
  private:

@@ -29,10 +29,10 @@ constexpr int kDicoMot = 1, kDicoPkey = 2, kDicoSeal = 3, kDicoListeWide = 4, kD
 constexpr int kParametresNbarticles = 1;
 // The two-key seek of données also reads the contenu of each record.
 constexpr char kSeekArticleSql[] =
-    "SELECT d.id, d.reference, d.numart, d.seal, c.wide, c.contenu FROM donnees d "
+    "SELECT d.id, d.reference, d.numart, d.seal, c.form, c.contenu FROM donnees d "
     "LEFT JOIN contenus c ON c.id = d.id WHERE (d.reference, d.numart) >= (?1, ?2) "
     "ORDER BY d.reference, d.numart, d.id";
-constexpr int kSeekArticleWide = 4, kSeekArticleContenu = 5;
+constexpr int kSeekArticleForm = 4, kSeekArticleContenu = 5;
 
 QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
@@ -318,11 +318,11 @@ QString StoreTable::Text(QStringView field) const {
       return StoredTextOf(*cursor_, kDicoListeWide, kDicoListe);
     case Field::kContenu: {
       if (cursor_ == cached_[kSeekTwoKeys] && !cursor_->IsNull(kSeekArticleContenu)) {
-        return StoredTextOf(*cursor_, kSeekArticleWide, kSeekArticleContenu);
+        return StoredTextOf(*cursor_, kSeekArticleForm, kSeekArticleContenu);
       }
       // Elsewhere contenu is read apart so that walks never load article texts.
       SqliteStatement& read = Cached(kReadContenu, [] {
-        return std::string("SELECT wide, contenu FROM contenus WHERE id = ?1");
+        return std::string("SELECT form, contenu FROM contenus WHERE id = ?1");
       });
       read.BindInt(1, cursor_->Int(0));
       // Every article has its contenu.
@@ -338,14 +338,16 @@ QString StoreTable::Text(QStringView field) const {
   return QString();
 }
 
-QString StoreTable::StoredTextOf(const SqliteStatement& row, int wide_column, int bytes_column,
+QString StoreTable::StoredTextOf(const SqliteStatement& row, int form_column, int bytes_column,
                                  std::int64_t id) const {
   if (id < 0) id = row.Int(0);
-  const std::int64_t wide = row.Int(wide_column);
+  const std::int64_t form = row.Int(form_column);
   const std::optional<QByteArrayView> bytes =
-      OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, wide}));
-  if (!bytes || (wide != 0 && wide != 1) || (wide == 1 && bytes->size() % 2 != 0)) Damaged();
-  return DecodeStoredText(wide != 0, Bytes(*bytes));
+      OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, form}));
+  if (!bytes || form < 0 || form > (kWideText | kCompressedText)) Damaged();
+  std::optional<QString> text = DecodeStoredText(int(form), Bytes(*bytes));
+  if (!text) Damaged();
+  return std::move(*text);
 }
 
 PostingList StoreTable::List(QStringView field) const {

@@ -65,9 +65,9 @@ class StoreTable : public Table {
   [[noreturn]] void Damaged() const;
   // Checks the row `row` is on (the walk's columns); throws the damage.
   void CheckRow(const SqliteStatement& row) const;
-  // The stored text of `row` (its flag and its sealed bytes in those
+  // The stored text of `row` (its form and its sealed bytes in those
   // columns), the row's id given or its column 0.
-  QString StoredTextOf(const SqliteStatement& row, int wide_column, int bytes_column,
+  QString StoredTextOf(const SqliteStatement& row, int form_column, int bytes_column,
                        std::int64_t id = -1) const;
   SqliteStatement& Statement(const std::string& sql) const;
   // The statements every seek, walk and contenu read runs, found without

@@ -1,28 +1,28 @@
 #include "database/store_texts.h"
 
 #include <algorithm>
-#include <cstring>
+#include <map>
 
-#include "database/sealed_blob.h"
-#include "database/sealed_row.h"
-#include "engine/article_key.h"
 #include "base/run_time_error.h"
-#include "text/text_grams.h"
+#include "base/win1252.h"
+#include "database/phrase_positions.h"
+#include "database/sealed_row.h"
+#include "database/text_index_format.h"
+#include "engine/article_key.h"
+#include "engine/categories.h"
+#include "text/phrase_runs.h"
 
 namespace sorvane {
 namespace {
 
-// Once the candidates are this few, a list that would cost more to read
-// than the texts it might strike off is left unread.
-constexpr std::size_t kBytesReadPerCandidate = 256;
-// A list that struck off less than this share of the candidates tells that
-// the longer ones after it will not do much better: they are left unread.
-constexpr double kLeastUsefulShrink = 0.05;
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
-// The entries after the last ref found that are searched first.
-constexpr std::ptrdiff_t kNearEntries = 16;
+// Reading a text (a short one: its lookup, its row, the search in it)
+// costs about as much as decoding this many bytes of position lists: the
+// positions of a phrase are read when their lists cost less than the texts
+// still ahead, which an exact answer spares.
+constexpr double kListBytesPerText = 256;
 
 }  // namespace
 
@@ -36,9 +36,8 @@ void StoreTexts::Damaged() const { throw RunTimeError(db_->Damage()); }
 void StoreTexts::Close() {
   text_.Finalize();
   text_on_row_ = false;
-  gram_size_.Finalize();
-  gram_ids_.Finalize();
   walk_.Finalize();
+  position_list_.Finalize();
 }
 
 SqliteStatement& StoreTexts::Prepared(SqliteStatement& statement, const char* sql) {
@@ -65,60 +64,40 @@ void StoreTexts::ReadWalk(const QString& name, std::int64_t most_records, Take t
   read.Reset();
 }
 
-const std::vector<SlotRef>& StoreTexts::Refs() {
-  if (!refs_) {
-    ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
-      refs_ = ReadRefs(bytes, articles_);
-      if (!refs_ || std::int64_t(refs_->size()) != records) {
-        refs_.reset();
-        Damaged();
-      }
-    });
-  }
-  return *refs_;
-}
-
-bool StoreTexts::HasGramRow(std::uint32_t gram) {
-  if (!grams_) {
-    ReadWalk(QStringLiteral("grams"), kGramCount,
-             [this](std::int64_t records, QByteArrayView bytes) {
-               grams_ = ReadIds(bytes, kGramCount);
-               if (!grams_ || std::int64_t(grams_->size()) != records) {
-                 grams_.reset();
-                 Damaged();
-               }
-             });
-  }
-  return std::binary_search(grams_->begin(), grams_->end(), gram + 1);
+void StoreTexts::Refs() {
+  if (refs_read_) return;
+  ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
+    const std::optional<std::vector<SlotRef>> refs = ReadRefs(bytes, articles_);
+    if (!refs || std::int64_t(refs->size()) != records) Damaged();
+    // Slots are valid (1..11, six digits) and ids within the library.
+    for (const auto& [slot, id] : *refs) {
+      std::vector<std::uint32_t>& ids = by_slot_[slot / 1000000];
+      const std::uint32_t six_digits = slot % 1000000;
+      if (ids.size() <= six_digits) ids.resize(six_digits + 1, 0);
+      ids[six_digits] = id;
+    }
+  });
+  refs_read_ = true;
 }
 
 std::optional<std::uint32_t> StoreTexts::Find(QStringView key) {
-  const std::optional<DecodedKey> decoded = DecodeArticleKey(key);
-  if (!decoded) return std::nullopt;
+  // The slot of the key's seek (text_index_format.h), read straight from
+  // its characters: its category from the letter, its six digits from the
+  // number the three others make.
   const int category = CategoryOfLetter(key[0]);
-  const std::uint32_t slot = std::uint32_t(SlotOf(category, decoded->number % 1000000));
-  const auto& refs = Refs();
-  // Keys come mostly in slot order: when the slot lies after the last one
-  // found, the few entries after it are searched before the rest.
-  const auto first_of = [&slot](auto from, auto to) {
-    return std::lower_bound(from, to, std::make_pair(slot, 0u));
-  };
-  if (find_hint_ > 0 && find_hint_ <= refs.size() && refs[find_hint_ - 1].first < slot) {
-    const auto from = refs.begin() + std::ptrdiff_t(find_hint_);
-    if (from != refs.end() && from->first == slot) return FoundRef(refs, from, slot);
-    const auto near_end = refs.end() - from > kNearEntries ? from + kNearEntries : refs.end();
-    const auto near = first_of(from, near_end);
-    return FoundRef(refs, near != near_end ? near : first_of(near_end, refs.end()), slot);
+  if (category == 0) return std::nullopt;
+  const std::int16_t* bytes = Win1252ByteTable();
+  int number = 0;
+  for (int i = 1; i < 4; ++i) {
+    const int b = bytes[key[i].unicode()];
+    if (b < 0) return std::nullopt;
+    number = number * 256 + b;
   }
-  return FoundRef(refs, first_of(refs.begin(), refs.end()), slot);
-}
-
-std::optional<std::uint32_t> StoreTexts::FoundRef(const std::vector<SlotRef>& refs,
-                                                  std::vector<SlotRef>::const_iterator at,
-                                                  std::uint32_t slot) {
-  if (at == refs.end() || at->first != slot) return std::nullopt;
-  find_hint_ = std::size_t(at - refs.begin()) + 1;
-  return at->second;
+  Refs();
+  const std::vector<std::uint32_t>& ids = by_slot_[category];
+  const auto six_digits = std::size_t(number % 1000000);
+  if (six_digits >= ids.size() || ids[six_digits] == 0) return std::nullopt;
+  return ids[six_digits];
 }
 
 FoldedText StoreTexts::Text(std::uint32_t ref) {
@@ -165,66 +144,72 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   return text;
 }
 
-std::optional<ArticleSet> StoreTexts::Candidates(QStringView folded_phrase, double texts_ahead) {
-  if (folded_phrase.size() < kGramLength) return std::nullopt;
-  std::vector<std::uint32_t> grams;
-  ForEachGram(folded_phrase, [&grams](std::uint32_t gram) { grams.push_back(gram); });
-  std::sort(grams.begin(), grams.end());
-  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-
-  Refs();
-  // The lists by size, the shortest first; a gram no text holds leaves no
-  // candidate.
-  std::vector<std::pair<std::int64_t, std::uint32_t>> sizes;
-  for (std::uint32_t gram : grams) {
-    if (!HasGramRow(gram)) return ArticleSet(ref_count_);
+std::int64_t StoreTexts::VocabularyBytes() {
+  // length() of a blob is read from its row's header, not its pages.
+  SqliteStatement read;
+  if (!read.Prepare(db_->get(), "SELECT total(length(bytes)) FROM vocabulary").ok() ||
+      read.Step() != SQLITE_ROW) {
+    Damaged();
   }
-  SqliteStatement& size = Prepared(gram_size_, "SELECT length(ids) FROM ngrams WHERE gram = ?1");
-  for (std::uint32_t gram : grams) {
-    size.Reset();
-    size.BindInt(1, gram);
-    if (size.Step() != SQLITE_ROW) Damaged();
-    sizes.push_back({size.Int(0) - kBlobSealSize, gram});
-  }
-  size.Reset();
-  std::sort(sizes.begin(), sizes.end());
-  // The shortest list holds about a byte an id (fewer ids when they lie far
-  // apart): it can strike off at most the share of the texts ahead that it
-  // leaves out. When that is worth less than its reading, it stays unread.
-  const double shortest = double(sizes.front().first);
-  const double struck_off = texts_ahead * std::max(0.0, 1.0 - shortest / double(ref_count_));
-  if (shortest > kBytesReadPerCandidate * struck_off) return std::nullopt;
+  return read.Int(0);
+}
 
-  SqliteStatement& read = Prepared(gram_ids_, "SELECT ids FROM ngrams WHERE gram = ?1");
-  std::vector<std::uint32_t> candidates;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    if (i > 0 && std::size_t(sizes[i].first) > kBytesReadPerCandidate * candidates.size()) break;
-    read.Reset();
-    read.BindInt(1, sizes[i].second);
-    if (read.Step() != SQLITE_ROW) Damaged();
-    const std::optional<QByteArrayView> bytes =
-        OpenRowBlob(read.BlobView(0), RowSeed({std::int64_t(sizes[i].second)}));
-    if (!bytes) Damaged();
-    std::optional<std::vector<std::uint32_t>> read_ids = ReadIds(*bytes, articles_);
-    if (!read_ids) Damaged();
-    std::vector<std::uint32_t> ids = std::move(*read_ids);
-    if (i == 0) {
-      candidates = std::move(ids);
-    } else {
-      std::vector<std::uint32_t> both;
-      std::set_intersection(candidates.begin(), candidates.end(), ids.begin(), ids.end(),
-                            std::back_inserter(both));
-      const bool useful =
-          double(candidates.size() - both.size()) >= kLeastUsefulShrink * double(candidates.size());
-      candidates = std::move(both);
-      if (!useful) break;
+const WordVocabulary& StoreTexts::Vocabulary() {
+  if (!vocabulary_) {
+    SqliteStatement read;
+    if (!read.Prepare(db_->get(), "SELECT name, bytes FROM vocabulary").ok()) Damaged();
+    std::map<QString, QByteArray> blobs;
+    int rc;
+    while ((rc = read.Step()) == SQLITE_ROW) {
+      const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read.get(), 0));
+      const int name_size = sqlite3_column_bytes16(read.get(), 0);
+      const QString row_name = QString::fromUtf16(name, name_size / 2);
+      const std::optional<QByteArrayView> bytes =
+          OpenRowBlob(read.BlobView(1), RowSeed({NameValue(row_name)}));
+      if (!bytes) Damaged();
+      blobs[row_name] = bytes->toByteArray();
     }
-    if (candidates.empty()) break;
+    if (rc != SQLITE_DONE) Damaged();
+    // The three parts are written with the store: one that is missing is
+    // damage. Each size is checked against its list when the list is read.
+    for (const char16_t* part : {u"words", u"by_end", u"sizes"}) {
+      if (!blobs.count(QString::fromUtf16(part))) Damaged();
+    }
+    vocabulary_ = WordVocabulary::Decode(blobs[u"words"_qs], blobs[u"by_end"_qs],
+                                         blobs[u"sizes"_qs], 0x7FFFFFFFu);
+    if (!vocabulary_) Damaged();
   }
+  return *vocabulary_;
+}
+
+std::optional<PhraseCandidates> StoreTexts::Candidates(QStringView folded_phrase,
+                                                       double texts_ahead) {
+  const PhraseRuns runs = RunsOfPhrase(folded_phrase);
+  if (runs.runs.empty()) return std::nullopt;
+  // The vocabulary is read once per opening: not before the texts ahead
+  // are worth its bytes (a limit nearly met reads its few texts instead).
+  const double budget = kListBytesPerText * texts_ahead;
+  if (!vocabulary_ && double(VocabularyBytes()) > budget) return std::nullopt;
+  const WordVocabulary& vocabulary = Vocabulary();
+  Refs();
+  SqliteStatement& read = Prepared(position_list_, "SELECT list FROM positions WHERE id = ?1");
+  const auto list = [&](std::uint32_t rank) -> QByteArrayView {
+    read.Reset();
+    read.BindInt(1, rank);
+    // Every word of the vocabulary has its list.
+    if (read.Step() != SQLITE_ROW) Damaged();
+    const std::optional<QByteArrayView> list =
+        OpenRowBlob(read.BlobView(0), RowSeed({std::int64_t(rank)}));
+    if (!list || list->size() != qsizetype(vocabulary.list_size(rank))) Damaged();
+    return *list;
+  };
+  const std::optional<PositionAnswer> answer =
+      FindByPositions(runs, vocabulary, articles_, budget, list, [this] { Damaged(); });
   read.Reset();
-  ArticleSet set(ref_count_);
-  for (std::uint32_t id : candidates) set.Insert(id);  // each at most articles_
-  return set;
+  if (!answer) return std::nullopt;
+  PhraseCandidates candidates{ArticleSet(ref_count_), answer->exact};
+  for (std::uint32_t id : answer->ids) candidates.refs.Insert(id);  // each at most articles_
+  return candidates;
 }
 
 WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {

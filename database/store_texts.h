@@ -10,8 +10,8 @@
 // per text checked for a phrase (bench/search_vs_fts5_bench,
 // part/indexed_text_match: 0.3-0.4 us an article before, 0.4-0.6 after), so
 // a phrase that reads every text of 50,000 articles takes some 5 to 10 ms
-// more; a list of ids costs about a microsecond per 10 KB. The walks, the
-// refs and the set of grams are read and checked once per process.
+// more; a list of positions is hashed at the same rate. The walks, the refs
+// and the vocabulary are read and checked once per process.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/position_lists.h"
 #include "database/sqlite_util.h"
 #include "database/text_index_format.h"
 #include "engine/article_texts.h"
@@ -33,7 +34,11 @@ class StoreTexts : public ArticleTexts {
 
   std::optional<std::uint32_t> Find(QStringView key) override;
   FoldedText Text(std::uint32_t ref) override;
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override;
+  // From the word positions, when the phrase has runs of token units and
+  // their lists are worth reading (exactly, for the phrases that
+  // text/phrase_runs.h says they answer); nothing otherwise.
+  std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                             double texts_ahead) override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
 
   // Drops the statements (before the store closes).
@@ -43,26 +48,26 @@ class StoreTexts : public ArticleTexts {
   SqliteStatement& Prepared(SqliteStatement& statement, const char* sql);
   // Throws the store's damage.
   [[noreturn]] void Damaged() const;
+  // The vocabulary of the positions, read on first use.
+  const WordVocabulary& Vocabulary();
+  // The bytes of its blobs, without reading them.
+  std::int64_t VocabularyBytes();
   // Calls take(records, keys) with the row of walks named `name`, its seal
   // checked and its records at most `most_records`. `keys` is valid during
   // the call only.
   template <typename Take>
   void ReadWalk(const QString& name, std::int64_t most_records, Take take);
-  const std::vector<SlotRef>& Refs();
-  // True when ngrams has a row for `gram`.
-  bool HasGramRow(std::uint32_t gram);
-  // The ref at `at` when it is of `slot`; remembers where it was.
-  std::optional<std::uint32_t> FoundRef(const std::vector<SlotRef>& refs,
-                                        std::vector<SlotRef>::const_iterator at,
-                                        std::uint32_t slot);
+  // Reads the refs, checked, into by_slot_, once.
+  void Refs();
 
   std::shared_ptr<SqliteDb> db_;
-  SqliteStatement text_, gram_size_, gram_ids_, walk_;
+  SqliteStatement text_, walk_, position_list_;
   const std::uint32_t articles_;   // the largest id
   const std::uint32_t ref_count_;  // articles_ + 1
-  std::optional<std::vector<SlotRef>> refs_;
-  std::optional<std::vector<std::uint32_t>> grams_;  // each gram + 1, sorted
-  std::size_t find_hint_ = 0;                        // the entry of refs_ after the last one found
+  std::optional<WordVocabulary> vocabulary_;
+  // The ref of each slot, by category and then six digits; 0: none.
+  std::array<std::vector<std::uint32_t>, 12> by_slot_;
+  bool refs_read_ = false;
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;

@@ -28,31 +28,6 @@ bool IsSlot(std::uint32_t slot) {
   return slot >= std::uint32_t(SlotOf(1, 0)) && slot < std::uint32_t(SlotOf(kCategories + 1, 0));
 }
 
-std::optional<std::vector<std::uint32_t>> ReadIds(QByteArrayView view, std::uint32_t largest_id) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(view.data());
-  const std::size_t size = std::size_t(view.size());
-  std::vector<std::uint32_t> ids;
-  // Each id takes a byte at least; never more than the library holds.
-  ids.reserve(std::min<std::size_t>(size, largest_id));
-  std::uint64_t id = 0;
-  std::size_t at = 0;
-  while (at < size) {
-    std::uint64_t delta = 0;
-    int shift = 0;
-    for (;;) {
-      if (at == size || shift > 28) return std::nullopt;
-      const unsigned char b = bytes[at++];
-      delta |= std::uint64_t(b & 0x7F) << shift;
-      if ((b & 0x80) == 0) break;
-      shift += 7;
-    }
-    id += delta;
-    if (delta == 0 || id > largest_id) return std::nullopt;
-    ids.push_back(std::uint32_t(id));
-  }
-  return ids;
-}
-
 std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t largest_id) {
   constexpr qsizetype kPair = sizeof(SlotRef);
   if (bytes.size() % kPair != 0 || bytes.size() / kPair > qsizetype(largest_id)) {

@@ -1,8 +1,9 @@
 // The shared rules of the text index of the working store, for its writer
-// and its reader: how a key names a record (its slot), and how the lists of
-// ids are written. Every list is validated as it is read, against bounds
-// that come from the library (its number of articles), never from the list:
-// a list that breaks a rule is damage (nullopt).
+// and its reader: how a key names a record (its slot), how the numbers of
+// the position lists are written, and how the refs and the walks are read.
+// Every list is validated as it is read, against bounds that come from the
+// library (its number of articles), never from the list: a list that breaks
+// a rule is damage (nullopt).
 #pragma once
 
 #include <QByteArray>
@@ -26,8 +27,9 @@ inline std::int32_t SlotOf(int category, int six_digits) { return 1000000 * cate
 // référence is none of the codes, or numart is not six digits).
 std::int32_t SlotOfRecord(QStringView reference, QStringView numart);
 
-// Appends the ids, each as its difference from the previous one, seven
-// bits a byte, low bits first, the top bit telling that more follow.
+// Appends a number (a list's id or position, as its difference from the
+// previous one), seven bits a byte, low bits first, the top bit telling
+// that more follow.
 inline void AppendId(std::string& bytes, std::uint32_t delta) {
   while (delta >= 0x80) {
     bytes.push_back(char(0x80 | (delta & 0x7F)));
@@ -38,10 +40,6 @@ inline void AppendId(std::string& bytes, std::uint32_t delta) {
 
 // True when `slot` is one SlotOf gives.
 bool IsSlot(std::uint32_t slot);
-
-// The ids written by AppendId, or nullopt when they are not strictly
-// increasing from 1 up to `largest_id`, or a number runs past the end.
-std::optional<std::vector<std::uint32_t>> ReadIds(QByteArrayView bytes, std::uint32_t largest_id);
 
 // A record a key's seek finds: (slot, id).
 using SlotRef = std::pair<std::uint32_t, std::uint32_t>;

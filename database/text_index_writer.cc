@@ -4,22 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/win1252.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "text/phrase_match.h"
 #include "text/rtf_reader.h"
-#include "text/text_grams.h"
-#include "base/win1252.h"
 
 namespace sorvane {
 namespace {
 
 constexpr const char* kTables = R"sql(
 CREATE TABLE textes(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, folded BLOB NOT NULL);
-CREATE TABLE ngrams(gram INTEGER PRIMARY KEY, ids BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
+CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
+CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
 }  // namespace
@@ -45,17 +45,20 @@ Status TextIndexWriter::Prepare() {
   if (!s.ok()) return s;
   s = text_.Prepare(db_.get(), "INSERT INTO textes(id, wide, folded) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
-  s = gram_.Prepare(db_.get(), "INSERT INTO ngrams(gram, ids) VALUES(?1, ?2)");
-  if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
-  grams_ = std::make_unique<GramListBuilder>();
+  s = position_.Prepare(db_.get(), "INSERT INTO positions(id, list) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
+  s = vocabulary_.Prepare(db_.get(), "INSERT INTO vocabulary(name, bytes) VALUES(?1, ?2)");
+  if (!s.ok()) return s;
+  positions_ = std::make_unique<PositionListBuilder>();
   return Status::Ok();
 }
 
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const IndexedText& text, std::vector<std::uint32_t> grams) {
+                                   const IndexedText& text,
+                                   TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, text.wide ? 1 : 0);
@@ -68,7 +71,7 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-  grams_->Add(article, std::move(grams));
+  positions_->Add(article, std::move(tokens));
 
   Record record{std::move(reference_bytes),
                 std::move(numart_bytes),
@@ -106,32 +109,56 @@ Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
   return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
 }
 
-Status TextIndexWriter::Finish() {
-  {
-    const GramListBuilder::Lists lists = grams_->Finish();
-    grams_.reset();
-    for (size_t n = 0; n < lists.grams.size(); ++n) {
-      gram_.BindInt(1, lists.grams[n]);
-      const QByteArray sealed =
-          SealRowBlob(QByteArrayView(lists.ids[n].data(), qsizetype(lists.ids[n].size())),
-                      RowSeed({std::int64_t(lists.grams[n])}));
-      gram_.BindBlobUnowned(2, sealed);
-      const int rc = gram_.Step();
-      gram_.Reset();
-      if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-    }
-    std::vector<std::uint32_t> grams = lists.grams;
-    std::sort(grams.begin(), grams.end());
-    std::string present;
-    std::uint32_t last = 0;
-    for (std::uint32_t gram : grams) {
-      AppendId(present, gram + 1 - last);
-      last = gram + 1;
-    }
-    const Status s = WriteWalkRow(QStringLiteral("grams"), std::int64_t(grams.size()),
-                                  QByteArray(present.data(), qsizetype(present.size())));
+Status TextIndexWriter::WritePositions() {
+  PositionListBuilder::Lists lists = positions_->Finish();
+  positions_.reset();
+  const auto run = [this](SqliteStatement& statement) {
+    const int rc = statement.Step();
+    statement.Reset();
+    return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
+  };
+  std::string words;
+  std::vector<std::uint32_t> sizes;
+  for (std::size_t n = 0; n < lists.words.size(); ++n) {
+    words += lists.words[n];
+    words.push_back('\0');
+    sizes.push_back(std::uint32_t(lists.lists[n].size()));
+    position_.BindInt(1, std::int64_t(n));
+    position_.BindBlob(
+        2, SealRowBlob(QByteArrayView(lists.lists[n].data(), qsizetype(lists.lists[n].size())),
+                       RowSeed({std::int64_t(n)})));
+    const Status s = run(position_);
+    if (!s.ok()) return s;
+    std::string().swap(lists.lists[n]);
+  }
+  // The words by their bytes read backwards.
+  std::vector<std::string> backwards(lists.words.size());
+  for (std::size_t n = 0; n < lists.words.size(); ++n) {
+    backwards[n].assign(lists.words[n].rbegin(), lists.words[n].rend());
+  }
+  std::vector<std::uint32_t> by_end(lists.words.size());
+  for (std::size_t n = 0; n < by_end.size(); ++n) by_end[n] = std::uint32_t(n);
+  std::sort(by_end.begin(), by_end.end(),
+            [&backwards](std::uint32_t a, std::uint32_t b) { return backwards[a] < backwards[b]; });
+  const auto bytes_of = [](const std::vector<std::uint32_t>& numbers) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(numbers.data()),
+                                   qsizetype(numbers.size() * sizeof(std::uint32_t)));
+  };
+  const std::pair<const char16_t*, QByteArray> rows[] = {
+      {u"words", QByteArray::fromRawData(words.data(), qsizetype(words.size()))},
+      {u"by_end", bytes_of(by_end)},
+      {u"sizes", bytes_of(sizes)}};
+  for (const auto& [name, bytes] : rows) {
+    vocabulary_.BindText(1, QStringView(name));
+    vocabulary_.BindBlob(2, SealRowBlob(bytes, RowSeed({NameValue(QStringView(name))})));
+    const Status s = run(vocabulary_);
     if (!s.ok()) return s;
   }
+  return Status::Ok();
+}
+
+Status TextIndexWriter::Finish() {
+  if (const Status s = WritePositions(); !s.ok()) return s;
 
   // The record each slot's seek finds: the first in index order, that is
   // the smallest id among the records of that référence and numart.

@@ -3,22 +3,23 @@
 // article_texts.h). Fed each article as the store receives it, it writes
 //
 //   textes(id, wide, folded)     the folded displayed text of each article
-//   ngrams(gram, ids)            for each gram (engine/text_grams.h), the
-//                                ids of the articles holding it
+//                                (kept whole: each read of a compressed
+//                                one would cost ten times its search)
 //   walks(name, records, keys)   the keys of each walk over données
+//   positions(id, list)          the word positions: the list of the word
+//                                of rank id in the vocabulary
+//   vocabulary(name, bytes)      its "words", "by_end" and "sizes"
+//                                (position_lists.h)
 //
 // id is the article's id in donnees; a wide text is in the machine's own
-// byte order (a store is a cache of this machine, never moved). `ids` is a sorted list of ids, each
-// written as its difference from the one before in LEB128 (seven bits a
-// byte, low bits first): one byte for most entries of a frequent gram.
+// byte order (a store is a cache of this machine, never moved).
 // walks holds "refs" (the sorted (slot, id) pairs that name the record a
 // key's seek finds, see text_index_format.h), "stored" and "primarykey"
-// (the whole of données in either order), "category1".."category11", and
-// "grams" (the grams that have a row in ngrams, each plus one, written as
-// ids are): a gram missing from ngrams is then told from one no text holds.
+// (the whole of données in either order) and "category1".."category11".
 //
-// The rows are sealed (sealed_row.h): folded with RowSeed({id, wide}), ids
-// with RowSeed({gram}), keys with RowSeed({NameValue(name), records}).
+// The rows are sealed (sealed_row.h): folded with RowSeed({id, wide}), list
+// with RowSeed({id}), bytes with RowSeed({NameValue(name)}), keys with
+// RowSeed({NameValue(name), records}).
 #pragma once
 
 #include <QByteArray>
@@ -28,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "database/gram_list_builder.h"
-#include "database/sqlite_util.h"
 #include "base/status.h"
+#include "database/position_list_builder.h"
+#include "database/sqlite_util.h"
 
 namespace sorvane {
 
-// What textes keeps of an article: its displayed text (engine/rtf_reader.h)
+// What textes keeps of an article: its displayed text (text/rtf_reader.h)
 // case-folded by the phrase rule, as Windows-1252 bytes when every
 // character has one, else as UTF-16 (`wide`).
 struct IndexedText {
@@ -53,11 +54,11 @@ class TextIndexWriter {
   Status Prepare();
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // IndexedTextOf its contenu with the distinct grams of that text.
+  // IndexedTextOf its contenu with the tokens of that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                     QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
-                    std::vector<std::uint32_t> grams);
-  // Writes the grams and the walks.
+                    TextTokens tokens);
+  // Writes the positions and the walks.
   Status Finish();
 
  private:
@@ -71,13 +72,14 @@ class TextIndexWriter {
   };
   // The keys of `records` as the walk `name`.
   Status WriteWalk(const QString& name, const std::vector<const Record*>& records);
+  Status WritePositions();
   // One row of walks.
   Status WriteWalkRow(const QString& name, std::int64_t records, const QByteArray& bytes);
 
   SqliteDb& db_;
-  SqliteStatement text_, gram_, walk_;
+  SqliteStatement text_, walk_, position_, vocabulary_;
   std::vector<Record> records_;
-  std::unique_ptr<GramListBuilder> grams_;
+  std::unique_ptr<PositionListBuilder> positions_;
 };
 
 }  // namespace sorvane

@@ -27,7 +27,7 @@ PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
                      seal INTEGER NOT NULL);
-CREATE TABLE contenus(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, contenu BLOB NOT NULL);
+CREATE TABLE contenus(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, contenu BLOB NOT NULL);
 CREATE TABLE dico(id INTEGER PRIMARY KEY, pkey BLOB NOT NULL, mot BLOB NOT NULL,
                   seal INTEGER NOT NULL, liste_wide INTEGER NOT NULL, liste BLOB NOT NULL);
 CREATE TABLE parametres(id INTEGER PRIMARY KEY, nbarticles BLOB NOT NULL);
@@ -51,7 +51,7 @@ class StoreWriter : public LibrarySink {
     s = article_.Prepare(db_.get(),
                          "INSERT INTO donnees(id, reference, numart, seal) VALUES(?1, ?2, ?3, ?4)");
     if (!s.ok()) return s;
-    s = contenu_.Prepare(db_.get(), "INSERT INTO contenus(id, wide, contenu) VALUES(?1, ?2, ?3)");
+    s = contenu_.Prepare(db_.get(), "INSERT INTO contenus(id, form, contenu) VALUES(?1, ?2, ?3)");
     if (!s.ok()) return s;
     s = word_.Prepare(db_.get(),
                       "INSERT INTO dico(id, pkey, mot, seal, liste_wide, liste) "
@@ -101,8 +101,8 @@ class StoreWriter : public LibrarySink {
     word_.BindBlobUnowned(3, word);
     word_.BindInt(4, KeysSeal(id, pkey, word));
     const StoredText list = EncodeStoredText(liste);
-    word_.BindInt(5, list.wide);
-    const QByteArray sealed = SealRowBlob(list.bytes, RowSeed({id, list.wide}));
+    word_.BindInt(5, list.form);
+    const QByteArray sealed = SealRowBlob(list.bytes, RowSeed({id, list.form}));
     word_.BindBlobUnowned(6, sealed);
     return Run(word_);
   }
@@ -134,14 +134,15 @@ class StoreWriter : public LibrarySink {
     Status s = Run(article_);
     if (!s.ok()) return s;
     contenu_.BindInt(1, id);
-    contenu_.BindInt(2, article.contenu.wide);
+    contenu_.BindInt(2, article.contenu.form);
     const QByteArray contenu =
-        SealRowBlob(article.contenu.bytes, RowSeed({id, article.contenu.wide}));
+        SealRowBlob(article.contenu.bytes, RowSeed({id, article.contenu.form}));
     contenu_.BindBlobUnowned(3, contenu);
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.text, std::move(article.grams));
+                          std::move(numart_bytes), article.text,
+                          std::move(article.tokens));
     if (!s.ok()) failed_ = true;
     return s;
   }

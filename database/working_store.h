@@ -4,13 +4,13 @@
 // primary form of each word as its first index key.
 //
 //   donnees(id, reference, numart, seal)            index (reference, numart, id, seal)
-//   contenus(id, wide, contenu)                     one row per row of donnees
+//   contenus(id, form, contenu)                     one row per row of donnees
 //   dico(id, pkey, mot, seal, liste_wide, liste)    index (pkey, mot, id, seal),
 //                                                   and (liste_wide), the smallest,
 //                                                   for counting its rows
 //   parametres(id, nbarticles)
 //   store_info(name, value)                         the stamp and the shape of the build
-//   textes, ngrams, walks                           the text index (text_index_writer.h)
+//   textes, walks, positions, vocabulary            the text index (text_index_writer.h)
 // id is the stored order of the source, from 1 without gaps. contenu and
 // liste are stored texts (stored_text.h). contenu lives in a table of its
 // own, under the id of its article, so that walks and seeks on données go
@@ -19,8 +19,8 @@
 // loads it.
 //
 // Every row is sealed (sealed_row.h): each blob ends with its check, seeded
-// with the row's id and flag (contenu, liste: RowSeed({id, wide});
-// nbarticles: RowSeed({id})); the keys of donnees and dico are sealed with
+// with the row's id and flag (contenu: RowSeed({id, form}); liste:
+// RowSeed({id, liste_wide}); nbarticles: RowSeed({id})); the keys of donnees and dico are sealed with
 // their id in `seal` (KeysSeal). store_info holds a "seal" row, the check
 // of all its other rows.
 #pragma once
@@ -40,7 +40,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 5;
+inline constexpr int kWorkingStoreLayout = 7;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.

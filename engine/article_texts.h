@@ -34,6 +34,13 @@ class ArticleSet {
   std::vector<std::uint64_t> words_;
 };
 
+// The refs that may hold a phrase; when `exact`, those that do, and no
+// text need be read to tell.
+struct PhraseCandidates {
+  ArticleSet refs;
+  bool exact = false;
+};
+
 // The keys a walk over données gives, with the number of records it walks
 // (records whose key cannot be made are walked but give no key).
 struct WalkedKeys {
@@ -56,11 +63,12 @@ class ArticleTexts {
   virtual FoldedText Text(std::uint32_t ref) = 0;
 
   // A set holding at least every ref whose folded text contains
-  // `folded_phrase` (possibly more: each is verified on its text), or
-  // nothing when the index cannot narrow that phrase (too short), or when
-  // reading it would cost more than the texts it could strike off of the
+  // `folded_phrase` (possibly more, unless exact: each is then verified on
+  // its text), or nothing when the index cannot narrow that phrase, or when
+  // reading it would cost more than the texts it could spare of the
   // `texts_ahead` that the check still expects to read.
-  virtual std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) = 0;
+  virtual std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                                     double texts_ahead) = 0;
 
   // The walk of category `k` (1..11) in primarykey order, or of the whole
   // of données (k == 0) in `order`: what the record-by-record walk of the

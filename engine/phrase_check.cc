@@ -40,7 +40,7 @@ bool Keep(QStringView key, PostingList& kept, int answer_limit, SearchWindow& wi
   return KeyCount(kept) >= answer_limit;
 }
 
-// Texts read before the n-grams are first considered: a limit met within
+// Texts read before the index is first considered: a limit met within
 // them costs no index reading.
 constexpr int kTextsBeforeIndex = 32;
 
@@ -52,17 +52,20 @@ double ReadsAhead(int texts_read, int kept_count, int answer_limit, qsizetype ke
                   double(std::max(answer_limit, 1) - kept_count) * reads_per_kept);
 }
 
-// A phrase and, once asked for, the articles its n-grams leave possible.
+// A phrase and, once asked for, the articles the index leaves possible.
 struct IndexedPhrase {
   explicit IndexedPhrase(const PhraseMatcher& m) : matcher(m) {}
   const PhraseMatcher& matcher;
-  std::optional<ArticleSet> candidates;  // nothing: every article possible
+  std::optional<PhraseCandidates> candidates;  // nothing: every article possible
 
   // Whether the phrase is in the text of `ref`; `text` is read on demand.
   template <typename ReadText>
   bool FoundIn(std::uint32_t ref, ReadText& text) const {
     if (matcher.found_nowhere()) return false;
-    if (candidates && !candidates->Contains(ref)) return false;
+    if (candidates) {
+      if (!candidates->refs.Contains(ref)) return false;
+      if (candidates->exact) return true;
+    }
     return matcher.FoundIn(text());
   }
 };
@@ -93,7 +96,7 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
     if (read_texts) {
       if (!index_asked && texts_read >= next_index_check) {
         next_index_check *= 2;  // judged again after as many texts again
-        // The n-grams are worth reading when many more texts are still to
+        // The index is worth reading when many more texts are still to
         // read than were read so far; near its limit a check just reads the
         // few texts left.
         const double ahead =

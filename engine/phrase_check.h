@@ -2,7 +2,8 @@
 // every must-occur phrase and none of the must-not phrases, up to the
 // answer limit. Read from données, each candidate costs one seek and one
 // RTF read; read from the library's text index, one lookup, and a text
-// only when the phrase's n-grams leave the candidate possible.
+// only when the phrase's word positions leave the candidate possible
+// without telling for sure.
 #pragma once
 
 #include <QStringList>
@@ -26,8 +27,9 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
                                         Table& donnees, SearchWindow& window, RunControl& run);
 
 // The same check, with the same answers, yields and counts, reading the
-// texts from `texts`: a candidate that the n-grams of a phrase rule out is
-// not read for that phrase. The n-grams are consulted only once a few texts
+// texts from `texts`: a candidate that the index (the word positions)
+// rules out for a phrase is not read for it, nor one that the positions
+// answer exactly. The index is consulted only once a few texts
 // have been read and only when many more texts are still to be read, so
 // that a limit filled by the first candidates costs no index reading. Also
 // leaves données on primarykey.

@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  libsqlite3-dev sqlite3 libxxhash-dev
+  libsqlite3-dev sqlite3 libxxhash-dev libzstd-dev
   mdbtools-dev libglib2.0-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libroaring-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   wfrench
   xvfb xdotool x11-utils
   fonts-dejavu-core

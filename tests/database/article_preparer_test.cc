@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "database/distinct_grams.h"
+#include "database/position_list_builder.h"
 
 namespace sorvane {
 namespace {
@@ -20,27 +20,23 @@ QString Contenu(int n) {
 TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
   constexpr int kArticles = 3000;
   ArticlePreparer preparer(3, 32);
-  DistinctGrams distinct;
   int taken = 0;
   const auto take_oldest = [&] {
     const PreparedArticle article = preparer.TakeOldest();
     const QString contenu = Contenu(taken);
     ASSERT_EQ(article.reference, QString::number(taken));
     EXPECT_EQ(article.numart, u"000001"_qs);
-    const StoredText stored = EncodeStoredText(contenu);
-    EXPECT_EQ(article.contenu.wide, stored.wide);
+    const StoredText stored = EncodeStoredText(contenu, true);
+    EXPECT_EQ(article.contenu.form, stored.form);
     EXPECT_EQ(article.contenu.bytes, stored.bytes);
     const IndexedText text = IndexedTextOf(contenu);
     EXPECT_EQ(article.text.wide, text.wide);
     EXPECT_EQ(article.text.narrow, text.narrow);
     EXPECT_EQ(article.text.units, text.units);
-    std::vector<std::uint32_t> grams;
-    if (text.wide) {
-      distinct.Of(QStringView(text.units), grams);
-    } else {
-      distinct.Of(QByteArrayView(text.narrow), grams);
-    }
-    EXPECT_EQ(article.grams, grams);
+    const TextTokens tokens = text.wide ? TextTokensOf(QStringView(text.units))
+                                        : TextTokensOf(QByteArrayView(text.narrow));
+    EXPECT_EQ(article.tokens.words, tokens.words);
+    EXPECT_EQ(article.tokens.positions, tokens.positions);
     ++taken;
   };
   for (int n = 0; n < kArticles; ++n) {

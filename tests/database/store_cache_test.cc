@@ -2,6 +2,8 @@
 // rebuilt when its path, its identity (size, times, file number, content) or
 // the store format change, or when the store is damaged; in memory when the
 // cache folder cannot be written.
+#include "database/store_cache.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -29,6 +31,17 @@
 
 namespace sorvane {
 namespace {
+
+// `size` letters that do not compress much, so that a text takes about its
+// size in the store.
+QString Letters(int size, unsigned seed) {
+  QString text(size, Qt::Uninitialized);
+  for (QChar& c : text) {
+    seed = seed * 1103515245u + 12345u;
+    c = QChar(char16_t(u'a' + (seed >> 16) % 26));
+  }
+  return text;
+}
 
 class StoreCacheTest : public ::testing::Test {
  protected:
@@ -179,8 +192,8 @@ TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
     rows.dico->push_back({QStringLiteral("MOT%1").arg(i, 5, 10, QLatin1Char('0')), QString()});
   }
   for (int i = 1; i <= 40; ++i) {
-    rows.donnees->push_back({"CO", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
-                             QString(3000, QChar(u'a' + i % 26))});
+    rows.donnees->push_back(
+        {"CO", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), Letters(3000, unsigned(i))});
   }
   ASSERT_TRUE(WriteSqliteLibrary(Source(), rows).ok());
   const QString expected = QStringLiteral("MOT00000 .. MOT02999 (3000), 120000 characters");
@@ -193,9 +206,9 @@ TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
       sqlite3_stmt* query = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1", -1, &query,
-                                   nullptr),
-                SQLITE_OK);
+      ASSERT_EQ(
+          sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1", -1, &query, nullptr),
+          SQLITE_OK);
       sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
       while (sqlite3_step(query) == SQLITE_ROW) pages << sqlite3_column_int64(query, 0);
       sqlite3_finalize(query);
@@ -421,8 +434,7 @@ TEST(BuildWorkingStoreTest, ASourceFailureBlamesTheStoreOnlyForARowItRefused) {
         [&c](LibrarySink& sink) {
           for (int n = 1; n <= 3; ++n) {
             const int size = n == 2 ? c.contenu_size : 10;
-            if (!sink.AddArticle("CO", QStringLiteral("00000%1").arg(n), QString(size, u'a'))
-                     .ok()) {
+            if (!sink.AddArticle("CO", QStringLiteral("00000%1").arg(n), Letters(size, 1)).ok()) {
               break;
             }
           }

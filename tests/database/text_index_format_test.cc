@@ -10,36 +10,6 @@
 namespace sorvane {
 namespace {
 
-QByteArray Ids(std::initializer_list<std::uint32_t> ids) {
-  std::string bytes;
-  std::uint32_t last = 0;
-  for (std::uint32_t id : ids) {
-    AppendId(bytes, id - last);
-    last = id;
-  }
-  return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-TEST(TextIndexFormat, IdListsAreIncreasingFromOneUpToTheLibrary) {
-  const struct {
-    QByteArray bytes;
-    std::optional<std::vector<std::uint32_t>> ids;
-  } cases[] = {
-      {QByteArray(), std::vector<std::uint32_t>{}},
-      {Ids({1, 2, 300, 1000}), std::vector<std::uint32_t>{1, 2, 300, 1000}},
-      {Ids({1001}), std::nullopt},                             // past the library
-      {Ids({0xFFFFFFF0}), std::nullopt},                       // far past it
-      {Ids({5, 5}), std::nullopt},                             // a step of zero: not increasing
-      {QByteArray("\x00", 1), std::nullopt},                   // id 0
-      {Ids({3}) + QByteArray("\x80"), std::nullopt},           // a number running past the end
-      {QByteArray("\xff\xff\xff\xff\xff\x01"), std::nullopt},  // more than 32 bits
-      {Ids({999}) + QByteArray("\xff\xff\xff\xff\x0f"), std::nullopt},  // wraps around 2^32
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ReadIds(c.bytes, 1000), c.ids) << c.bytes.toHex().toStdString();
-  }
-}
-
 QByteArray Refs(std::initializer_list<SlotRef> refs) { return RefsBytes(refs); }
 
 TEST(TextIndexFormat, RefsHaveValidSlotsInOrderAndIdsOfTheLibrary) {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "engine/headless_search_window.h"
 #include "base/run_time_error.h"
+#include "engine/headless_search_window.h"
 #include "tests/engine/small_library.h"
 #include "tests/support/forwarding_library.h"
 
@@ -27,7 +27,8 @@ class CountedTexts : public ArticleTexts {
     ++reads_;
     return texts_.Text(ref);
   }
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override {
+  std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                             double texts_ahead) override {
     ++reads_;
     return texts_.Candidates(folded_phrase, texts_ahead);
   }

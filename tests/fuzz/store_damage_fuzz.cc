@@ -5,7 +5,7 @@
 // The input is a list of damages of 4 bytes each (at most 6): the column,
 // the kind, and a seed that picks the row and the place
 // (tests/support/store_damage.h). A damage whose kind byte is 0xFF instead
-// replaces a list of walks or ngrams with the rest of the input, sealed
+// replaces a list of walks or positions with the rest of the input, sealed
 // again: a list the validation of the reader must take or refuse whole;
 // such a store is not compared with a fresh one, since it may hold another
 // valid library.
@@ -80,7 +80,7 @@ const Fresh& FreshStore() {
   return fresh;
 }
 
-// Replaces a list of walks or ngrams, picked by `pick`, with `payload`,
+// Replaces a list of walks or positions, picked by `pick`, with `payload`,
 // sealed as the writer seals it.
 void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
   const bool walks = pick & 1;
@@ -88,7 +88,7 @@ void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
   sqlite3_prepare_v2(db,
                      walks
                          ? "SELECT rowid, name, records FROM walks ORDER BY rowid LIMIT 1 OFFSET ?1"
-                         : "SELECT rowid, gram, 0 FROM ngrams ORDER BY rowid LIMIT 1 OFFSET ?1",
+                         : "SELECT rowid, id, 0 FROM positions ORDER BY rowid LIMIT 1 OFFSET ?1",
                      -1, &read, nullptr);
   sqlite3_bind_int(read, 1, pick >> 1);
   if (sqlite3_step(read) != SQLITE_ROW) {
@@ -106,7 +106,7 @@ void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
   sqlite3_stmt* write = nullptr;
   sqlite3_prepare_v2(db,
                      walks ? "UPDATE walks SET keys = ?1 WHERE rowid = ?2"
-                           : "UPDATE ngrams SET ids = ?1 WHERE rowid = ?2",
+                           : "UPDATE positions SET list = ?1 WHERE rowid = ?2",
                      -1, &write, nullptr);
   static const char kNone = 0;
   sqlite3_bind_blob(write, 1, sealed.isEmpty() ? &kNone : sealed.constData(), int(sealed.size()),

@@ -36,6 +36,12 @@ const Search kSearches[] = {
     {u"\"vice caché\"", u"ABCDEFGHIJK"},
     {u"contrat \"clause abusive\"", u"ABCDEFGHIJK"},
     {u"prix -\"garantie légale\"", u"ACEGIK"},
+    // Phrases alone read more texts than the first few: the word positions
+    // are read too, of whole words, of a word's beginning, and of every
+    // word holding a letter.
+    {u"-\"vice caché\"", u"ABCDEFGHIJK"},
+    {u"-\"clause abus\"", u"ABCDEFGHIJK"},
+    {u"-\"e\"", u"ABCDEFGHIJK"},
 };
 
 QString ReadFile(const QString& path) {
@@ -112,60 +118,76 @@ bool SetBlob(sqlite3* db, const StoreColumn& column, std::int64_t rowid, const Q
          }) > 0;
 }
 
-// A list of walks or ngrams that breaks its rules, sealed again as the
-// writer seals it: only the validation of the reader can see it.
-bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
-  const std::string table = column.table;
-  if (table != "walks" && table != "ngrams") return false;
-  const char* sql = table == "walks" ? "SELECT rowid, name, records, keys FROM walks ORDER BY rowid"
-                                     : "SELECT rowid, gram, 0, ids FROM ngrams ORDER BY rowid";
-  struct Row {
-    std::int64_t rowid;
-    QString name;
-    std::int64_t key, records;
-    QByteArray payload;
-  };
-  std::vector<Row> rows;
+// Reads the rows of `sql` (rowid, key or name, records, sealed blob), the
+// blobs without their seal.
+struct ListRow {
+  std::int64_t rowid;
+  QString name;
+  std::int64_t key, records;
+  QByteArray payload;
+};
+std::vector<ListRow> ListRows(sqlite3* db, const char* sql) {
+  std::vector<ListRow> rows;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return rows;
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    Row row;
+    ListRow row;
     row.rowid = sqlite3_column_int64(statement, 0);
     row.key = sqlite3_column_int64(statement, 1);
     row.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
     row.records = sqlite3_column_int64(statement, 2);
     const void* data = sqlite3_column_blob(statement, 3);
-    row.payload = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, 3))
-                      .chopped(kBlobSealSize);
+    const QByteArray sealed(static_cast<const char*>(data), sqlite3_column_bytes(statement, 3));
+    if (sealed.size() < kBlobSealSize) continue;
+    row.payload = sealed.chopped(kBlobSealSize);
     rows.push_back(row);
   }
   sqlite3_finalize(statement);
+  return rows;
+}
+
+bool SetSealedBlob(sqlite3* db, const char* sql, const QByteArray& sealed, std::int64_t rowid) {
+  return Run(db, sql, [&](sqlite3_stmt* s) {
+           sqlite3_bind_blob(s, 1, sealed.constData(), int(sealed.size()), SQLITE_TRANSIENT);
+           sqlite3_bind_int64(s, 2, rowid);
+         }) > 0;
+}
+
+// A list of walks, of positions or of the vocabulary that breaks its
+// rules, sealed again as the writer seals it: only the validation of the
+// reader can see it.
+bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
+  const std::string table = column.table;
+  const char* sql = table == "walks"        ? "SELECT rowid, name, records, keys FROM walks"
+                    : table == "positions"  ? "SELECT rowid, id, 0, list FROM positions"
+                    : table == "vocabulary" ? "SELECT rowid, name, 0, bytes FROM vocabulary"
+                                            : nullptr;
+  if (sql == nullptr) return false;
+  std::vector<ListRow> rows = ListRows(db, (std::string(sql) + " ORDER BY rowid").c_str());
   if (rows.empty()) return false;
   std::mt19937 random(seed);
-  Row row = rows[random() % rows.size()];
+  ListRow row = rows[random() % rows.size()];
   const int how = int(random() % 4);
   QByteArray& bytes = row.payload;
   if (table == "walks") {
     if (how == 0) {
       row.records = std::int64_t(1) << 62;  // a count no library reaches
-    } else if (row.name == u"refs" || row.name == u"grams") {
-      // An id or a slot far out of bounds, a number that runs past the
-      // end, the order broken.
+    } else if (row.name == u"refs") {
+      // An id or a slot far out of bounds, the order broken, half a pair.
       const std::uint32_t far[] = {0xFFFFFFF0u, 0xF0000000u, 0u};
-      if (bytes.size() >= 8 && row.name == u"refs") {
+      if (bytes.size() >= 8) {
         const qsizetype at = qsizetype(random() % (bytes.size() / 4)) * 4;
         const std::uint32_t value = far[how - 1];
         std::memcpy(bytes.data() + at, &value, 4);
       } else {
-        bytes += how == 1 ? QByteArray("\xff\xff\xff\xff\x7f") : QByteArray("\x80");
+        bytes += QByteArray("\x80");
       }
     } else {
-      // Keys of another category, or half a key. A walk of the whole table
-      // holds keys of every category: a key moved to another one there is
-      // still a valid walk (of another library), so it gets half a key.
-      const bool one_category = row.name.startsWith(u"category");
-      if (how == 1 && one_category && bytes.size() >= 8) {
-        bytes[0] = bytes[0] == 'K' ? 'A' : char(bytes[0] + 1);
+      // A key of another category (of no category in a walk of the whole
+      // table, where any category's key is valid), or half a key.
+      if (how == 1 && bytes.size() >= 8) {
+        const bool whole_table = row.name == u"stored" || row.name == u"primarykey";
+        bytes[0] = whole_table ? 'Z' : bytes[0] == 'K' ? 'A' : char(bytes[0] + 1);
       } else {
         bytes += QByteArray("\x41\0", 2);
       }
@@ -178,15 +200,42 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
                  sqlite3_bind_int64(s, 3, row.rowid);
                }) > 0;
   }
-  // ngrams: an id past the library, a zero step, a number cut short.
-  const QByteArray added[] = {QByteArray("\xf0\xff\xff\xff\x0f"), QByteArray("\x00", 1),
-                              QByteArray("\x80"), QByteArray("\x81\x80\x80\x80\x80\x01")};
-  bytes += added[how];
-  const QByteArray sealed = SealRowBlob(bytes, RowSeed({row.key}));
-  return Run(db, "UPDATE ngrams SET ids = ?1 WHERE rowid = ?2", [&](sqlite3_stmt* s) {
-           sqlite3_bind_blob(s, 1, sealed.constData(), int(sealed.size()), SQLITE_TRANSIENT);
-           sqlite3_bind_int64(s, 2, row.rowid);
-         }) > 0;
+  if (table == "positions") {
+    // Its size kept (the vocabulary holds it): an id step of zero, an id
+    // past the library, a count of zero, a number running past the end.
+    if (bytes.size() < 5) return false;
+    switch (how) {
+      case 0:
+        bytes[0] = 0;
+        break;
+      case 1:
+        bytes.replace(0, 5, QByteArray("\xf0\xff\xff\xff\x0f"));
+        break;
+      case 2:
+        // The first entry's id is one byte in this small library.
+        bytes[1] = 0;
+        break;
+      default:
+        bytes[bytes.size() - 1] = char(0x80);
+        break;
+    }
+    return SetSealedBlob(db, "UPDATE positions SET list = ?1 WHERE rowid = ?2",
+                         SealRowBlob(bytes, RowSeed({row.key})), row.rowid);
+  }
+  // vocabulary: a word unterminated, a rank of by_end out of range or
+  // repeated, a list size beyond its list.
+  if (bytes.size() < 8) return false;
+  if (row.name == u"words") {
+    bytes[bytes.size() - 1] = 'x';
+  } else if (row.name == u"by_end") {
+    const std::uint32_t values[] = {0xFFFFFFF0u, 0u, 0x7FFFFFFFu, 1u};
+    std::memcpy(bytes.data() + 4 * (random() % (bytes.size() / 4)), &values[how], 4);
+  } else {
+    const std::uint32_t value = 0xF0000000u >> how;
+    std::memcpy(bytes.data() + 4 * (random() % (bytes.size() / 4)), &value, 4);
+  }
+  return SetSealedBlob(db, "UPDATE vocabulary SET bytes = ?1 WHERE rowid = ?2",
+                       SealRowBlob(bytes, RowSeed({NameValue(row.name)})), row.rowid);
 }
 
 }  // namespace
@@ -265,7 +314,7 @@ const std::vector<StoreColumn>& StoreColumns() {
       {"donnees", "numart", true},
       {"donnees", "seal", false},
       {"contenus", "id", false},
-      {"contenus", "wide", false},
+      {"contenus", "form", false},
       {"contenus", "contenu", true},
       {"dico", "id", false},
       {"dico", "pkey", true},
@@ -278,8 +327,10 @@ const std::vector<StoreColumn>& StoreColumns() {
       {"textes", "id", false},
       {"textes", "wide", false},
       {"textes", "folded", true},
-      {"ngrams", "gram", false},
-      {"ngrams", "ids", true},
+      {"positions", "id", false},
+      {"positions", "list", true},
+      {"vocabulary", "name", false},
+      {"vocabulary", "bytes", true},
       {"walks", "records", false},
       {"walks", "keys", true},
       {"store_info", "value", true},

@@ -6,13 +6,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/run_time_error.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
-#include "base/run_time_error.h"
 #include "engine/search_command.h"
-
 #include "tests/support/forwarding_library.h"
 #include "tests/support/query_run.h"
 
@@ -130,7 +129,8 @@ class FailingTexts : public ArticleTexts {
     if (ref == ref_) throw RunTimeError("Erreur de lecture de la base");
     return texts_.Text(ref);
   }
-  std::optional<ArticleSet> Candidates(QStringView folded_phrase, double texts_ahead) override {
+  std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                             double texts_ahead) override {
     return texts_.Candidates(folded_phrase, texts_ahead);
   }
   WalkedKeys CategoryKeys(int k, WalkOrder order) override { return texts_.CategoryKeys(k, order); }
@@ -170,7 +170,8 @@ TEST(PhraseCheckFailure, ADatabaseErrorWhileReadingAnArticleLeavesTheRun) {
     SCOPED_TRACE(record_by_record ? "record by record" : "text index");
     FailingLibrary failing(OpenLibraryFromRows(rows), "000002");
     RecordByRecordLibrary without_index(failing);
-    ArticleLibrary& library = record_by_record ? static_cast<ArticleLibrary&>(without_index) : failing;
+    ArticleLibrary& library =
+        record_by_record ? static_cast<ArticleLibrary&>(without_index) : failing;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString result = dir.filePath("select.tmp");
