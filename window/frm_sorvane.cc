@@ -30,7 +30,7 @@ constexpr int kFrameMs = 40;
 }  // namespace
 
 FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run,
-                       ProgramEnd& end, QString result_path, QWidget* parent)
+                       ProgramEnd& end, QString result_path, Clock& clock, QWidget* parent)
     : QWidget(parent),
       library_(library),
       settings_(settings),
@@ -41,12 +41,15 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       message_box_report_(this),
       error_report_(&message_box_report_),
       explainer_(library_),
-      count_frames_(kFrameMs,
-                    [this] {
-                      count_->setText(count_text_);
-                      count_->repaint();
-                    }),
-      progress_frames_(kFrameMs, [this] { progress_->setValue(progress_value_); }) {
+      count_frames_(
+          kFrameMs,
+          [this] {
+            count_->setText(count_text_);
+            count_->repaint();
+          },
+          clock),
+      progress_frames_(
+          kFrameMs, [this] { progress_->setValue(progress_value_); }, clock) {
   BuildControls();
   BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed

@@ -22,6 +22,7 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window_interface.h"
+#include "base/clock.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "window/criteria_history.h"
@@ -49,8 +50,10 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // All references must outlive the window. `result_path` is the path of
   // select.tmp (TempFolder() + "select.tmp"), deleted by "&Annuler".
   // The window sets the yield hook of `run` (and clears it when destroyed).
+  // Its timings (the frames of compteur and of the bar, the yield to the
+  // events, the pause before the explanation line follows) go by `clock`.
   FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run, ProgramEnd& end,
-             QString result_path, QWidget* parent = nullptr);
+             QString result_path, Clock& clock = SteadyClock(), QWidget* parent = nullptr);
   ~FrmSorvane() override;
 
   // Start-up's restoring of the history and options.
