@@ -38,6 +38,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       end_(end),
       result_path_(std::move(result_path)),
       command_(library_, *this, run_, result_path_),
+      pump_(clock),
       message_box_report_(this),
       error_report_(&message_box_report_),
       explainer_(library_),
