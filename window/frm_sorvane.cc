@@ -36,6 +36,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       settings_(settings),
       run_(run),
       end_(end),
+      clock_(clock),
       result_path_(std::move(result_path)),
       command_(library_, *this, run_, result_path_),
       pump_(clock),

@@ -141,6 +141,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   SettingsStore& settings_;
   RunControl& run_;
   ProgramEnd& end_;
+  Clock& clock_;
   QString result_path_;
   SearchCommand command_;
   EventPump pump_;
@@ -151,7 +152,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   int searches_ = 0;  // OnSearch() calls on the stack: a run, or a stop request inside one
 
   CriteriaExplainer explainer_;
-  QTimer explanation_timer_;
+  std::unique_ptr<ClockTimer> explanation_timer_;  // the pause after the last change
   QTimer suggestions_reader_;  // reads the dictionary a slice at a time
   // What starts the timer; cut first when the window goes, since the
   // widgets' own teardown still toggles buttons and changes texts.
