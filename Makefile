@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize format-check format bench fuzz clean
 
 all: build
 
@@ -29,6 +29,14 @@ test: build
 # in a folder of its own.
 test-sanitize: deps
 	@bash tools/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
+
+# The sources against .clang-format (clang-format 14): format-check lists the
+# files that differ and fails; format rewrites every tracked source.
+format-check: deps
+	@bash tools/format.sh check
+
+format: deps
+	@bash tools/format.sh apply
 
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)

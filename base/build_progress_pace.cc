@@ -3,11 +3,12 @@
 namespace sorvane {
 
 bool BuildProgressPace::Due(qint64 rows_read) {
-  if (!since_start_.isValid()) since_start_.start();
+  if (!started_) started_ = clock_.Now();
   if (rows_read % kRowsPerLook != 1) return false;
-  if (since_start_.elapsed() < threshold_.count()) return false;
-  if (since_shown_.isValid() && since_shown_.elapsed() < kShowIntervalMs) return false;
-  since_shown_.start();
+  const std::chrono::nanoseconds now = clock_.Now();
+  if (now - *started_ < threshold_) return false;
+  if (shown_ && now - *shown_ < kShowInterval) return false;
+  shown_ = now;
   return true;
 }
 

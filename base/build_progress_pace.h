@@ -6,8 +6,11 @@
 // than the row itself.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 #include <chrono>
+#include <optional>
+
+#include "base/clock.h"
 
 namespace sorvane {
 
@@ -16,19 +19,22 @@ inline constexpr char16_t kPreparingText[] = u"Préparation de la bibliothèque�
 
 class BuildProgressPace {
  public:
-  explicit BuildProgressPace(std::chrono::milliseconds threshold = std::chrono::milliseconds(500))
-      : threshold_(threshold) {}
+  // The times are read on `clock`, which must outlive the pace.
+  explicit BuildProgressPace(Clock& clock,
+                             std::chrono::milliseconds threshold = std::chrono::milliseconds(500))
+      : clock_(clock), threshold_(threshold) {}
 
   // Whether the display shows `rows_read` now (the observer's count, from 1).
   bool Due(qint64 rows_read);
 
  private:
   static constexpr qint64 kRowsPerLook = 256;
-  static constexpr qint64 kShowIntervalMs = 100;
+  static constexpr std::chrono::milliseconds kShowInterval{100};
 
+  Clock& clock_;
   std::chrono::milliseconds threshold_;
-  QElapsedTimer since_start_;
-  QElapsedTimer since_shown_;
+  std::optional<std::chrono::nanoseconds> started_;
+  std::optional<std::chrono::nanoseconds> shown_;
 };
 
 }  // namespace sorvane

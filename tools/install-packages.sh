@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-utils
   fonts-dejavu-core
   clang libclang-rt-14-dev llvm
+  clang-format-14
 )
 
 missing=()

@@ -18,7 +18,8 @@ constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-BuildProgress::BuildProgress(std::chrono::milliseconds threshold) : pace_(threshold) {}
+BuildProgress::BuildProgress(std::chrono::milliseconds threshold, Clock& clock)
+    : pace_(clock, threshold) {}
 
 BuildProgress::~BuildProgress() = default;
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/build_progress_pace.h"
+#include "base/clock.h"
 
 class QProgressBar;
 class QWidget;
@@ -23,7 +24,9 @@ namespace sorvane {
 
 class BuildProgress {
  public:
-  explicit BuildProgress(std::chrono::milliseconds threshold = std::chrono::milliseconds(500));
+  // The threshold and the pace go by `clock`, which must outlive this object.
+  explicit BuildProgress(std::chrono::milliseconds threshold = std::chrono::milliseconds(500),
+                         Clock& clock = SteadyClock());
   ~BuildProgress();
   BuildProgress(const BuildProgress&) = delete;
   BuildProgress& operator=(const BuildProgress&) = delete;

@@ -5,8 +5,9 @@
 namespace sorvane {
 
 void EventPump::Pump() {
-  if (last_.isValid() && last_.elapsed() < interval_ms_) return;
-  last_.start();
+  const std::chrono::nanoseconds now = clock_.Now();
+  if (last_ && now - *last_ < interval_) return;
+  last_ = now;
   QCoreApplication::processEvents();
 }
 

@@ -3,13 +3,17 @@
 // long list costs next to nothing while the window stays responsive.
 #pragma once
 
-#include <QElapsedTimer>
+#include <chrono>
+#include <optional>
+
+#include "base/clock.h"
 
 namespace sorvane {
 
 class EventPump {
  public:
-  explicit EventPump(int interval_ms = 10) : interval_ms_(interval_ms) {}
+  // The interval is counted on `clock`, which must outlive the pump.
+  explicit EventPump(Clock& clock, int interval_ms = 10) : clock_(clock), interval_(interval_ms) {}
 
   // Reading the clock costs more than the work of one key, so the search
   // calls Pump() at one yield in this many; a stop press waits at most that
@@ -20,11 +24,12 @@ class EventPump {
   void Pump();
   // The next Pump() processes events whatever the time: a new run yields at
   // once at its first key.
-  void Restart() { last_.invalidate(); }
+  void Restart() { last_.reset(); }
 
  private:
-  int interval_ms_;
-  QElapsedTimer last_;
+  Clock& clock_;
+  std::chrono::milliseconds interval_;
+  std::optional<std::chrono::nanoseconds> last_;
 };
 
 }  // namespace sorvane

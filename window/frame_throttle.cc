@@ -2,22 +2,24 @@
 
 namespace sorvane {
 
-FrameThrottle::FrameThrottle(int frame_ms, std::function<void()> show)
-    : frame_ms_(frame_ms), show_(std::move(show)) {
-  later_.setSingleShot(true);
-  QObject::connect(&later_, &QTimer::timeout, [this] { Flush(); });
-}
+FrameThrottle::FrameThrottle(int frame_ms, std::function<void()> show, Clock& clock)
+    : frame_(frame_ms),
+      show_(std::move(show)),
+      clock_(clock),
+      later_(clock.NewTimer([this] { Flush(); })) {}
 
 void FrameThrottle::Changed() {
   // A change already waits for its frame: this one joins it, without even
   // reading the clock (a walk changes the bar at every record).
   if (waiting_) return;
-  if (!last_shown_.isValid() || last_shown_.elapsed() >= frame_ms_) {
+  const std::chrono::nanoseconds since_shown =
+      last_shown_ ? clock_.Now() - *last_shown_ : std::chrono::nanoseconds::max();
+  if (since_shown >= frame_) {
     Show();
     return;
   }
   waiting_ = true;
-  later_.start(int(frame_ms_ - last_shown_.elapsed()));
+  later_->Start(frame_ - std::chrono::duration_cast<std::chrono::milliseconds>(since_shown));
 }
 
 void FrameThrottle::Flush() {
@@ -26,8 +28,8 @@ void FrameThrottle::Flush() {
 
 void FrameThrottle::Show() {
   waiting_ = false;
-  later_.stop();
-  last_shown_.start();
+  later_->Stop();
+  last_shown_ = clock_.Now();
   show_();
 }
 

@@ -6,17 +6,20 @@
 // frame. Flush() shows a waiting change at once (the end of a run).
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/clock.h"
 
 namespace sorvane {
 
 class FrameThrottle {
  public:
   // `show` puts the latest state on screen; it runs on this object's thread.
-  FrameThrottle(int frame_ms, std::function<void()> show);
+  // The frames are counted on `clock`, which must outlive the throttle.
+  FrameThrottle(int frame_ms, std::function<void()> show, Clock& clock);
   FrameThrottle(const FrameThrottle&) = delete;
   FrameThrottle& operator=(const FrameThrottle&) = delete;
 
@@ -30,10 +33,11 @@ class FrameThrottle {
  private:
   void Show();
 
-  const int frame_ms_;
+  const std::chrono::milliseconds frame_;
   std::function<void()> show_;
-  QElapsedTimer last_shown_;
-  QTimer later_;
+  Clock& clock_;
+  std::optional<std::chrono::nanoseconds> last_shown_;
+  std::unique_ptr<ClockTimer> later_;
   bool waiting_ = false;
 };
 

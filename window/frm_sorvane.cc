@@ -30,23 +30,28 @@ constexpr int kFrameMs = 40;
 }  // namespace
 
 FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run,
-                       ProgramEnd& end, QString result_path, QWidget* parent)
+                       ProgramEnd& end, QString result_path, Clock& clock, QWidget* parent)
     : QWidget(parent),
       library_(library),
       settings_(settings),
       run_(run),
       end_(end),
+      clock_(clock),
       result_path_(std::move(result_path)),
       command_(library_, *this, run_, result_path_),
+      pump_(clock),
       message_box_report_(this),
       error_report_(&message_box_report_),
       explainer_(library_),
-      count_frames_(kFrameMs,
-                    [this] {
-                      count_->setText(count_text_);
-                      count_->repaint();
-                    }),
-      progress_frames_(kFrameMs, [this] { progress_->setValue(progress_value_); }) {
+      count_frames_(
+          kFrameMs,
+          [this] {
+            count_->setText(count_text_);
+            count_->repaint();
+          },
+          clock),
+      progress_frames_(
+          kFrameMs, [this] { progress_->setValue(progress_value_); }, clock) {
   BuildControls();
   BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed

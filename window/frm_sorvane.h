@@ -22,6 +22,7 @@
 #include "engine/run_control.h"
 #include "engine/search_command.h"
 #include "engine/search_window_interface.h"
+#include "base/clock.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "window/criteria_history.h"
@@ -49,8 +50,10 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // All references must outlive the window. `result_path` is the path of
   // select.tmp (TempFolder() + "select.tmp"), deleted by "&Annuler".
   // The window sets the yield hook of `run` (and clears it when destroyed).
+  // Its timings (the frames of compteur and of the bar, the yield to the
+  // events, the pause before the explanation line follows) go by `clock`.
   FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run, ProgramEnd& end,
-             QString result_path, QWidget* parent = nullptr);
+             QString result_path, Clock& clock = SteadyClock(), QWidget* parent = nullptr);
   ~FrmSorvane() override;
 
   // Start-up's restoring of the history and options.
@@ -138,6 +141,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   SettingsStore& settings_;
   RunControl& run_;
   ProgramEnd& end_;
+  Clock& clock_;
   QString result_path_;
   SearchCommand command_;
   EventPump pump_;
@@ -148,7 +152,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   int searches_ = 0;  // OnSearch() calls on the stack: a run, or a stop request inside one
 
   CriteriaExplainer explainer_;
-  QTimer explanation_timer_;
+  std::unique_ptr<ClockTimer> explanation_timer_;  // the pause after the last change
   QTimer suggestions_reader_;  // reads the dictionary a slice at a time
   // What starts the timer; cut first when the window goes, since the
   // widgets' own teardown still toggles buttons and changes texts.

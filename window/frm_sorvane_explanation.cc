@@ -19,7 +19,7 @@
 namespace sorvane {
 
 namespace {
-constexpr int kExplanationDelayMs = 150;
+constexpr std::chrono::milliseconds kExplanationDelay{150};
 constexpr std::chrono::milliseconds kSuggestionsSlice{5};
 }  // namespace
 
@@ -41,9 +41,7 @@ void FrmSorvane::BuildExplanationLine() {
   setTabOrder(previous, search_);
   explanation_->Clear();
 
-  explanation_timer_.setSingleShot(true);
-  explanation_timer_.setInterval(kExplanationDelayMs);
-  connect(&explanation_timer_, &QTimer::timeout, this, &FrmSorvane::UpdateExplanation);
+  explanation_timer_ = clock_.NewTimer([this] { UpdateExplanation(); });
   auto& triggers = explanation_triggers_;
   triggers.push_back(
       connect(criteria_, &QComboBox::editTextChanged, this, &FrmSorvane::ScheduleExplanation));
@@ -76,7 +74,7 @@ void FrmSorvane::BuildExplanationLine() {
 void FrmSorvane::StopExplanations() {
   for (const QMetaObject::Connection& trigger : explanation_triggers_) disconnect(trigger);
   explanation_triggers_.clear();
-  explanation_timer_.stop();
+  explanation_timer_->Stop();
   suggestions_reader_.stop();
   preview_on_ = false;
 }
@@ -84,7 +82,7 @@ void FrmSorvane::StopExplanations() {
 bool FrmSorvane::SetPreviewState(int state) {
   if (state != 0 && state != 1) return false;
   preview_on_ = state == 1;
-  if (!preview_on_) explanation_timer_.stop();
+  if (!preview_on_) explanation_timer_->Stop();
   if (preview_on_ && !explainer_.suggestions().prepared()) suggestions_reader_.start();
   ShowExplanationLine();
   ScheduleExplanation();
@@ -101,11 +99,11 @@ void FrmSorvane::ScheduleExplanation() {
   // A change abandons the update in progress at once: it returns from its
   // pause and a new one follows the pause after the last change.
   if (explaining_) abandon_explanation_ = true;
-  if (preview_on_) explanation_timer_.start();
+  if (preview_on_) explanation_timer_->Start(kExplanationDelay);
 }
 
 void FrmSorvane::UpdateExplanation() {
-  explanation_timer_.stop();
+  explanation_timer_->Stop();
   if (explaining_) {
     // Asked from inside a pause of the update in progress: a new one
     // follows once that one has returned.

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <vector>
 
+#include "base/manual_clock.h"
 #include "database/article_database.h"
 
 namespace sorvane {
@@ -54,7 +54,8 @@ TEST_F(BuildProgressTest, LongBuildShowsTheWindowWhoseBarFollowsTheRows) {
   std::vector<int> values;
   QString text;
   {
-    BuildProgress progress(milliseconds(0));
+    ManualClock clock;
+    BuildProgress progress(milliseconds(0), clock);
     ASSERT_TRUE(Open(progress, [&](qint64 read) {
       if (QWidget* window = Shown()) {
         text = window->findChild<QLabel*>()->text();
@@ -62,7 +63,7 @@ TEST_F(BuildProgressTest, LongBuildShowsTheWindowWhoseBarFollowsTheRows) {
         if (values.empty() || values.back() != value) values.push_back(value);
       }
       // A slow source: the window repaints several times during the build.
-      if (read % 250 == 0) QThread::msleep(20);
+      if (read % 250 == 0) clock.Advance(milliseconds(20));
     }));
     EXPECT_NE(Shown(), nullptr) << "open until the window's owner is done";
   }
@@ -77,7 +78,8 @@ TEST_F(BuildProgressTest, ShortBuildOrCurrentStoreShowsNothing) {
   bool ever_shown = false;
   qint64 rows_seen = 0;
   for (int open = 1; open <= 2; ++open) {
-    BuildProgress progress(milliseconds(60000));
+    ManualClock clock;
+    BuildProgress progress(milliseconds(60000), clock);
     ASSERT_TRUE(Open(progress, [&](qint64 read) {
       ever_shown = ever_shown || Shown() != nullptr;
       if (open == 2) rows_seen = read;

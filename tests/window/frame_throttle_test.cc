@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTest>
+#include <vector>
+
+#include "base/manual_clock.h"
 
 namespace sorvane {
 namespace {
 
+using std::chrono::milliseconds;
+
 // A display whose every showing is recorded with the value it showed.
 struct Display {
+  ManualClock clock;
   int value = 0;
   std::vector<int> shown;
-  FrameThrottle throttle{40, [this] { shown.push_back(value); }};
+  FrameThrottle throttle{40, [this] { shown.push_back(value); }, clock};
   void Set(int v) {
     value = v;
     throttle.Changed();
@@ -21,15 +25,27 @@ struct Display {
 
 TEST(FrameThrottle, TheFirstChangeShowsAtOnceTheNextWaitForTheFrame) {
   Display display;
-  QElapsedTimer clock;
-  clock.start();
   for (int v = 1; v <= 1000; ++v) display.Set(v);
-  // Only a frame's worth of showings while the changes come, and the last
-  // value on screen about a frame later.
-  EXPECT_LE(display.shown.size(), size_t(1 + clock.elapsed() / 40 + 1));
-  EXPECT_EQ(display.shown.front(), 1);
-  QTRY_COMPARE_WITH_TIMEOUT(display.shown.back(), 1000, 200);
+  EXPECT_EQ(display.shown, (std::vector<int>{1}));
+  EXPECT_TRUE(display.throttle.waiting());
+  display.clock.Advance(milliseconds(39));
+  EXPECT_EQ(display.shown, (std::vector<int>{1}));
+  display.clock.Advance(milliseconds(1));  // a frame after the first showing
+  EXPECT_EQ(display.shown, (std::vector<int>{1, 1000}));
   EXPECT_FALSE(display.throttle.waiting());
+
+  // A change part of the way into a frame waits for the rest of it only.
+  display.clock.Advance(milliseconds(30));
+  display.Set(1001);
+  display.clock.Advance(milliseconds(9));
+  EXPECT_EQ(display.shown.back(), 1000);
+  display.clock.Advance(milliseconds(1));
+  EXPECT_EQ(display.shown.back(), 1001);
+
+  // A change after a frame of calm shows at once.
+  display.clock.Advance(milliseconds(100));
+  display.Set(1002);
+  EXPECT_EQ(display.shown, (std::vector<int>{1, 1000, 1001, 1002}));
 }
 
 TEST(FrameThrottle, FlushShowsAWaitingChangeAtOnceAndNothingElse) {
@@ -39,8 +55,8 @@ TEST(FrameThrottle, FlushShowsAWaitingChangeAtOnceAndNothingElse) {
   ASSERT_TRUE(display.throttle.waiting());
   display.throttle.Flush();
   EXPECT_EQ(display.shown, (std::vector<int>{1, 2}));
-  display.throttle.Flush();  // nothing waits: no showing
-  QTest::qWait(80);          // and the cancelled wait shows nothing later
+  display.throttle.Flush();                 // nothing waits: no showing
+  display.clock.Advance(milliseconds(80));  // and the cancelled wait shows nothing later
   EXPECT_EQ(display.shown, (std::vector<int>{1, 2}));
 }
 

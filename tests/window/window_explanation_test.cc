@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "base/manual_clock.h"
 #include "tests/support/x_display.h"
 #include "tests/window/window_fixture.h"
 #include "window/explanation_line.h"
@@ -38,19 +39,24 @@ struct XvfbForThisSuite {
 };
 const XvfbForThisSuite xvfb;
 
-constexpr int kWaitMs = 5000;  // an upper bound; every wait ends on the awaited state
+// The window's clock, made before the window and moved on by the tests.
+struct WithManualClock {
+  ManualClock clock_;
+};
 
-class WindowExplanation : public WindowTest {
+class WindowExplanation : protected WithManualClock, public WindowTest {
  protected:
+  WindowExplanation() : WindowTest(OpenLibraryFromRows(SmallLibraryRows()), clock_) {}
   void SetUp() override {
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
   ExplanationLine* Line() { return Child<ExplanationLine>("apercu"); }
-  // The answer count of the line once it reads `expected`, or as it reads
-  // when the wait gives up.
-  QString AnswersOnceShown(const QString& expected) {
-    (void)QTest::qWaitFor([&] { return Line()->AnswersText() == expected; }, kWaitMs);
+  // Lets the pause after the last change pass: the line follows.
+  void PassThePause() { clock_.Advance(std::chrono::milliseconds(150)); }
+  // The answer count of the line once the pause has passed.
+  QString AnswersAfterThePause() {
+    PassThePause();
     return Line()->AnswersText();
   }
 };
@@ -58,7 +64,8 @@ class WindowExplanation : public WindowTest {
 TEST_F(WindowExplanation, ATypoOffersTheWordThatOneClickPutsInTheLine) {
   Type("chat chein");
   QPushButton* suggestion = Child<QPushButton>("apercusuggestion1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, kWaitMs));
+  PassThePause();
+  ASSERT_TRUE(suggestion->isVisible());
   EXPECT_EQ(suggestion->text(), "chien");
   EXPECT_EQ(Line()->TermsText(), QString("chat 2 · chein 0"));
   EXPECT_EQ(Line()->AnswersText(), QString("· aucune réponse"));
@@ -66,7 +73,7 @@ TEST_F(WindowExplanation, ATypoOffersTheWordThatOneClickPutsInTheLine) {
 
   QTest::mouseClick(suggestion, Qt::LeftButton);
   EXPECT_EQ(Criteria()->currentText(), "chat chien");
-  EXPECT_EQ(AnswersOnceShown("2 réponses"), "2 réponses");
+  EXPECT_EQ(Line()->AnswersText(), "2 réponses");
   EXPECT_FALSE(suggestion->isVisible());
   // Typing goes on in the criteria line.
   QWidget* focus = window_.focusWidget();
@@ -89,7 +96,8 @@ TEST_F(WindowExplanation, TheClickChangesTheWordItBelongsTo) {
     SCOPED_TRACE(c.typed);
     Type(QString::fromUtf8(c.typed));
     QPushButton* suggestion = Child<QPushButton>("apercusuggestion1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestion->isVisible(); }, kWaitMs));
+    PassThePause();
+    ASSERT_TRUE(suggestion->isVisible());
     QTest::mouseClick(suggestion, Qt::LeftButton);
     EXPECT_EQ(Criteria()->currentText(), QString::fromUtf8(c.corrected));
   }
@@ -97,14 +105,28 @@ TEST_F(WindowExplanation, TheClickChangesTheWordItBelongsTo) {
 
 TEST_F(WindowExplanation, FollowsTheCategoriesAndTheOptions) {
   Type("chien");
-  EXPECT_EQ(AnswersOnceShown("7 réponses"), "7 réponses");
+  EXPECT_EQ(AnswersAfterThePause(), "7 réponses");
   Press("A");  // CO only
-  EXPECT_EQ(AnswersOnceShown("5 réponses"), "5 réponses");
+  EXPECT_EQ(AnswersAfterThePause(), "5 réponses");
   Press("");
-  EXPECT_EQ(AnswersOnceShown("aucune catégorie"), "aucune catégorie");
+  EXPECT_EQ(AnswersAfterThePause(), "aucune catégorie");
   Press("AC");
   Type("-chat");
-  EXPECT_EQ(AnswersOnceShown("5 réponses"), "5 réponses");
+  EXPECT_EQ(AnswersAfterThePause(), "5 réponses");
+}
+
+// The line follows 150 ms after the last change; each key starts the pause
+// again.
+TEST_F(WindowExplanation, FollowsThePauseAfterTheLastKey) {
+  using std::chrono::milliseconds;
+  Type("chien");
+  clock_.Advance(milliseconds(149));
+  EXPECT_EQ(Line()->AnswersText(), "");
+  QTest::keyClicks(Criteria(), " -chat");
+  clock_.Advance(milliseconds(149));
+  EXPECT_EQ(Line()->AnswersText(), "");
+  clock_.Advance(milliseconds(1));
+  EXPECT_EQ(Line()->AnswersText(), "5 réponses");
 }
 
 // The line explains without searching: no result file is written or
@@ -113,7 +135,7 @@ TEST_F(WindowExplanation, NeverTouchesTheResultFileOrTheHistory) {
   WriteResult("earlier answers");
   for (const char* line : {"chien", "-chat", "chein", "\"chien chat\" -\"x\""}) {
     Type(QString::fromUtf8(line));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+    ASSERT_FALSE(AnswersAfterThePause().isEmpty());
     Line()->Clear();
   }
   QFile result(ResultPath());
@@ -126,7 +148,7 @@ TEST_F(WindowExplanation, NeverTouchesTheResultFileOrTheHistory) {
 
 TEST_F(WindowExplanation, HiddenWhileASearchRunsAndBackWhenItStops) {
   Type("chien chat");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+  ASSERT_FALSE(AnswersAfterThePause().isEmpty());
   bool hidden_during_run = false;
   AtNextYield([&] {
     hidden_during_run = !Line()->isVisible();
@@ -142,7 +164,7 @@ TEST_F(WindowExplanation, HiddenWhileASearchRunsAndBackWhenItStops) {
 // to "…", and every part of the row has the room its text needs.
 TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
   Type("chien chat chein -chat chien* \"chien chat\" chats chiens 12 a -");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Line()->AnswersText().isEmpty(); }, kWaitMs));
+  ASSERT_FALSE(AnswersAfterThePause().isEmpty());
   QCoreApplication::processEvents();  // the row's layout follows its new texts
   QWidget* page = Line()->parentWidget();
   EXPECT_TRUE(page->rect().contains(Line()->geometry()));
@@ -181,7 +203,7 @@ TEST_F(WindowExplanation, SwitchedOffTheRowStaysEmpty) {
   EXPECT_TRUE(window_.SetPreviewState(0));
   EXPECT_FALSE(window_.SetPreviewState(2));
   Type("chein");
-  QTest::qWait(400);  // past the pause after which the line would follow
+  clock_.Advance(std::chrono::milliseconds(400));  // well past the pause
   EXPECT_FALSE(Line()->isVisible());
   EXPECT_TRUE(Line()->TermsText().isEmpty());
 }

@@ -58,9 +58,12 @@ inline LibraryRows SmallLibraryRows() {
 
 class WindowTest : public ::testing::Test {
  protected:
-  explicit WindowTest(std::unique_ptr<ArticleLibrary> library = OpenLibraryFromRows(SmallLibraryRows()))
+  // The window's timings go by `clock`, which must outlive the fixture.
+  explicit WindowTest(
+      std::unique_ptr<ArticleLibrary> library = OpenLibraryFromRows(SmallLibraryRows()),
+      Clock& clock = SteadyClock())
       : library_(std::move(library)),
-        window_(*library_, settings_, run_, end_, dir_.filePath("select.tmp")) {
+        window_(*library_, settings_, run_, end_, dir_.filePath("select.tmp"), clock) {
     window_.SetErrorReport(&errors_);
   }
 

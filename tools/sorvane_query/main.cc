@@ -86,7 +86,7 @@ class TerminalProgress {
  private:
   bool terminal_;
   bool printed_ = false;
-  BuildProgressPace pace_;
+  BuildProgressPace pace_{SteadyClock()};
 };
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
