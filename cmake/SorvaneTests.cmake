@@ -2,12 +2,14 @@
 # with the libraries the folder names, and registered with ctest. What the
 # tests share is the library sorvane_test_support (tests/support), which a
 # folder names among its libraries when it needs it; files after SOURCES are
-# compiled into each executable of the folder.
-#   sorvane_add_tests(<folder> <library>... [SOURCES <file>...])
+# compiled into each executable of the folder. SERIAL runs each test alone:
+# for the tests that drive the real programs in a display of their own,
+# whose windows are waited for and which a loaded machine slows down.
+#   sorvane_add_tests(<folder> <library>... [SERIAL] [SOURCES <file>...])
 include(GoogleTest)
 
 function(sorvane_add_tests folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SERIAL" "" "SOURCES")
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   foreach(source ${test_sources})
     get_filename_component(name ${source} NAME_WE)
@@ -22,8 +24,12 @@ function(sorvane_add_tests folder)
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    set(serial FALSE)
+    if(arg_SERIAL)
+      set(serial TRUE)
+    endif()
     gtest_discover_tests(${target}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
