@@ -11,18 +11,22 @@ constexpr int kToolSlotCount = 20;
 const QString kTools = QStringLiteral("TOOLS");
 const QString kMetasearch = QStringLiteral("METASEARCH");
 
-const QString kFirstLine = QStringLiteral("Cette application est un utilitaire indissociable de Talvena.");
+const QString kFirstLine =
+    QStringLiteral("Cette application est un utilitaire indissociable de Talvena.");
 const QString kInstalledText =
     kFirstLine + u'\n' +
-    QStringLiteral("Il a été recopié dans les outils, puis installé dans la barre d'outils de Talvena.");
+    QStringLiteral(
+        "Il a été recopié dans les outils, puis installé dans la barre d'outils de Talvena.");
 const QString kNoSlotText =
     kFirstLine + u'\n' +
-    QStringLiteral("Il a été recopié dans les outils, mais aucun emplacement n'est disponible dans la "
-                   "barre d'outils de Talvena.") +
+    QStringLiteral(
+        "Il a été recopié dans les outils, mais aucun emplacement n'est disponible dans la "
+        "barre d'outils de Talvena.") +
     QStringLiteral("\n\n") +
-    QStringLiteral("Si vous souhaitez l'installer, en remplacement d'un outil existant, sélectionnez "
-                   "comme commande le module SORVANE.EXE dans le sous-répertoire OUTILS de Talvena, "
-                   "et surtout, indiquez le mot SELECT dans les paramètres de l'outil !");
+    QStringLiteral(
+        "Si vous souhaitez l'installer, en remplacement d'un outil existant, sélectionnez "
+        "comme commande le module SORVANE.EXE dans le sous-répertoire OUTILS de Talvena, "
+        "et surtout, indiquez le mot SELECT dans les paramètres de l'outil !");
 
 QString SlotKey(const char* prefix, int n) { return QLatin1String(prefix) + QString::number(n); }
 

@@ -3,18 +3,18 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/flush_and_exit_end.h"
 #include "app/frm_sorvane_startup_window.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "app/flush_and_exit_end.h"
 #include "app/program_start.h"
+#include "base/settings_store.h"
+#include "base/toolkit_messages.h"
 #include "database/article_database.h"
 #include "database/library_failure.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
-#include "base/settings_store.h"
 #include "window/build_progress.h"
-#include "base/toolkit_messages.h"
 
 int main(int /*argc*/, char** argv) {
   using namespace sorvane;

@@ -21,10 +21,10 @@
 
 #include "app/install_copy.h"
 #include "app/message_box.h"
-#include "engine/article_library.h"
-#include "base/status.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "base/status.h"
+#include "engine/article_library.h"
 
 namespace sorvane {
 
@@ -52,8 +52,7 @@ class StartupWindow {
 
 // On failure the Status holds the reason in a user's words, in French
 // ("le fichier est endommagé").
-using LibraryOpener =
-    std::function<StatusOr<std::unique_ptr<ArticleLibrary>>(const QString& path)>;
+using LibraryOpener = std::function<StatusOr<std::unique_ptr<ArticleLibrary>>(const QString& path)>;
 // Creates the window on the open library (which outlives it).
 using WindowFactory = std::function<std::unique_ptr<StartupWindow>(ArticleLibrary& library)>;
 

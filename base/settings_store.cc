@@ -12,9 +12,9 @@ QString KeyPath(const QString& section, const QString& key) { return section + '
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(const QString& path)
-    : settings_(std::make_unique<QSettings>(
-          path, path.startsWith(QStringLiteral("HKEY_")) ? QSettings::NativeFormat
-                                                         : QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(path, path.startsWith(QStringLiteral("HKEY_"))
+                                                      ? QSettings::NativeFormat
+                                                      : QSettings::IniFormat)) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 

@@ -165,7 +165,8 @@ void BM_SeekAndWalk20(benchmark::State& state) {
   Table& dico = library.value()->dico();
   std::vector<QString> keys;
   for (dico.MoveFirst(); !dico.Eof(); dico.MoveNext()) {
-    if (keys.size() < 100000 && dico.GetBookmark() % 3 == 0) keys.push_back(dico.Text(u"mot").left(4));
+    if (keys.size() < 100000 && dico.GetBookmark() % 3 == 0)
+      keys.push_back(dico.Text(u"mot").left(4));
   }
   std::shuffle(keys.begin(), keys.end(), std::mt19937(4));
   ResetPeak();

@@ -14,10 +14,10 @@
 #include <random>
 #include <vector>
 
+#include "base/win1252.h"
 #include "engine/posting_list.h"
 #include "engine/posting_list_walks.h"
 #include "engine/run_control.h"
-#include "base/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -80,8 +80,8 @@ void Run(benchmark::State& state, Check check, Bare bare, Operation operation) {
   run.set_running(true);
   if (check == Check::kNoOpHook) run.set_yield_hook([] {});
   for (auto _ : state) {
-    PostingList result = check == Check::kBare ? bare(lists.a, lists.b)
-                                               : operation(lists.a, lists.b, run);
+    PostingList result =
+        check == Check::kBare ? bare(lists.a, lists.b) : operation(lists.a, lists.b, run);
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -91,29 +91,28 @@ void Run(benchmark::State& state, Check check, Bare bare, Operation operation) {
 
 const QString kSomeLetters = QStringLiteral("ACEK");
 
-#define SORVANE_LIST_BENCH(name, bare_expr, operation_expr)                         \
-  void name(benchmark::State& state, Check check) {                                 \
-    Run(                                                                            \
-        state, check,                                                               \
-        [](const PostingList& a, const PostingList& b) {                            \
-          const auto c = [] { return true; };                                       \
-          return bare_expr;                                                         \
-        },                                                                          \
-        [](const PostingList& a, const PostingList& b, RunControl& run) {           \
-          return operation_expr;                                                    \
-        });                                                                         \
-  }                                                                                 \
-  BENCHMARK_CAPTURE(name, bare, Check::kBare)->Apply(Sizes);                        \
-  BENCHMARK_CAPTURE(name, no_hook, Check::kNoHook)->Apply(Sizes);                   \
+#define SORVANE_LIST_BENCH(name, bare_expr, operation_expr)               \
+  void name(benchmark::State& state, Check check) {                       \
+    Run(                                                                  \
+        state, check,                                                     \
+        [](const PostingList& a, const PostingList& b) {                  \
+          const auto c = [] { return true; };                             \
+          return bare_expr;                                               \
+        },                                                                \
+        [](const PostingList& a, const PostingList& b, RunControl& run) { \
+          return operation_expr;                                          \
+        });                                                               \
+  }                                                                       \
+  BENCHMARK_CAPTURE(name, bare, Check::kBare)->Apply(Sizes);              \
+  BENCHMARK_CAPTURE(name, no_hook, Check::kNoHook)->Apply(Sizes);         \
   BENCHMARK_CAPTURE(name, noop_hook, Check::kNoOpHook)->Apply(Sizes)
 
 // The machine is shared: with --benchmark_repetitions, "min" is the figure
 // least disturbed by other work.
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
-  b->ComputeStatistics("min", [](const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-  });
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 SORVANE_LIST_BENCH(Filter, ((void)b, walks::FilterByCategory(a, kSomeLetters, c)),

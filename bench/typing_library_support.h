@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "database/article_database.h"
 #include "base/program_end.h"
+#include "database/article_database.h"
 
 namespace sorvane {
 

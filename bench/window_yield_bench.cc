@@ -6,13 +6,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "base/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
-#include "base/settings_store.h"
-#include "window/frm_sorvane.h"
 #include "typing_library_support.h"
+#include "window/frm_sorvane.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <cstring>
 
-#include "database/isolated_reader.h"
 #include "base/system_file_name.h"
 #include "base/win1252.h"
+#include "database/isolated_reader.h"
 
 namespace sorvane {
 namespace {
@@ -49,8 +49,7 @@ class AccessReader {
   Status ReadTable(int t, LibrarySink& sink, bool* present) {
     const SourceTable& wanted = kTables[t];
     *present = false;
-    MdbTableDef* table =
-        mdb_read_table_by_name(mdb_, const_cast<gchar*>(wanted.name), MDB_TABLE);
+    MdbTableDef* table = mdb_read_table_by_name(mdb_, const_cast<gchar*>(wanted.name), MDB_TABLE);
     if (!table) return Status::Ok();
     *present = true;
     Status s = ReadRows(table, t, sink);
@@ -73,7 +72,8 @@ class AccessReader {
       MdbColumn* found = nullptr;
       for (guint i = 0; i < table->columns->len; ++i) {
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        if (QString::fromUtf8(column->name).compare(QString::fromUtf8(field), Qt::CaseInsensitive) == 0) {
+        if (QString::fromUtf8(column->name)
+                .compare(QString::fromUtf8(field), Qt::CaseInsensitive) == 0) {
           found = column;
         }
       }
@@ -83,7 +83,8 @@ class AccessReader {
       }
       if (found->col_type != MDB_TEXT && found->col_type != MDB_MEMO &&
           found->col_type != MDB_OLE) {
-        return Fail(QStringLiteral("champ %1 d'un type non pris en charge").arg(QString::fromUtf8(field)));
+        return Fail(
+            QStringLiteral("champ %1 d'un type non pris en charge").arg(QString::fromUtf8(field)));
       }
       columns[field_count++] = found;
     }
@@ -241,8 +242,7 @@ namespace {
 
 // Reads the file in this process. libmdb trusts the file's structure, so a
 // damaged file can crash it: ReadAccessLibrary runs this in a child.
-Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size,
-                LibrarySink& sink) {
+Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size, LibrarySink& sink) {
   MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
   if (!mdb) return Status::Error(QStringLiteral("Base Access illisible : %1").arg(path));
   if (mdb->fmt->pg_size <= 0 || file_size % mdb->fmt->pg_size != 0) {

@@ -12,8 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "database/library_sink.h"
 #include "base/status.h"
+#include "database/library_sink.h"
 
 namespace sorvane {
 

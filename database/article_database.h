@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/status.h"
 #include "database/observed_sink.h"
 #include "engine/article_library.h"
-#include "base/status.h"
 
 namespace sorvane {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace sorvane {
 namespace {
 
@@ -30,8 +29,7 @@ int ArticlePreparer::WorkersForThisMachine() {
   return std::clamp(int(std::thread::hardware_concurrency()) - 2, 1, 3);
 }
 
-void ArticlePreparer::Add(const QString& reference, const QString& numart,
-                          const QString& contenu) {
+void ArticlePreparer::Add(const QString& reference, const QString& numart, const QString& contenu) {
   bool wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -22,7 +22,7 @@ struct PreparedArticle {
   QString reference, numart;
   StoredText contenu;  // as contenus holds it
   IndexedText text;    // as textes holds it
-  TextTokens tokens;                 // the tokens of `text`
+  TextTokens tokens;   // the tokens of `text`
 };
 
 class ArticlePreparer {

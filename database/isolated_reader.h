@@ -7,8 +7,8 @@
 #include <QString>
 #include <functional>
 
-#include "database/library_sink.h"
 #include "base/status.h"
+#include "database/library_sink.h"
 
 namespace sorvane {
 

@@ -7,10 +7,10 @@
 #include <QByteArray>
 #include <cerrno>
 
-#include "database/access_library.h"
-#include "database/sqlite_library.h"
 #include "base/failure_words.h"
 #include "base/system_file_name.h"
+#include "database/access_library.h"
+#include "database/sqlite_library.h"
 
 namespace sorvane {
 

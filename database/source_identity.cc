@@ -16,8 +16,8 @@
 namespace sorvane {
 namespace {
 
-constexpr qint64 kEndBytes = 64 * 1024;    // read at the start and at the end
-constexpr qint64 kBlockBytes = 4 * 1024;   // each block read between them
+constexpr qint64 kEndBytes = 64 * 1024;   // read at the start and at the end
+constexpr qint64 kBlockBytes = 4 * 1024;  // each block read between them
 constexpr int kMiddleBlocks = 8;
 
 bool HashRange(QFile& file, qint64 at, qint64 size, QCryptographicHash& hash) {
@@ -79,8 +79,9 @@ std::map<QString, QString> SourceIdentity(const QString& path) {
   identity[QStringLiteral("mtime")] = QString::number(
       (quint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
   identity[QStringLiteral("file")] =
-      QStringLiteral("%1:%2").arg(info.dwVolumeSerialNumber).arg(
-          (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+      QStringLiteral("%1:%2")
+          .arg(info.dwVolumeSerialNumber)
+          .arg((quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
 #else
   struct stat info;
   if (::stat(SystemFileName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {

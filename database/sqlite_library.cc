@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "database/sqlite_util.h"
 #include "base/system_file_name.h"
 #include "base/win1252.h"
+#include "database/sqlite_util.h"
 
 namespace sorvane {
 namespace {

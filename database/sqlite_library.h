@@ -9,9 +9,9 @@
 
 #include <QString>
 
+#include "base/status.h"
 #include "database/article_database.h"
 #include "database/library_sink.h"
-#include "base/status.h"
 
 namespace sorvane {
 

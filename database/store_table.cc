@@ -1,9 +1,9 @@
 #include "database/store_table.h"
 
+#include "base/run_time_error.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/stored_text.h"
-#include "base/run_time_error.h"
 
 namespace sorvane {
 

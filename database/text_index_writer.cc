@@ -57,8 +57,7 @@ Status TextIndexWriter::Prepare() {
 
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const IndexedText& text,
-                                   TextTokens tokens) {
+                                   const IndexedText& text, TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, text.wide ? 1 : 0);

@@ -141,8 +141,7 @@ class StoreWriter : public LibrarySink {
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.text,
-                          std::move(article.tokens));
+                          std::move(numart_bytes), article.text, std::move(article.tokens));
     if (!s.ok()) failed_ = true;
     return s;
   }

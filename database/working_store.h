@@ -20,9 +20,9 @@
 //
 // Every row is sealed (sealed_row.h): each blob ends with its check, seeded
 // with the row's id and flag (contenu: RowSeed({id, form}); liste:
-// RowSeed({id, liste_wide}); nbarticles: RowSeed({id})); the keys of donnees and dico are sealed with
-// their id in `seal` (KeysSeal). store_info holds a "seal" row, the check
-// of all its other rows.
+// RowSeed({id, liste_wide}); nbarticles: RowSeed({id})); the keys of donnees and dico are sealed
+// with their id in `seal` (KeysSeal). store_info holds a "seal" row, the check of all its other
+// rows.
 #pragma once
 
 #include <QString>

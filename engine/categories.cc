@@ -7,10 +7,10 @@ QString AllCategoryLetters() { return QStringLiteral("ABCDEFGHIJK"); }
 QString CategoryCode(int k) {
   // Texts over static data: handing one out allocates nothing (the phrase
   // check asks for a code per candidate).
-  static const QString kCodes[] = {
-      QStringLiteral("CO"), QStringLiteral("EU"), QStringLiteral("JP"), QStringLiteral("CL"),
-      QStringLiteral("JR"), QStringLiteral("PR"), QStringLiteral("LT"), QStringLiteral("AD"),
-      QStringLiteral("GL"), QStringLiteral("VP"), QStringLiteral("DI")};
+  static const QString kCodes[] = {QStringLiteral("CO"), QStringLiteral("EU"), QStringLiteral("JP"),
+                                   QStringLiteral("CL"), QStringLiteral("JR"), QStringLiteral("PR"),
+                                   QStringLiteral("LT"), QStringLiteral("AD"), QStringLiteral("GL"),
+                                   QStringLiteral("VP"), QStringLiteral("DI")};
   if (k >= 1 && k <= kCategoryCount) return kCodes[k - 1];
   return QString::fromUtf16(kCategoryCodes + 2 * (k - 1), 2);
 }

@@ -125,9 +125,7 @@ class EntryLookup {
   }
 
   bool Merge(const PostingList& list) { return slot_.Merge(Filtered(list), scope_.run); }
-  bool MergeHeld(const PostingList& list) {
-    return slot_.MergeHeld(Filtered(list), scope_.run);
-  }
+  bool MergeHeld(const PostingList& list) { return slot_.MergeHeld(Filtered(list), scope_.run); }
   PostingList Filtered(const PostingList& list) const {
     const QString& letters = scope_.chosen_categories;
     return letters.size() < kCategoryCount ? FilterByCategory(list, letters, scope_.run) : list;

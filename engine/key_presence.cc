@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/win1252.h"
 #include "engine/categories.h"
 #include "engine/key_index.h"
-#include "base/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -50,7 +50,7 @@ struct KeyRun {
 // hash), each group in list order, with the position each key had when
 // asked for.
 struct Partitions {
-  std::vector<int> start;  // group p is [start[p], start[p + 1])
+  std::vector<int> start;            // group p is [start[p], start[p + 1])
   std::unique_ptr<uint64_t[]> keys;  // left uninitialised: every slot is written
   std::unique_ptr<int[]> positions;
   KeyRun Group(int p) const { return {keys.get() + start[p], start[p + 1] - start[p]}; }

@@ -1,16 +1,16 @@
 #include "engine/result_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 
-#include "engine/article_key.h"
 #include "base/file_replacement.h"
 #include "base/system_file_name.h"
 #include "base/win1252.h"
+#include "engine/article_key.h"
 
 namespace sorvane {
 namespace {

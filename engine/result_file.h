@@ -8,9 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include "engine/posting_list.h"
 #include "base/status.h"
 #include "base/temp_folder.h"
+#include "engine/posting_list.h"
 
 namespace sorvane {
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/phrase_check.h"
@@ -10,7 +11,6 @@
 #include "engine/query_parser.h"
 #include "engine/result_assembly.h"
 #include "engine/result_file.h"
-#include "base/run_time_error.h"
 #include "text/text_normalisation.h"
 
 namespace sorvane {

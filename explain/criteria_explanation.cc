@@ -294,9 +294,8 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
       // No article: any close word; a few: a much more frequent one at one edit.
       const int distance = *term.articles == 0 ? kSuggestionDistance : 1;
       QStringList words;
-      for (const QString& word : suggestions_.Suggest(entry, request.chosen_categories,
-                                                      kShownSuggestions, at_least, distance,
-                                                      go_on)) {
+      for (const QString& word : suggestions_.Suggest(
+               entry, request.chosen_categories, kShownSuggestions, at_least, distance, go_on)) {
         words << word.toLower();
       }
       term.suggestions = words;

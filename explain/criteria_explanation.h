@@ -41,10 +41,10 @@ using ExplanationClock = std::function<std::chrono::nanoseconds()>;
 ExplanationClock SteadyExplanationClock();
 
 struct ExplanationRequest {
-  QString line;               // Combo1's text as typed
-  QString chosen_categories;  // the pressed buttons' letters, in button order
-  int answer_limit_index = 0; // nombre's selected index, -1 when none
-  bool plurals = true;        // gestiondespluriels
+  QString line;                // Combo1's text as typed
+  QString chosen_categories;   // the pressed buttons' letters, in button order
+  int answer_limit_index = 0;  // nombre's selected index, -1 when none
+  bool plurals = true;         // gestiondespluriels
 };
 
 struct TermExplanation {
@@ -69,7 +69,7 @@ struct TermExplanation {
   // as a phrase.
   enum class Reason { kNone, kTooShort, kNumber, kSeveralWords, kCoveredByLater, kLoneSign };
   Reason reason = Reason::kNone;
-  QString covered_by;       // kCoveredByLater: the later word that covers this one
+  QString covered_by;  // kCoveredByLater: the later word that covers this one
   // Words to try, lower case: for a word that no article holds, close
   // dictionary words; for one of few articles, much more frequent words one
   // edit away; for a beginning of few articles, close beginnings ("vice*").

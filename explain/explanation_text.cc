@@ -149,7 +149,8 @@ QStringList ExplanationLines(const CriteriaExplanation& explanation) {
   if (explanation.empty_line) return lines;
   for (const TermExplanation& term : explanation.terms) {
     QString line = TermSentence(term);
-    if (!term.suggestions.isEmpty()) line += QStringLiteral(" ; ") + SuggestionsSentence(term).toLower();
+    if (!term.suggestions.isEmpty())
+      line += QStringLiteral(" ; ") + SuggestionsSentence(term).toLower();
     lines << line;
   }
   for (const QString& line : {AnswersSentence(explanation), LimitSentence(explanation),

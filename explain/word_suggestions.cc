@@ -157,8 +157,7 @@ QStringList WordSuggestions::Suggest(QStringView word, const QString& chosen_cat
   return suggestions;
 }
 
-QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count,
-                                             const GoOn& go_on) {
+QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count, const GoOn& go_on) {
   Prepare();
   const QString folded = SuggestionForm(beginning);
   if (folded.size() < 2) return {};
@@ -167,8 +166,8 @@ QStringList WordSuggestions::CloseBeginnings(QStringView beginning, int count,
   // places: the other forms are passed over at once.
   const QChar first = folded[0], second = folded[1];
   const auto may_be_close = [&](QStringView form) {
-    return form.size() >= 2 && (form[0] == first || form[0] == second || form[1] == first ||
-                                form[1] == second);
+    return form.size() >= 2 &&
+           (form[0] == first || form[0] == second || form[1] == first || form[1] == second);
   };
   QHash<QString, qint64> articles;  // by close beginning, over its words
   int until_go_on = kWordsPerGoOn;

@@ -56,8 +56,7 @@ class WordSuggestions {
   // compared form count once, by the one with the most articles. Prepares
   // first when needed.
   QStringList Suggest(QStringView word, const QString& chosen_categories, int count = 3,
-                      int at_least = 1, int distance = kSuggestionDistance,
-                      const GoOn& go_on = {});
+                      int at_least = 1, int distance = kSuggestionDistance, const GoOn& go_on = {});
 
   // Word beginnings one edit from `beginning` (without its '*'), in
   // compared form, that begin at least one dictionary word and are neither a

@@ -32,7 +32,7 @@ class EditDistance {
   int ByTable(QStringView text, int bound) const;
 
   QString pattern_;
-  std::array<uint64_t, 256> low_positions_{};            // code units below 256
+  std::array<uint64_t, 256> low_positions_{};                  // code units below 256
   std::vector<std::pair<char16_t, uint64_t>> high_positions_;  // the others
 };
 

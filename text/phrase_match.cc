@@ -1,6 +1,5 @@
 #include "text/phrase_match.h"
 
-
 #include <QChar>
 #include <array>
 #include <cstring>
@@ -173,9 +172,9 @@ bool ContainsBytes(const char* text, size_t n, const char* needle, size_t m) {
     const auto at = [&](size_t offset) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + offset));
     };
-    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), mid)),
-        _mm_cmpeq_epi8(at(m - 1), last))));
+    unsigned mask = unsigned(_mm_movemask_epi8(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), first), _mm_cmpeq_epi8(at(middle), mid)),
+                      _mm_cmpeq_epi8(at(m - 1), last))));
     while (mask != 0) {
       const unsigned bit = unsigned(__builtin_ctz(mask));
       if (std::memcmp(text + i + bit + 1, needle + 1, m - 2) == 0) return true;

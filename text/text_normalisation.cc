@@ -21,11 +21,13 @@ QString AssembleWordSeparators() {
 // Folded capital of each character from U+00C0 to U+00FF, 0 when unfolded.
 constexpr std::array<char16_t, 64> MakeLatin1Folding() {
   std::array<char16_t, 64> table{};
-  struct Group { const char16_t* chars; char16_t to; };
-  constexpr Group groups[] = {
-      {u"éèêëÉÈÊË", u'E'}, {u"ãÃàâäÀÂÄ", u'A'}, {u"îïÎÏ", u'I'},
-      {u"ôÔõÕ", u'O'},     {u"ûùÙÛ", u'U'},     {u"ñÑ", u'N'},
-      {u"çÇ", u'C'}};
+  struct Group {
+    const char16_t* chars;
+    char16_t to;
+  };
+  constexpr Group groups[] = {{u"éèêëÉÈÊË", u'E'}, {u"ãÃàâäÀÂÄ", u'A'}, {u"îïÎÏ", u'I'},
+                              {u"ôÔõÕ", u'O'},     {u"ûùÙÛ", u'U'},     {u"ñÑ", u'N'},
+                              {u"çÇ", u'C'}};
   for (const Group& g : groups)
     for (const char16_t* p = g.chars; *p; ++p) table[*p - 0xC0] = g.to;
   return table;
@@ -43,12 +45,40 @@ const QString& WordSeparators() {
 bool IsWordSeparator(QChar c) {
   // The set is small and fixed; a switch beats a scan of the text.
   switch (c.unicode()) {
-    case 0x000D: case 0x000A: case u' ': case u',': case u'.': case u'[':
-    case u']': case u'/': case 0x00BB: case 0x00AB: case 0x201C: case u'"':
-    case 0x0009: case u'(': case u')': case u'\'': case u'{': case u'}':
-    case u':': case u'!': case u';': case u'?': case u'-': case u'+':
-    case u'=': case u'<': case u'>': case u'_': case 0x00B0: case u'%':
-    case 0x2026: case u'|': case 0x00FF: case 0x00A0:
+    case 0x000D:
+    case 0x000A:
+    case u' ':
+    case u',':
+    case u'.':
+    case u'[':
+    case u']':
+    case u'/':
+    case 0x00BB:
+    case 0x00AB:
+    case 0x201C:
+    case u'"':
+    case 0x0009:
+    case u'(':
+    case u')':
+    case u'\'':
+    case u'{':
+    case u'}':
+    case u':':
+    case u'!':
+    case u';':
+    case u'?':
+    case u'-':
+    case u'+':
+    case u'=':
+    case u'<':
+    case u'>':
+    case u'_':
+    case 0x00B0:
+    case u'%':
+    case 0x2026:
+    case u'|':
+    case 0x00FF:
+    case 0x00A0:
       return true;
     default:
       return false;
@@ -68,8 +98,7 @@ QString FoldAccents(QStringView text) {
   for (QChar c : text) {
     const char16_t u = c.unicode();
     if (u > u'z') {
-      const char16_t folded =
-          (u >= 0xC0 && u <= 0xFF) ? kLatin1Folding[u - 0xC0] : char16_t(0);
+      const char16_t folded = (u >= 0xC0 && u <= 0xFF) ? kLatin1Folding[u - 0xC0] : char16_t(0);
       *out++ = folded ? QChar(folded) : c;
     } else {
       *out++ = (u >= u'a') ? QChar(char16_t(u - (u'a' - u'A'))) : c;

@@ -1,9 +1,10 @@
 #include "window/category_bar.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <qdrawutil.h>
 
 #include "window/pictures.h"
 

@@ -168,7 +168,8 @@ void ExplanationLine::Show(const CriteriaExplanation& explanation) {
   }
   // Only a line past the work bound stays unfinished; one in progress says so.
   if (!explanation.complete && !explanation.in_progress) {
-    answers = answers.isEmpty() ? QStringLiteral("incomplet") : answers + QStringLiteral(", incomplet");
+    answers =
+        answers.isEmpty() ? QStringLiteral("incomplet") : answers + QStringLiteral(", incomplet");
   }
   // Right after the words to try, the count needs a mark of its own.
   if (!words.isEmpty() && !answers.isEmpty()) answers = QStringLiteral("· ") + answers;

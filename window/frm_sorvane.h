@@ -17,14 +17,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/article_library.h"
-#include "explain/criteria_explanation.h"
-#include "engine/run_control.h"
-#include "engine/search_command.h"
-#include "engine/search_window_interface.h"
 #include "base/clock.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
+#include "engine/article_library.h"
+#include "engine/run_control.h"
+#include "engine/search_command.h"
+#include "engine/search_window_interface.h"
+#include "explain/criteria_explanation.h"
 #include "window/criteria_history.h"
 #include "window/error_report.h"
 #include "window/event_pump.h"
@@ -90,7 +90,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
   void EndProgram() override;
 
  protected:
-  bool event(QEvent* event) override;                        // activation
+  bool event(QEvent* event) override;  // activation
   // Enter in Combo1 and on a focused button; Down from Combo1 into the
   // explanation's words to try; an Alt+letter that is no access key types
   // nothing (see KeyRuleFor).
@@ -153,7 +153,7 @@ class FrmSorvane : public QWidget, public SearchWindow {
 
   CriteriaExplainer explainer_;
   std::unique_ptr<ClockTimer> explanation_timer_;  // the pause after the last change
-  QTimer suggestions_reader_;  // reads the dictionary a slice at a time
+  QTimer suggestions_reader_;                      // reads the dictionary a slice at a time
   // What starts the timer; cut first when the window goes, since the
   // widgets' own teardown still toggles buttons and changes texts.
   std::vector<QMetaObject::Connection> explanation_triggers_;

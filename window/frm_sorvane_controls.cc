@@ -83,7 +83,8 @@ void FrmSorvane::BuildControls() {
   BuildHelpTab();
   tabs_->setCurrentIndex(0);
 
-  auto* select_all = NewPictureButton("toutsélect", "Tout sélectionner", SelectAllPicturePath(), this);
+  auto* select_all =
+      NewPictureButton("toutsélect", "Tout sélectionner", SelectAllPicturePath(), this);
   select_all->setGeometry(twips.Rect(5760, 60, 375, 315));
   auto* select_none =
       NewPictureButton("toutdéselect", "Tout désélectionner", SelectNonePicturePath(), this);

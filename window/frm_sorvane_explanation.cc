@@ -28,8 +28,7 @@ void FrmSorvane::BuildExplanationLine() {
   explanation_ = new ExplanationLine(progress_->parentWidget());
   explanation_->setFont(font());
   tabs_->Place(explanation_, twips.Rect(1380, 1740, 6255, 255));
-  connect(explanation_, &ExplanationLine::SuggestionChosen, this,
-          &FrmSorvane::OnSuggestionChosen);
+  connect(explanation_, &ExplanationLine::SuggestionChosen, this, &FrmSorvane::OnSuggestionChosen);
   connect(explanation_, &ExplanationLine::FocusLeft, this,
           [this] { criteria_->setFocus(Qt::OtherFocusReason); });
   // Tab goes from the criteria line to the row, then on to lancerrecherche.
@@ -51,8 +50,8 @@ void FrmSorvane::BuildExplanationLine() {
   }
   triggers.push_back(
       connect(plurals_, &QCheckBox::toggled, this, &FrmSorvane::ScheduleExplanation));
-  triggers.push_back(connect(limit_, &QComboBox::currentIndexChanged, this,
-                             &FrmSorvane::ScheduleExplanation));
+  triggers.push_back(
+      connect(limit_, &QComboBox::currentIndexChanged, this, &FrmSorvane::ScheduleExplanation));
 
   // The dictionary is read for the suggestions while the window waits for
   // the user, a few milliseconds at a time, rather than all at once at the

@@ -44,10 +44,10 @@ void MakeGrey(QImage& image) {
 
 QString CategoryImagePath(int button) {
   static constexpr std::array<const char*, kCategoryCount> kNames = {
-      "category_01_textes.svg",    "category_02_europe.svg",    "category_03_jurisprudences.svg",
-      "category_04_clauses.svg",   "category_05_juridictions.svg", "category_06_procedures.svg",
-      "category_07_lettres.svg",   "category_08_adresses.svg",  "category_09_glossaire.svg",
-      "category_10_vie.svg",       "category_11_divers.svg"};
+      "category_01_textes.svg",  "category_02_europe.svg",       "category_03_jurisprudences.svg",
+      "category_04_clauses.svg", "category_05_juridictions.svg", "category_06_procedures.svg",
+      "category_07_lettres.svg", "category_08_adresses.svg",     "category_09_glossaire.svg",
+      "category_10_vie.svg",     "category_11_divers.svg"};
   return Resource(kNames.at(button - 1));
 }
 

@@ -39,7 +39,8 @@ TEST(HostIniFile, ReadsAsTheProfileFunctions) {
       {"empty value gives the default", "[TOOLS]\nCOMMANDE1=\n", "none"},
       {"empty quotes give the default", "[TOOLS]\nCOMMANDE1=\"\"\n", "none"},
       {"no such section", "[BASE]\nX=1\n", "none"},
-      {"cut to 999 characters", "[TOOLS]\nCOMMANDE1=" + long_value.toLatin1(), long_value.left(999)},
+      {"cut to 999 characters", "[TOOLS]\nCOMMANDE1=" + long_value.toLatin1(),
+       long_value.left(999)},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;

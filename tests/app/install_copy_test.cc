@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/support/startup_stand_ins.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {

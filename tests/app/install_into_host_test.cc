@@ -30,7 +30,8 @@ const QString kStopText = QString::fromUtf8(
 QStringList SlotWrites(int n) {
   const QString s = QString::number(n);
   return {"TOOLS/COMMANDE" + s + "=sorvane.exe", "TOOLS/CHEMIN" + s + "=outils\\",
-          "TOOLS/PARAM" + s + "=SELECT", "TOOLS/INFO-BULLE" + s + QString::fromUtf8("=Recherche avancée")};
+          "TOOLS/PARAM" + s + "=SELECT",
+          "TOOLS/INFO-BULLE" + s + QString::fromUtf8("=Recherche avancée")};
 }
 
 QByteArray MasterIni(int first, int last) {
@@ -46,19 +47,21 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
   struct Case {
     const char* name;
     std::optional<QString> version = {};  // METASEARCH/VERSION before
-    QByteArray master_ini = {};      // empty: no master.ini
-    QStringList store = {};          // TOOLS keys in the store before, "KEY=value"
-    bool tool_folder = true;         // host/outils exists
-    bool application = true;         // BASE/APPLICATION is set
+    QByteArray master_ini = {};           // empty: no master.ini
+    QStringList store = {};               // TOOLS keys in the store before, "KEY=value"
+    bool tool_folder = true;              // host/outils exists
+    bool application = true;              // BASE/APPLICATION is set
     bool run_from_tool_folder = false;
     bool store_unwritable = false;
     // Expected:
     QStringList tools_writes = {};
     std::optional<MessageIcon> message = {};  // also: the program ended with 0
-    bool copied = false;                 // host/outils/sorvane holds the new program
+    bool copied = false;                      // host/outils/sorvane holds the new program
   };
   const Case cases[] = {
-      {.name = "this version: nothing done", .version = ProgramVersion(), .master_ini = MasterIni(1, 2)},
+      {.name = "this version: nothing done",
+       .version = ProgramVersion(),
+       .master_ini = MasterIni(1, 2)},
       {.name = "first run: third slot after two in master.ini",
        .master_ini = MasterIni(1, 2),
        .tools_writes = SlotWrites(3) << "TOOLS/NOMBRE=3",
@@ -89,13 +92,13 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
        .version = "1.0.7",
        .message = MessageIcon::kInformation,
        .copied = true},
-      {.name = "no tool folder: silent, window opens",
-       .version = "1.0.7",
-       .tool_folder = false},
+      {.name = "no tool folder: silent, window opens", .version = "1.0.7", .tool_folder = false},
       {.name = "run from the host's tool folder: silent, window opens",
        .version = "1.0.7",
        .run_from_tool_folder = true},
-      {.name = "no APPLICATION setting: copy to the root fails", .version = "1.0.7", .application = false},
+      {.name = "no APPLICATION setting: copy to the root fails",
+       .version = "1.0.7",
+       .application = false},
       {.name = "first run, store cannot be written: silent, window opens",
        .master_ini = MasterIni(1, 2),
        .store_unwritable = true,

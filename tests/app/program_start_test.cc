@@ -74,8 +74,9 @@ TEST_F(ProgramStartTest, MissingLibraryIsToldThenTheProgramEnds) {
   harness_.settings.Set("BASE", "CHEMIN", PathOf("data"));
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(harness_.window_log, QStringList{});
-  const QString message = QString::fromUtf8("La bibliothèque %1 n'a pas pu être ouverte : le fichier "
-                                            "n'existe pas.")
+  const QString message = QString::fromUtf8(
+                              "La bibliothèque %1 n'a pas pu être ouverte : le fichier "
+                              "n'existe pas.")
                               .arg(PathOf("data/talvena.dat"));
   ASSERT_EQ(harness_.messages.shown.size(), 1u);
   EXPECT_EQ(harness_.messages.shown[0].icon, MessageIcon::kStop);
@@ -89,16 +90,16 @@ TEST_F(ProgramStartTest, RestoresTheHistoryInKeyOrderWithoutGaps) {
   const QChar y(0xFF);
   auto& settings = harness_.settings;
   settings.Set("METASEARCH", "LIGNE0", QString("code civil") + y + "AC");
-  settings.Set("METASEARCH", "LIGNE1", "abc");            // no separator: all letters
+  settings.Set("METASEARCH", "LIGNE1", "abc");              // no separator: all letters
   settings.Set("METASEARCH", "LIGNE3", y + QString("BK"));  // empty line
-  settings.Set("METASEARCH", "LIGNE4", "");                // skipped
+  settings.Set("METASEARCH", "LIGNE4", "");                 // skipped
   settings.Set("METASEARCH", "LIGNE9", QString("a") + y + "B" + y + "C");
   settings.Set("METASEARCH", "LIGNE10", "not a history key");
   EXPECT_EQ(RunMain(), std::nullopt);
-  EXPECT_EQ(harness_.window_log,
-            (QStringList{"create", "clear", "entry:code civil|AC", "entry:abc|ABCDEFGHIJK",
-                         "entry:|BK", "entry:a|B" + QString(y) + "C", "nombre:0", "pluriels:1",
-                         "apercu:1", "show"}));
+  EXPECT_EQ(
+      harness_.window_log,
+      (QStringList{"create", "clear", "entry:code civil|AC", "entry:abc|ABCDEFGHIJK", "entry:|BK",
+                   "entry:a|B" + QString(y) + "C", "nombre:0", "pluriels:1", "apercu:1", "show"}));
 }
 
 TEST_F(ProgramStartTest, OptionsThatAreNoNumberKeepTheControlsState) {
@@ -122,7 +123,8 @@ TEST_F(ProgramStartTest, OptionsThatAreNoNumberKeepTheControlsState) {
     harness_.settings.Set("METASEARCH", "APERCU", c.apercu);
     harness_.window_log.clear();
     EXPECT_EQ(RunMain(), std::nullopt);
-    EXPECT_EQ(harness_.window_log, (QStringList{"create", "clear"} + c.options + QStringList{"show"}))
+    EXPECT_EQ(harness_.window_log,
+              (QStringList{"create", "clear"} + c.options + QStringList{"show"}))
         << c.nombre;
   }
 }

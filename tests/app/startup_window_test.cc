@@ -8,9 +8,9 @@
 #include "app/frm_sorvane_startup_window.h"
 #include "app/program_start.h"
 #include "base/version.h"
-#include "tests/support/startup_stand_ins.h"
 #include "database/article_database.h"
 #include "engine/run_control.h"
+#include "tests/support/startup_stand_ins.h"
 
 namespace sorvane {
 namespace {
@@ -29,8 +29,8 @@ class StartupWindowTest : public testing::Test {
           return OpenLibraryFromRows({});
         },
         .make_window = [this](ArticleLibrary& library) -> std::unique_ptr<StartupWindow> {
-          auto window = std::make_unique<FrmSorvaneStartupWindow>(library, harness_.settings, run_,
-                                                                  harness_.end, "/nowhere/select.tmp");
+          auto window = std::make_unique<FrmSorvaneStartupWindow>(
+              library, harness_.settings, run_, harness_.end, "/nowhere/select.tmp");
           frm_ = &window->frm();
           return window;
         },

@@ -30,10 +30,12 @@ TEST(Win1252, TheByteTableInvertsTheDecoding) {
 }
 
 TEST(Win1252, MapsTheHighBytesAndTheUndefinedOnes) {
-  struct Case { int byte; char16_t character; } cases[] = {
-      {0, 0x0000}, {65, 'A'}, {128, 0x20AC}, {156, 0x0153}, {129, 0x0081},
-      {141, 0x008D}, {143, 0x008F}, {144, 0x0090}, {157, 0x009D}, {159, 0x0178},
-      {160, 0x00A0}, {233, 0x00E9}, {255, 0x00FF}};
+  struct Case {
+    int byte;
+    char16_t character;
+  } cases[] = {{0, 0x0000},   {65, 'A'},     {128, 0x20AC}, {156, 0x0153}, {129, 0x0081},
+               {141, 0x008D}, {143, 0x008F}, {144, 0x0090}, {157, 0x009D}, {159, 0x0178},
+               {160, 0x00A0}, {233, 0x00E9}, {255, 0x00FF}};
   for (const Case& c : cases) {
     EXPECT_EQ(Win1252Char(uchar(c.byte)).unicode(), c.character) << c.byte;
     EXPECT_EQ(Win1252Byte(QChar(c.character)), c.byte) << c.byte;

@@ -1,15 +1,15 @@
 // The Access reader against the JSON each fixture was written from, field by
 // field, and against damaged copies of the fixtures.
+#include "database/access_library.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <utility>
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "database/access_library.h"
 #include "database/library_sink.h"
 #include "tests/support/library_fixtures.h"
 
@@ -33,7 +33,8 @@ struct Collected : LibrarySink {
 };
 
 QString Hex(const QString& text) {
-  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2).toHex());
+  return QString::fromLatin1(
+      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2).toHex());
 }
 
 class AccessFixtureTest : public ::testing::TestWithParam<const char*> {};
@@ -76,7 +77,8 @@ TEST_P(AccessFixtureTest, ReadsEveryFieldExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
-                         ::testing::Values("tiny", "tiny-ole", "stress", "stress-ole", "stress-nocomp"),
+                         ::testing::Values("tiny", "tiny-ole", "stress", "stress-ole",
+                                           "stress-nocomp"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;
@@ -102,9 +104,8 @@ TEST(AccessFaultFixtureTest, FailsAsDamageWithASmallPeak) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
   }
-  for (const QString& path :
-       {testing::AccessFixture("faults/self-chain-1GiB.mdb"), short_loop,
-        testing::AccessFixture("faults/libmdb-segv-min.mdb")}) {
+  for (const QString& path : {testing::AccessFixture("faults/self-chain-1GiB.mdb"), short_loop,
+                              testing::AccessFixture("faults/libmdb-segv-min.mdb")}) {
     Collected sink;
     const Status s = ReadAccessLibrary(path, sink);
     EXPECT_EQ(s.message(), "Base Access endommagée : " + path);

@@ -54,9 +54,7 @@ TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
 // batch), are at work on them or have some ready; what was taken before the
 // end is whole. A hang here is the fault.
 TEST(ArticlePreparer, APreparerLeftWithArticlesStopsCleanly) {
-  const struct {
-    int added, taken;
-  } cases[] = {{0, 0}, {5, 0}, {16, 0}, {16, 4}};
+  const struct { int added, taken; } cases[] = {{0, 0}, {5, 0}, {16, 0}, {16, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.added << " added, " << c.taken << " taken");
     auto preparer = std::make_unique<ArticlePreparer>(2, 16);

@@ -16,7 +16,8 @@ namespace {
 
 // Opens `bytes` as a library file: either a failure with a message, or a
 // library in which every field of every record can be read.
-void ExpectFailureOrReadable(const QByteArray& bytes, const QString& scratch, const std::string& what) {
+void ExpectFailureOrReadable(const QByteArray& bytes, const QString& scratch,
+                             const std::string& what) {
   SCOPED_TRACE(what);
   const QString path = scratch + QStringLiteral("/talvena.dat");
   WriteFile(path, bytes);
@@ -26,9 +27,11 @@ void ExpectFailureOrReadable(const QByteArray& bytes, const QString& scratch, co
     return;
   }
   ArticleLibrary& l = *library.value();
-  for (Table& t : std::initializer_list<std::reference_wrapper<Table>>{l.donnees(), l.dico(), l.parametres()}) {
+  for (Table& t : std::initializer_list<std::reference_wrapper<Table>>{l.donnees(), l.dico(),
+                                                                       l.parametres()}) {
     for (t.MoveFirst(); !t.Eof(); t.MoveNext()) {
-      for (const char16_t* field : {u"référence", u"numart", u"contenu", u"mot", u"liste", u"nbarticles"}) {
+      for (const char16_t* field :
+           {u"référence", u"numart", u"contenu", u"mot", u"liste", u"nbarticles"}) {
         try {
           (void)t.Text(field);
         } catch (const std::exception&) {  // a field of another table
@@ -84,7 +87,9 @@ TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
   QTemporaryDir scratch;
   const QString path = scratch.path() + QStringLiteral("/talvena.dat");
   const QByteArray foreign[] = {
-      QByteArray(), QByteArray("hello\n"), QByteArray(8192, '\0'),
+      QByteArray(),
+      QByteArray("hello\n"),
+      QByteArray(8192, '\0'),
       QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x55'),
       QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB\0", 16) + QByteArray(1, '\0') +
           QByteArray(4096, '\0'),  // the older Jet 3 format

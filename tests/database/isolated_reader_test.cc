@@ -1,13 +1,12 @@
 // Readers run in a child: their rows arrive whole and in order, their own
 // failures arrive as they are, a crash becomes a failure of its own.
-#include <gtest/gtest.h>
+#include "database/isolated_reader.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QStringList>
 #include <csignal>
-
-#include "database/isolated_reader.h"
 
 namespace sorvane {
 namespace {
@@ -23,7 +22,9 @@ struct Recorder : LibrarySink {
   Status AddArticle(const QString& r, const QString& n, const QString& c) override {
     return Add("A:" + r + "|" + n + "|" + c);
   }
-  Status AddWord(const QString& mot, const QString& liste) override { return Add("W:" + mot + "|" + liste); }
+  Status AddWord(const QString& mot, const QString& liste) override {
+    return Add("W:" + mot + "|" + liste);
+  }
   Status AddParameter(const QString& nb) override { return Add("P:" + nb); }
 };
 
@@ -65,7 +66,8 @@ TEST(RunIsolatedTest, RowsStatusAndCrashes) {
   EXPECT_EQ(crash.message(), "crash");
 
   Recorder exited;
-  EXPECT_EQ(RunIsolated([&](LibrarySink&) -> Status { _exit(0); }, exited, "crash").message(), "crash");
+  EXPECT_EQ(RunIsolated([&](LibrarySink&) -> Status { _exit(0); }, exited, "crash").message(),
+            "crash");
 
   Recorder full;
   full.refuse_after = 1;

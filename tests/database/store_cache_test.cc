@@ -4,10 +4,10 @@
 // cache folder cannot be written.
 #include "database/store_cache.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/run_time_error.h"
 #include "database/source_identity.h"
 #include "database/store_cache.h"
 #include "database/working_store.h"
-#include "base/run_time_error.h"
-#include "tests/support/library_fixtures.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/library_fixtures.h"
 
 namespace sorvane {
 namespace {
@@ -328,7 +328,8 @@ TEST_F(StoreCacheTest, ConcurrentStartsBuildOnce) {
     if (child == 0) {
       bool built = false;
       auto library = OpenArticleDatabase(
-          Source(), {.cache_folder = cache(), .on_rows_read = [&](qint64, qint64) { built = true; }});
+          Source(),
+          {.cache_folder = cache(), .on_rows_read = [&](qint64, qint64) { built = true; }});
       _exit(!library.ok() ? 2 : library.value()->donnees().RecordCount() != 3000 ? 3 : built);
     }
     children.push_back(child);

@@ -90,7 +90,8 @@ TEST_P(StoreRowsTest, ListeValuesKeepEveryCharacterAndDropTrailingPieces) {
   } cases[] = {
       {with_nul, with_nul, with_nul},
       {with_nul + Chars(u"C\0", 2), with_nul + Chars(u"C\0", 2), with_nul},
-      {QString("K\u20AC\u0081\u0153"), QString("K\u20AC\u0081\u0153"), QString("K\u20AC\u0081\u0153")},
+      {QString("K\u20AC\u0081\u0153"), QString("K\u20AC\u0081\u0153"),
+       QString("K\u20AC\u0081\u0153")},
       {wide + "AB", wide + "AB", wide},
       {QString(), QString(), QString()},
       {std::nullopt, QString(), QString()},
@@ -106,7 +107,8 @@ TEST_P(StoreRowsTest, ListeValuesKeepEveryCharacterAndDropTrailingPieces) {
     SCOPED_TRACE(i);
     dico.Seek(SeekComparison::kEqual, QStringLiteral("W%1").arg(i));
     ASSERT_FALSE(dico.NoMatch());
-    if (GetParam().name == "Sqlite" && cases[i].stored && cases[i].stored->contains(QChar(0xD800))) {
+    if (GetParam().name == "Sqlite" && cases[i].stored &&
+        cases[i].stored->contains(QChar(0xD800))) {
       continue;  // a lone surrogate cannot travel through an SQLite TEXT value
     }
     EXPECT_EQ(dico.Text(u"liste"), cases[i].text);
@@ -183,9 +185,17 @@ TEST(PrimaryFormTest, DecomposesDropsMarksAndUpperCasesOneToOne) {
   const struct {
     QString word, primary;
   } cases[] = {
-      {"élève", "ELEVE"}, {"Été", "ETE"},     {"œuf", "ŒUF"},        {"straße", "STRAßE"},
-      {"ǅ", "Ǆ"},        {"ﬁn", "ﬁN"},       {"", ""},              {"a\u0301\u0327", "A"},
-      {"Ñandú", "NANDU"}, {"ÿ", "Y"},         {"\U0001D400x", "\U0001D400X"},
+      {"élève", "ELEVE"},
+      {"Été", "ETE"},
+      {"œuf", "ŒUF"},
+      {"straße", "STRAßE"},
+      {"ǅ", "Ǆ"},
+      {"ﬁn", "ﬁN"},
+      {"", ""},
+      {"a\u0301\u0327", "A"},
+      {"Ñandú", "NANDU"},
+      {"ÿ", "Y"},
+      {"\U0001D400x", "\U0001D400X"},
   };
   for (const auto& c : cases) EXPECT_EQ(PrimaryForm(c.word), c.primary) << c.word.toStdString();
 }

@@ -115,13 +115,20 @@ TEST_P(TableContractTest, DicoSeeks) {
     QString key;
     QString landing;  // "<eof>" with NoMatch
   } cases[] = {
-      {kGreaterOrEqual, "CH", "CHAT"},     {kGreaterOrEqual, "CHIEN", "CHIEN"},
-      {kGreaterOrEqual, "CHIENS", "CLAUSE"}, {kGreaterOrEqual, "ETE", "ÉTÉ"},
-      {kGreaterOrEqual, "ÉT", "ÉTÉ"},      {kGreaterOrEqual, "été", "LE"},
-      {kGreaterOrEqual, "chien", "CLAUSE"}, {kGreaterOrEqual, "", "CHAT"},
-      {kGreaterOrEqual, "M", "<eof>"},     {kEqual, "ÉTÉ", "ÉTÉ"},
-      {kEqual, "ETE", "<eof>"},            {kEqual, "chien", "<eof>"},
-      {kEqual, "CHIE", "<eof>"},           {kEqual, "LE", "LE"},
+      {kGreaterOrEqual, "CH", "CHAT"},
+      {kGreaterOrEqual, "CHIEN", "CHIEN"},
+      {kGreaterOrEqual, "CHIENS", "CLAUSE"},
+      {kGreaterOrEqual, "ETE", "ÉTÉ"},
+      {kGreaterOrEqual, "ÉT", "ÉTÉ"},
+      {kGreaterOrEqual, "été", "LE"},
+      {kGreaterOrEqual, "chien", "CLAUSE"},
+      {kGreaterOrEqual, "", "CHAT"},
+      {kGreaterOrEqual, "M", "<eof>"},
+      {kEqual, "ÉTÉ", "ÉTÉ"},
+      {kEqual, "ETE", "<eof>"},
+      {kEqual, "chien", "<eof>"},
+      {kEqual, "CHIE", "<eof>"},
+      {kEqual, "LE", "LE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key.toStdString());

@@ -209,7 +209,8 @@ std::vector<Word> RandomDictionary(std::mt19937& random) {
     mots.insert(mot);
     if (random() % 3 == 0) mots.insert(mot + u'S');
     if (random() % 6 == 0) mots.insert(mot + u'X');
-    if (mot.endsWith(u"AL") && random() % 2 == 0) mots.insert(mot.chopped(2) + QStringLiteral("AUX"));
+    if (mot.endsWith(u"AL") && random() % 2 == 0)
+      mots.insert(mot.chopped(2) + QStringLiteral("AUX"));
     if (random() % 8 == 0) mots.insert(mot.toLower());
   }
   std::vector<Word> words;
@@ -319,9 +320,8 @@ TEST(LookUpWordList, GivesWhatThePlainLookupGives) {
 // plural forms of its landing word after each) is seen at the next key,
 // whichever the key.
 TEST(LookUpWordList, StopRequestDuringABeginningWalkIsSeen) {
-  const std::vector<Word> walk = {{"CHEVAL", "A1 A2"},  {"CHEVALET", "A3 A4"},
-                                  {"CHEVALIER", "A5"}, {"CHEVALS", "A6 A7"},
-                                  {"CHEVAUX", "A8 A9"}, {"CHIEN", "B1"}};
+  const std::vector<Word> walk = {{"CHEVAL", "A1 A2"},  {"CHEVALET", "A3 A4"}, {"CHEVALIER", "A5"},
+                                  {"CHEVALS", "A6 A7"}, {"CHEVAUX", "A8 A9"},  {"CHIEN", "B1"}};
   LibraryRows rows;
   rows.dico = DicoRows(walk);
   const auto library = OpenLibraryFromRows(rows);

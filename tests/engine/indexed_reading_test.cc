@@ -25,10 +25,10 @@ namespace {
 // letters outside Windows-1252 (Greek, Cyrillic, µ whose folding leaves the
 // code page, a letter beyond the BMP), punctuation, runs of spaces.
 const QStringList kPieces = {
-    u"clause"_qs,  u"Abusive"_qs, u"élève"_qs,  u"ÉLÈVE"_qs, u"energie"_qs, u"énergie"_qs,
-    u"Œuvre"_qs,   u"œuvre"_qs,   u"µ"_qs,      u"ΣΟΦΙΑ"_qs, u"σοφία"_qs,   u"дом"_qs,
-    u"ДОМ"_qs,     u"€"_qs,       u"l’état"_qs, u"a"_qs,     u"ab"_qs,      u"  "_qs,
-    u" "_qs,       u" "_qs,       u","_qs,      u"."_qs,     u"-"_qs,       u"\U0001D400x"_qs};
+    u"clause"_qs, u"Abusive"_qs, u"élève"_qs,  u"ÉLÈVE"_qs, u"energie"_qs, u"énergie"_qs,
+    u"Œuvre"_qs,  u"œuvre"_qs,   u"µ"_qs,      u"ΣΟΦΙΑ"_qs, u"σοφία"_qs,   u"дом"_qs,
+    u"ДОМ"_qs,    u"€"_qs,       u"l’état"_qs, u"a"_qs,     u"ab"_qs,      u"  "_qs,
+    u" "_qs,      u" "_qs,       u","_qs,      u"."_qs,     u"-"_qs,       u"\U0001D400x"_qs};
 
 class RandomLibrary {
  public:

@@ -20,7 +20,8 @@ class KeyPool {
     std::uniform_int_distribution<int> unit(0, 0xFFFF);
     while (int(keys_.size()) < distinct) {
       QString key;
-      for (int i = 0; i < 4; ++i) key += QChar(char16_t(i == 0 ? u'A' + unit(random_) % 11 : unit(random_)));
+      for (int i = 0; i < 4; ++i)
+        key += QChar(char16_t(i == 0 ? u'A' + unit(random_) % 11 : unit(random_)));
       keys_.push_back(key);
     }
   }
@@ -49,15 +50,21 @@ std::vector<uint8_t> ReferenceNewTo(const PostingList& walked, const PostingList
   std::set<QString> seen;
   for (int j = 0; j < KeyCount(base); ++j) seen.insert(base.mid(4 * j, 4));
   std::vector<uint8_t> flags;
-  for (int j = 0; j < KeyCount(walked); ++j) flags.push_back(seen.insert(walked.mid(4 * j, 4)).second);
+  for (int j = 0; j < KeyCount(walked); ++j)
+    flags.push_back(seen.insert(walked.mid(4 * j, 4)).second);
   return flags;
 }
 
 // Small lists use one table; large ones are split into partitions; the
 // table holds whichever side is smaller. All must give a plain set's flags.
 TEST(KeyPresence, AgreesWithAPlainSetForSmallAndPartitionedLists) {
-  const struct { int distinct, walked, other; } sizes[] = {
-      {50, 40, 60}, {3000, 5000, 2000}, {60000, 70000, 50000}, {100000, 5000, 150000}, {100000, 40000, 150000}};
+  const struct {
+    int distinct, walked, other;
+  } sizes[] = {{50, 40, 60},
+               {3000, 5000, 2000},
+               {60000, 70000, 50000},
+               {100000, 5000, 150000},
+               {100000, 40000, 150000}};
   for (const auto& s : sizes) {
     KeyPool pool(s.distinct, unsigned(s.walked));
     const PostingList walked = pool.List(s.walked), other = pool.List(s.other);
@@ -81,10 +88,16 @@ PostingList ArticleKeys(std::mt19937& random, int count, int first, int span) {
 
 TEST(KeyPresence, ArticleKeysAgreeWithAPlainSetWhateverTheirSpread) {
   std::mt19937 random(12);
-  const struct { int walked, other, first, span; } cases[] = {
-      {0, 0, 0, 1},  {1, 0, 0, 1},  {0, 5, 0, 10},  {300, 200, 0, 400},  // one table
-      {20000, 30000, 32000, 70000},                                      // bytes 128..159
-      {40000, 60000, 0, 200000},  {17000, 90000, 0, 40000},
+  const struct {
+    int walked, other, first, span;
+  } cases[] = {
+      {0, 0, 0, 1},
+      {1, 0, 0, 1},
+      {0, 5, 0, 10},
+      {300, 200, 0, 400},            // one table
+      {20000, 30000, 32000, 70000},  // bytes 128..159
+      {40000, 60000, 0, 200000},
+      {17000, 90000, 0, 40000},
       {20000, 30000, 0, 16777216},  // too spread for the bitmap: hash partitions
   };
   for (const auto& c : cases) {

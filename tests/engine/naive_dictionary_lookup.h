@@ -40,7 +40,8 @@ inline std::optional<std::vector<PostingList>> LookUpWordList(QStringList& list,
       return true;
     };
     const auto folds_like_term = [&](const QString& word) {
-      return beginning ? FoldAccents(word.left(term.size())) == folded : FoldAccents(word) == folded;
+      return beginning ? FoldAccents(word.left(term.size())) == folded
+                       : FoldAccents(word) == folded;
     };
     QString first_word;
     const QString keys[] = {term, folded};

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
-#include "base/run_time_error.h"
 
 namespace sorvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "engine/run_control.h"
 #include "base/win1252.h"
+#include "engine/run_control.h"
 #include "tests/engine/naive_posting_list.h"
 
 namespace sorvane {
@@ -71,11 +71,13 @@ TEST(PostingList, EdgeCases) {
     PostingList a, b;  // for Filter: the list and the letters
     PostingList expected;
   } cases[] = {
-      {"filter, all letters", Filter, Keys("A1 B2 K3 A4 C5"), "ABCDEFGHIJK", Keys("A1 B2 K3 A4 C5")},
+      {"filter, all letters", Filter, Keys("A1 B2 K3 A4 C5"), "ABCDEFGHIJK",
+       Keys("A1 B2 K3 A4 C5")},
       {"filter, K and A", Filter, Keys("A1 B2 K3 A4 C5"), "KA", Keys("A1 K3 A4")},
       {"filter, no letters", Filter, Keys("A1 B2"), "", ""},
       {"filter, empty list", Filter, "", "AB", ""},
-      {"filter, number bytes are not the letter", Filter, Keys("A[66,66,66] B[65,65,65]"), "B", Keys("B[65,65,65]")},
+      {"filter, number bytes are not the letter", Filter, Keys("A[66,66,66] B[65,65,65]"), "B",
+       Keys("B[65,65,65]")},
       {"merge, empty first", MergeLists, "", Keys("A1 A2"), Keys("A1 A2")},
       {"merge, empty second", MergeLists, Keys("A1 A2"), "", Keys("A1 A2")},
       {"merge, same length: b first", MergeLists, Keys("A1 A2"), Keys("A3 A1"), Keys("A3 A1 A2")},
@@ -86,22 +88,28 @@ TEST(PostingList, EdgeCases) {
        Keys("A[0,66,67] D[0,0,1] B[67,68,0]")},
       {"merge, case matters", MergeLists, Keys("A1 A2"), Keys("a1"), Keys("A1 A2 a1")},
       {"intersect, nothing in common", IntersectLists, Keys("A1 A2"), Keys("B1 B2 B3"), ""},
-      {"intersect, with itself", IntersectLists, Keys("A1 B2 A3"), Keys("A1 B2 A3"), Keys("A1 B2 A3")},
+      {"intersect, with itself", IntersectLists, Keys("A1 B2 A3"), Keys("A1 B2 A3"),
+       Keys("A1 B2 A3")},
       {"intersect, empty", IntersectLists, Keys("A1"), "", ""},
-      {"intersect, repeats of the walked list", IntersectLists, Keys("A1 A1 A2"), Keys("A4 A2 A3 A1"),
-       Keys("A1 A1 A2")},
-      {"intersect, b shorter: b's order", IntersectLists, Keys("A1 A2 A3 A4"), Keys("A3 A1"), Keys("A3 A1")},
-      {"intersect, same length: a's order", IntersectLists, Keys("A1 A2"), Keys("A2 A1"), Keys("A1 A2")},
-      {"intersect, key across a boundary", IntersectLists, Keys("B[67,68,0]"), Keys("A[0,66,67] D[0,0,1]"), ""},
+      {"intersect, repeats of the walked list", IntersectLists, Keys("A1 A1 A2"),
+       Keys("A4 A2 A3 A1"), Keys("A1 A1 A2")},
+      {"intersect, b shorter: b's order", IntersectLists, Keys("A1 A2 A3 A4"), Keys("A3 A1"),
+       Keys("A3 A1")},
+      {"intersect, same length: a's order", IntersectLists, Keys("A1 A2"), Keys("A2 A1"),
+       Keys("A1 A2")},
+      {"intersect, key across a boundary", IntersectLists, Keys("B[67,68,0]"),
+       Keys("A[0,66,67] D[0,0,1]"), ""},
       {"intersect, case matters", IntersectLists, Keys("a1"), Keys("A1 B1"), ""},
-      {"subtract, b much shorter", SubtractList, Keys("A1 A2 A3 A4 A5"), Keys("A4 A2"), Keys("A1 A3 A5")},
-      {"subtract, b longer: a's order", SubtractList, Keys("A3 A1 A7"), Keys("A1 A2 A4 A5 A6"), Keys("A3 A7")},
+      {"subtract, b much shorter", SubtractList, Keys("A1 A2 A3 A4 A5"), Keys("A4 A2"),
+       Keys("A1 A3 A5")},
+      {"subtract, b longer: a's order", SubtractList, Keys("A3 A1 A7"), Keys("A1 A2 A4 A5 A6"),
+       Keys("A3 A7")},
       {"subtract, itself", SubtractList, Keys("A1 A2"), Keys("A1 A2"), ""},
       {"subtract, from empty", SubtractList, "", Keys("A1 A2"), ""},
       {"subtract, nothing", SubtractList, Keys("A2 A1"), "", Keys("A2 A1")},
       {"subtract, repeats", SubtractList, Keys("A1 A2 A1"), Keys("A2"), Keys("A1 A1")},
-      {"subtract, key across a boundary", SubtractList, Keys("B[67,68,0]"), Keys("A[0,66,67] D[0,0,1]"),
-       Keys("B[67,68,0]")},
+      {"subtract, key across a boundary", SubtractList, Keys("B[67,68,0]"),
+       Keys("A[0,66,67] D[0,0,1]"), Keys("B[67,68,0]")},
   };
   for (const Case& c : cases) {
     CountingRun run;
@@ -174,7 +182,9 @@ struct Pair {
 };
 const Pair kPairs[] = {
     {"filter", Filter,
-     [](const PostingList& l, const PostingList& s, RunControl& r) { return naive::FilterByCategory(l, s, r); },
+     [](const PostingList& l, const PostingList& s, RunControl& r) {
+       return naive::FilterByCategory(l, s, r);
+     },
      true},
     {"merge", MergeLists, naive::MergeLists},
     {"intersect", IntersectLists, naive::IntersectLists},
@@ -186,8 +196,7 @@ TEST(PostingList, AgreesWithTheNaiveVersionOnRandomLists) {
   for (int round = 0; round < 400; ++round) {
     for (const Pair& p : kPairs) {
       const PostingList a = random.List(30);
-      const PostingList b = p.takes_letters ? random.Letters()
-                                : random.List(round % 2 ? 30 : 6);
+      const PostingList b = p.takes_letters ? random.Letters() : random.List(round % 2 ? 30 : 6);
       CountingRun fast_run, naive_run;
       ASSERT_EQ(Render(p.fast(a, b, fast_run.run)), Render(p.naive(a, b, naive_run.run)))
           << p.name << " round " << round << "\n a=" << Render(a) << "\n b=" << Render(b);
@@ -213,7 +222,8 @@ TEST(PostingList, AStopAtTheNthKeyReturnsWhatWasBuiltBefore) {
 
 TEST(PostingList, AStoppedMergeKeepsTheBaseAndWhatItAppended) {
   CountingRun run(/*stop_at=*/3);
-  EXPECT_EQ(MergeLists(Keys("A1 A2 A3 A4 A5"), Keys("B1 A2 B3 B4"), run.run), Keys("A1 A2 A3 A4 A5 B1"));
+  EXPECT_EQ(MergeLists(Keys("A1 A2 A3 A4 A5"), Keys("B1 A2 B3 B4"), run.run),
+            Keys("A1 A2 A3 A4 A5 B1"));
   EXPECT_EQ(run.yields, 3);
   EXPECT_FALSE(run.run.running());
 }

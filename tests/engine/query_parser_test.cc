@@ -5,8 +5,8 @@
 #include <random>
 #include <utility>
 
-#include "text/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
+#include "text/text_normalisation.h"
 
 namespace sorvane {
 namespace {
@@ -126,7 +126,10 @@ TEST(ParseQueryLine, LaterWordsDropEarlierOnesTheyBegin) {
 }
 
 TEST(ParseQueryLine, FirstPassLists) {
-  const struct { const char16_t* line; const char* lists; } cases[] = {
+  const struct {
+    const char16_t* line;
+    const char* lists;
+  } cases[] = {
       {u"a\"b c\" d", "motetbase[ad] chaineetbase[b c]"},
       {u"+x - + -y \"p\" -\"q\"", "motetbase[x|] motnonbase[|y] chaineetbase[p] chainenonbase[q]"},
   };
@@ -149,10 +152,14 @@ TEST(ParseQueryLine, PositionsBeyondSixteenBitsWorkLikeAnyOther) {
 // sign), surrogate pairs and a lone surrogate.
 TEST(ParseQueryLine, AgreesWithTheStepByStepRulesOnRandomLines) {
   const std::pair<const char*, QStringList TermLists::*> kLists[] = {
-      {"motetbase", &TermLists::motetbase},   {"motnonbase", &TermLists::motnonbase},
-      {"chaineetbase", &TermLists::chaineetbase}, {"chainenonbase", &TermLists::chainenonbase},
-      {"motet", &TermLists::motet},           {"motnon", &TermLists::motnon},
-      {"chaineet", &TermLists::chaineet},     {"chainenon", &TermLists::chainenon}};
+      {"motetbase", &TermLists::motetbase},
+      {"motnonbase", &TermLists::motnonbase},
+      {"chaineetbase", &TermLists::chaineetbase},
+      {"chainenonbase", &TermLists::chainenonbase},
+      {"motet", &TermLists::motet},
+      {"motnon", &TermLists::motnon},
+      {"chaineet", &TermLists::chaineet},
+      {"chainenon", &TermLists::chainenon}};
   // clang-format off
   const char16_t* const pieces[] = {
       u"chien", u"Chien", u"CHIENS", u"chi", u"élève", u"ÉLÈVE",

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "engine/article_key.h"
 #include "base/system_file_name.h"
+#include "engine/article_key.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
@@ -119,10 +119,11 @@ TEST_F(WriteResultFileTest, FolderThatDoesNotExistIsAnError) {
 TEST_F(WriteResultFileTest, FolderInThePlaceOfTheFileIsAnError) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("select.tmp"));
   const Status status = WriteResultFile(Path(), Articles(2), "a", "b", 50);
-  EXPECT_EQ(status.message(),
-            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
-                              "pas un fichier.")
-                .arg(Path()));
+  EXPECT_EQ(
+      status.message(),
+      QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : c'est un dossier, "
+                        "pas un fichier.")
+          .arg(Path()));
 }
 
 // What another user may plant at select.tmp in a shared folder: a link is
@@ -280,7 +281,8 @@ TEST_F(WriteResultFileTest, FailedWriteLeavesNoFile) {
       testing::WriteSizeLimit limit(8);
       status = WriteResultFile(Path(), c.answers, "new", "run", 10000000);
     }
-    EXPECT_TRUE(status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
+    EXPECT_TRUE(
+        status.message().endsWith(QString::fromUtf8(" : le fichier dépasse la taille permise.")))
         << c.name << ": " << status.message().toStdString();
     EXPECT_FALSE(QFile::exists(Path())) << c.name;
     EXPECT_TRUE(FolderEntries().isEmpty()) << c.name;
@@ -295,9 +297,10 @@ TEST(WriteResultFileOnFullDisk, FailsAndLeavesNoFile) {
   disk.Fill();
 
   const Status status = WriteResultFile(path, Articles(1), "new", "run", 50);
-  EXPECT_EQ(status.message(),
-            QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
-                .arg(path));
+  EXPECT_EQ(
+      status.message(),
+      QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+          .arg(path));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{});
 }

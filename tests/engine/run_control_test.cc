@@ -31,7 +31,11 @@ TEST(RunControl, AStopFromTheHookIsSeenAtThatYield) {
   RunControl run;
   run.set_running(true);
   int calls = 0;
-  run.set_yield_hook([&] { if (++calls == 2) run.set_running(false); }, 2);
+  run.set_yield_hook(
+      [&] {
+        if (++calls == 2) run.set_running(false);
+      },
+      2);
   EXPECT_TRUE(run.YieldAndCheck());   // 1: hook
   EXPECT_TRUE(run.YieldAndCheck());   // 2
   EXPECT_FALSE(run.YieldAndCheck());  // 3: hook, stops

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/posting_list.h"
 #include "base/win1252.h"
+#include "engine/posting_list.h"
 
 namespace sorvane {
 namespace {
@@ -43,7 +43,8 @@ TEST(SlotMerger, GivesWhatRepeatedMergesGiveWithTheSameYields) {
       // Now and then a list merged before comes again, through MergeHeld;
       // it may be as long as the slot, whose order it then gives.
       const bool again = !merged.empty() && random() % 3 == 0;
-      PostingList list = again ? merged[random() % merged.size()] : RandomList(random, 1 + round % 40);
+      PostingList list =
+          again ? merged[random() % merged.size()] : RandomList(random, 1 + round % 40);
       if (!again && round % 5 == 0) list += u"AB";  // a trailing piece, dropped
       ASSERT_TRUE(again ? merger.MergeHeld(list, run_merger) : merger.Merge(list, run_merger));
       slot = MergeLists(slot, list, run_lists);
@@ -62,7 +63,8 @@ TEST(SlotMerger, StopsAtTheKeyWhereTheRunIsStopped) {
     if (++yields == 3) run.set_running(false);
   });
   SlotMerger merger;
-  const PostingList six = DecodeWin1252(QByteArrayView("A\0\0\1A\0\0\2A\0\0\3B\0\0\1B\0\0\2B\0\0\3", 24));
+  const PostingList six =
+      DecodeWin1252(QByteArrayView("A\0\0\1A\0\0\2A\0\0\3B\0\0\1B\0\0\2B\0\0\3", 24));
   const PostingList two = DecodeWin1252(QByteArrayView("C\0\0\1C\0\0\2", 8));
   ASSERT_TRUE(merger.Merge(two, run));  // becomes the slot: no walk
   EXPECT_EQ(yields, 0);

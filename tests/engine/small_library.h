@@ -11,10 +11,10 @@
 #include <ostream>
 #include <vector>
 
+#include "base/win1252.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/posting_list.h"
-#include "base/win1252.h"
 
 // Lets the test framework print texts in its messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

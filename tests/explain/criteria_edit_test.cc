@@ -23,12 +23,12 @@ TEST(MustWordPosition, FindsTheCopyTheParserKeeps) {
       {u"cahce \"vice cahce\"", u"cahce", 0},  // terms come after phrases
       {u"artcle l'artcle", u"artcle", 9},      // the last copy
       {u"+vise*", u"vise*", 1},
-      {u"--\"b\" \"cahce\"", u"cahce", -1},  // the second '-' is the second phrase's
+      {u"--\"b\" \"cahce\"", u"cahce", -1},    // the second '-' is the second phrase's
       {u"ca\"x y\" hce", u"cahce", -1},        // glued across a phrase: no one place
       {u"cahce ca\"x y\" hce", u"cahce", -1},  // and not the earlier copy either
-      {u"chateau chat", u"chat", 8},  // not inside a longer word
-      {u"chat*", u"chat", -1},        // '*' is no separator
-      {u"  chein  ", u"chein", 2},    // spaces around
+      {u"chateau chat", u"chat", 8},           // not inside a longer word
+      {u"chat*", u"chat", -1},                 // '*' is no separator
+      {u"  chein  ", u"chein", 2},             // spaces around
       {u"garantie", u"", -1},
   };
   for (const auto& c : cases) {
@@ -45,7 +45,7 @@ TEST(UnquotedTerms, AreWhatThePhrasesLeave) {
       {u"-chat \"a b\" + *", {"-chat", "+", "*"}},
       {u"--\"b\" \"c\"", {}},  // each phrase takes a '-'
       {u"a\"b c\" d", {"ad"}},
-      {u"\"a b", {}},            // an unclosed phrase runs to the end
+      {u"\"a b", {}},  // an unclosed phrase runs to the end
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UnquotedTerms(QString::fromUtf16(c.line)), c.expected)

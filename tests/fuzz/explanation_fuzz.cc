@@ -5,13 +5,13 @@
 #include <chrono>
 #include <memory>
 
+#include "base/run_time_error.h"
 #include "database/article_database.h"
 #include "explain/criteria_explanation.h"
 #include "explain/explanation_text.h"
-#include "base/run_time_error.h"
 #include "tests/engine/small_library.h"
-#include "tests/support/fuzz_harness.h"
 #include "tests/support/forwarding_library.h"
+#include "tests/support/fuzz_harness.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!explanation.empty_line && ExplanationLines(explanation).isEmpty()) {
       fuzz::Fail("a line was explained by nothing", input.line);
     }
-    const CriteriaExplanation in_slices = sliced.Explain(
-        request, [&](const CriteriaExplanation& so_far) {
+    const CriteriaExplanation in_slices =
+        sliced.Explain(request, [&](const CriteriaExplanation& so_far) {
           if (!so_far.in_progress || so_far.terms.size() != explanation.terms.size()) {
             fuzz::Fail("a pause was shown another line", input.line);
           }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/query_parser.h"
-#include "text/text_normalisation.h"
 #include "tests/engine/naive_query_parser.h"
 #include "tests/support/fuzz_harness.h"
+#include "text/text_normalisation.h"
 
 namespace {
 

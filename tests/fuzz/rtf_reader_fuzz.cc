@@ -4,9 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "text/rtf_reader.h"
 #include "base/win1252.h"
 #include "tests/support/fuzz_harness.h"
+#include "text/rtf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvane;

@@ -5,8 +5,8 @@
 
 #include "database/article_database.h"
 #include "tests/engine/small_library.h"
-#include "tests/support/fuzz_harness.h"
 #include "tests/support/forwarding_library.h"
+#include "tests/support/fuzz_harness.h"
 
 namespace {
 

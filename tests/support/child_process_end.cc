@@ -1,12 +1,11 @@
 #include "tests/support/child_process_end.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -97,7 +96,8 @@ std::optional<int> ChildProcessEnd::RunUntilEnd(const std::function<void()>& act
     ADD_FAILURE() << "the program did not end";
     return std::nullopt;
   }
-  if (report[0] == kFailed) ADD_FAILURE() << "an assertion failed in the copy (its output is above)";
+  if (report[0] == kFailed)
+    ADD_FAILURE() << "an assertion failed in the copy (its output is above)";
   return WEXITSTATUS(wait_status);
 }
 

@@ -38,7 +38,7 @@ class ChildProcessEnd : public ProgramEnd {
   [[noreturn]] void End(int status) override;
 
  private:
-  int report_fd_ = -1;  // the pipe to the test, in the copy only
+  int report_fd_ = -1;          // the pipe to the test, in the copy only
   bool failed_before_ = false;  // the test had failed before the copy began
 };
 

@@ -22,9 +22,8 @@ namespace sorvane::testing {
 class FullFileSystem {
  public:
   FullFileSystem() {
-    mounted_ = dir_.isValid() &&
-               ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                       "size=64k,mode=0700") == 0;
+    mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
+                                         "tmpfs", 0, "size=64k,mode=0700") == 0;
   }
   ~FullFileSystem() {
     if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/run_time_error.h"
 #include "database/store_cache.h"
 #include "database/store_library.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
 #include "engine/run_control.h"
-#include "base/run_time_error.h"
 #include "engine/search_command.h"
 
 namespace sorvane::fuzz {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/status.h"
 #include "database/library_sink.h"
 #include "engine/article_library.h"
-#include "base/status.h"
 
 namespace sorvane::fuzz {
 

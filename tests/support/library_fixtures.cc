@@ -56,7 +56,8 @@ std::vector<StoreKind> AllStoreKinds() {
   kinds.push_back({"Sqlite",
                    [](const LibraryRows& rows, const QString&, const QString& scratch) {
                      const QString path = scratch + QStringLiteral("/library.sqlite");
-                     if (!WriteSqliteLibrary(path, rows).ok()) return std::unique_ptr<ArticleLibrary>();
+                     if (!WriteSqliteLibrary(path, rows).ok())
+                       return std::unique_ptr<ArticleLibrary>();
                      auto library = OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
                      return library.ok() ? std::move(library.value()) : nullptr;
                    },
@@ -66,7 +67,8 @@ std::vector<StoreKind> AllStoreKinds() {
                      [suffix](const LibraryRows&, const QString& fixture, const QString& scratch) {
                        QString path = AccessFixture(fixture);
                        path.replace(QStringLiteral(".mdb"), QString::fromLatin1(suffix) + ".mdb");
-                       auto library = OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
+                       auto library =
+                           OpenArticleDatabase(path, {scratch + QStringLiteral("/cache")});
                        return library.ok() ? std::move(library.value()) : nullptr;
                      },
                      false});

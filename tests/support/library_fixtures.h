@@ -5,14 +5,16 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "database/article_database.h"
 
 // QString in test failures as UTF-8.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace sorvane::testing {
 
@@ -27,8 +29,8 @@ QString AccessFixture(const QString& name);
 // Access file that holds the same rows, for stores that cannot be written.
 struct StoreKind {
   std::string name;
-  std::function<std::unique_ptr<ArticleLibrary>(const LibraryRows& rows, const QString& access_fixture,
-                                                const QString& scratch)>
+  std::function<std::unique_ptr<ArticleLibrary>(
+      const LibraryRows& rows, const QString& access_fixture, const QString& scratch)>
       open;
   bool writable;  // false: can only open the named fixture
 };

@@ -14,8 +14,8 @@
 #include "app/install_copy.h"
 #include "app/message_box.h"
 #include "app/program_start.h"
-#include "engine/article_library.h"
 #include "base/program_end.h"
+#include "engine/article_library.h"
 #include "tests/support/memory_settings_store.h"
 #include "tests/support/test_files.h"
 

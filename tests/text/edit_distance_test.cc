@@ -17,8 +17,8 @@ int PlainDistance(const QString& a, const QString& b) {
   for (qsizetype j = 0; j <= b.size(); ++j) d[0][j] = int(j);
   for (qsizetype i = 1; i <= a.size(); ++i) {
     for (qsizetype j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
         d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
       }
@@ -49,8 +49,9 @@ TEST(EditDistance, CountsEditsUpToTheBound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(QString::fromUtf16(c.pattern).toStdString() + " / " +
                  QString::fromUtf16(c.text).toStdString());
-    EXPECT_EQ(EditDistance(QString::fromUtf16(c.pattern)).Within(QString::fromUtf16(c.text), c.bound),
-              c.expected);
+    EXPECT_EQ(
+        EditDistance(QString::fromUtf16(c.pattern)).Within(QString::fromUtf16(c.text), c.bound),
+        c.expected);
   }
 }
 
@@ -76,12 +77,17 @@ TEST(EditDistance, AgreesWithTheWholeTable) {
       for (int e = random() % 4; e > 0; --e) {
         const qsizetype at = b.isEmpty() ? 0 : qsizetype(random() % b.size());
         switch (random() % 4) {
-          case 0: b.insert(at, alphabet[random() % alphabet.size()]); break;
-          case 1: if (!b.isEmpty()) b.remove(at, 1); break;
+          case 0:
+            b.insert(at, alphabet[random() % alphabet.size()]);
+            break;
+          case 1:
+            if (!b.isEmpty()) b.remove(at, 1);
+            break;
           case 2:
             if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
             break;
-          default: if (!b.isEmpty()) b[at] = alphabet[random() % alphabet.size()];
+          default:
+            if (!b.isEmpty()) b[at] = alphabet[random() % alphabet.size()];
         }
       }
     }

@@ -109,8 +109,8 @@ TEST(PhraseMatch, AgreesWithAPlainSearch) {
 // characters do: for every piece of a text longer than a block of the byte
 // search, at every place, and for the same pieces changed at either end.
 TEST(PhraseMatch, StoredBytesAnswerAsTheCharactersDo) {
-  const QString text = FoldCase(
-      u"Clause abusive : l’élève œuvre, 42 € ; clause  abusive et CLAUSES abusées."_qs);
+  const QString text =
+      FoldCase(u"Clause abusive : l’élève œuvre, 42 € ; clause  abusive et CLAUSES abusées."_qs);
   const QByteArray bytes = EncodeWin1252(text);
   FoldedText stored;
   stored.narrow = QByteArrayView(bytes);

@@ -4,9 +4,9 @@
 
 #include <QString>
 
+#include "base/win1252.h"
 #include "text/phrase_match.h"
 #include "text/text_tokens.h"
-#include "base/win1252.h"
 
 namespace sorvane {
 namespace {

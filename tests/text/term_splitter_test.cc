@@ -8,7 +8,11 @@ namespace {
 std::string Q(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
 TEST(TermSplitter, CutsAtSeparatorsAndNeverReadsALoneLastCharacter) {
-  struct Case { const char16_t* term; int count; const char16_t* words; } cases[] = {
+  struct Case {
+    const char16_t* term;
+    int count;
+    const char16_t* words;
+  } cases[] = {
       {u"", 0, u""},
       {u"a", 0, u""},
       {u"ab", 1, u"ab"},
@@ -36,15 +40,34 @@ TEST(TermSplitter, CutsAtSeparatorsAndNeverReadsALoneLastCharacter) {
 }
 
 TEST(EligibleWord, NeedsThreeCharactersNoFinalDigitAndANumericValueOfZero) {
-  struct Case { const char16_t* word; bool eligible; } cases[] = {
-      {u"", false},          {u"ab", false},         {u"abc", true},
-      {u"ab*", true},        {u"ab1", false},        {u"2ème", false},
-      {u"12b", false},       {u"0ab", true},         {u"000abc", true},
-      {u"0e5x", true},       {u"1e5x", false},       {u"1d9x", false},
-      {u"e5abc", true},      {u"&H0z", true},        {u"&H1z", false},
-      {u"&hFFz", false},     {u"&hello", false},     {u"&Hz", true},
-      {u"&o7x", false},      {u"&O8x", true},        {u"&o0x", true},
-      {u"&x1a", true},       {u"\u0663ab", true},    {u"abc\u0663", true},
+  struct Case {
+    const char16_t* word;
+    bool eligible;
+  } cases[] = {
+      {u"", false},
+      {u"ab", false},
+      {u"abc", true},
+      {u"ab*", true},
+      {u"ab1", false},
+      {u"2ème", false},
+      {u"12b", false},
+      {u"0ab", true},
+      {u"000abc", true},
+      {u"0e5x", true},
+      {u"1e5x", false},
+      {u"1d9x", false},
+      {u"e5abc", true},
+      {u"&H0z", true},
+      {u"&H1z", false},
+      {u"&hFFz", false},
+      {u"&hello", false},
+      {u"&Hz", true},
+      {u"&o7x", false},
+      {u"&O8x", true},
+      {u"&o0x", true},
+      {u"&x1a", true},
+      {u"\u0663ab", true},
+      {u"abc\u0663", true},
       {u"99999999999999999999999999x", false},
       {u"0000000000000000000000000000x", true},
   };

@@ -8,9 +8,9 @@ namespace sorvane {
 namespace {
 
 TEST(WordSeparators, HasTheThirtyFourCharactersInAssemblyOrder) {
-  const QString expected = QStringView(
-      u"\r\n ,.[]/\u00BB\u00AB\u201C\"\t()'{}:!;?-+=<>_\u00B0%\u2026|\u00FF\u00A0")
-      .toString();
+  const QString expected =
+      QStringView(u"\r\n ,.[]/\u00BB\u00AB\u201C\"\t()'{}:!;?-+=<>_\u00B0%\u2026|\u00FF\u00A0")
+          .toString();
   EXPECT_EQ(WordSeparators(), expected);
   EXPECT_EQ(WordSeparators().size(), 34);
 }
@@ -30,7 +30,10 @@ TEST(WordSeparators, LookAlikesAreNotMembers) {
 }
 
 TEST(UpperCase, MapsEachCodeUnitAndKeepsAccents) {
-  struct Case { const char16_t* in; const char16_t* out; } cases[] = {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
       {u"", u""},
       {u"élève", u"ÉLÈVE"},
       {u"façade", u"FAÇADE"},
@@ -44,7 +47,10 @@ TEST(UpperCase, MapsEachCodeUnitAndKeepsAccents) {
 }
 
 TEST(FoldAccents, FoldsOnlyItsTableAndUpperCasesOnlyUpToZ) {
-  struct Case { const char16_t* in; const char16_t* out; } cases[] = {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
       {u"", u""},
       {u"élève", u"ELEVE"},
       {u"Noël", u"NOEL"},
@@ -63,8 +69,7 @@ TEST(FoldAccents, FoldsOnlyItsTableAndUpperCasesOnlyUpToZ) {
   };
   for (const Case& c : cases) {
     const QString out = FoldAccents(QStringView(c.in));
-    EXPECT_EQ(out, QStringView(c.out).toString())
-        << QString::fromUtf16(c.in).toStdString();
+    EXPECT_EQ(out, QStringView(c.out).toString()) << QString::fromUtf16(c.in).toStdString();
     EXPECT_EQ(FoldAccents(out), out) << "folding twice changes it";
   }
 }

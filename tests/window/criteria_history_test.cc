@@ -56,8 +56,7 @@ TEST(CriteriaHistory, AppendKeepsTheSavedOrder) {
   CriteriaHistory history;
   history.Append("abc", "ABCDEFGHIJK");
   history.Append("", "AC");
-  EXPECT_EQ(history.entries(),
-            (std::vector<HistoryEntry>{{"abc", "ABCDEFGHIJK"}, {"", "AC"}}));
+  EXPECT_EQ(history.entries(), (std::vector<HistoryEntry>{{"abc", "ABCDEFGHIJK"}, {"", "AC"}}));
   history.Clear();
   EXPECT_TRUE(history.entries().empty());
 }

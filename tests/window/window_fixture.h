@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
+#include "base/settings_store.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/run_control.h"
-#include "base/settings_store.h"
-#include "tests/support/test_files.h"
 #include "tests/support/child_process_end.h"
+#include "tests/support/test_files.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
 

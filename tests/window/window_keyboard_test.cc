@@ -53,11 +53,27 @@ TEST_F(WindowKeyboard, TabFollowsTheLayoutFromTheCriteriaLine) {
     Key(Qt::Key_Tab);
     visited << FocusName();
   }
-  EXPECT_EQ(visited, QStringList({"lancerrecherche", "gestiondespluriels", "nombre",
-                                  "Textes", "Europe", "Jurisprudences", "Clauses", "Juridictions",
-                                  "Procédures", "Lettres", "Adresses", "Glossaire", "Vie",
-                                  "Divers", "toutdéselect", "toutsélect", "invertselect",
-                                  "Command1", "SSTab1", "Combo1", "lancerrecherche",
+  EXPECT_EQ(visited, QStringList({"lancerrecherche",
+                                  "gestiondespluriels",
+                                  "nombre",
+                                  "Textes",
+                                  "Europe",
+                                  "Jurisprudences",
+                                  "Clauses",
+                                  "Juridictions",
+                                  "Procédures",
+                                  "Lettres",
+                                  "Adresses",
+                                  "Glossaire",
+                                  "Vie",
+                                  "Divers",
+                                  "toutdéselect",
+                                  "toutsélect",
+                                  "invertselect",
+                                  "Command1",
+                                  "SSTab1",
+                                  "Combo1",
+                                  "lancerrecherche",
                                   "gestiondespluriels"}));
 }
 

@@ -74,13 +74,13 @@ TEST_F(WindowLook, ShowsTheExactTexts) {
 }
 
 TEST_F(WindowLook, CategoryButtonsInToolBarOrderAllPressed) {
-  const char* const keys[] = {"Textes",     "Europe",  "Jurisprudences", "Clauses",
-                              "Juridictions", "Procédures", "Lettres",     "Adresses",
-                              "Glossaire",  "Vie",     "Divers"};
-  const char* const tips[] = {"Textes français", "Textes européens", "Jurisprudences",
-                              "Clauses abusives", "Juridictions",    "Procédures",
-                              "Lettres type",    "Adresses",         "Glossaire",
-                              "Vie pratique",    "Divers"};
+  const char* const keys[] = {"Textes",       "Europe",     "Jurisprudences", "Clauses",
+                              "Juridictions", "Procédures", "Lettres",        "Adresses",
+                              "Glossaire",    "Vie",        "Divers"};
+  const char* const tips[] = {
+      "Textes français", "Textes européens", "Jurisprudences", "Clauses abusives",
+      "Juridictions",    "Procédures",       "Lettres type",   "Adresses",
+      "Glossaire",       "Vie pratique",     "Divers"};
   QWidget* bar = Child<QWidget>("barreécran");
   const QList<QAbstractButton*> buttons = bar->findChildren<QAbstractButton*>();
   ASSERT_EQ(buttons.size(), 11);
@@ -131,18 +131,12 @@ TEST_F(WindowLook, PlacesAndStacksControlsAsDesigned) {
     QRect place;  // twips; tab controls relative to SSTab1
     bool on_tab;
   } places[] = {
-      {"Picture1", {6690, 120, 210, 210}, false},
-      {"Command1", {6660, 60, 1155, 315}, false},
-      {"toutsélect", {5760, 60, 375, 315}, false},
-      {"SSTab1", {60, 600, 7755, 2175}, false},
-      {"barreécran", {0, 0, 7845, 495}, false},
-      {"compteur", {6720, 60, 975, 195}, true},
-      {"Combo1", {120, 420, 7515, 315}, true},
-      {"lancerrecherche", {120, 840, 7515, 435}, true},
-      {"nombre", {6420, 1290, 1215, 315}, true},
-      {"nover", {120, 1740, 1215, 255}, true},
-      {"Label1(7)", {60, 1800, 7575, 255}, true},
-      {"Label2(1)", {6360, 1560, 1275, 195}, true},
+      {"Picture1", {6690, 120, 210, 210}, false},  {"Command1", {6660, 60, 1155, 315}, false},
+      {"toutsélect", {5760, 60, 375, 315}, false}, {"SSTab1", {60, 600, 7755, 2175}, false},
+      {"barreécran", {0, 0, 7845, 495}, false},    {"compteur", {6720, 60, 975, 195}, true},
+      {"Combo1", {120, 420, 7515, 315}, true},     {"lancerrecherche", {120, 840, 7515, 435}, true},
+      {"nombre", {6420, 1290, 1215, 315}, true},   {"nover", {120, 1740, 1215, 255}, true},
+      {"Label1(7)", {60, 1800, 7575, 255}, true},  {"Label2(1)", {6360, 1560, 1275, 195}, true},
   };
   for (const auto& p : places) {
     QWidget* control = Child<QWidget>(QString::fromUtf8(p.name));

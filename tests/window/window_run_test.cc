@@ -199,8 +199,8 @@ TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the message box gets the usual pointer";
     EXPECT_FALSE(settings.Contains("METASEARCH", "LIGNE0")) << "no end step";
   };
-  EXPECT_EQ(end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }),
-            1);
+  EXPECT_EQ(
+      end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }), 1);
   EXPECT_FALSE(QFile::exists(dir.filePath("select.tmp")));
 }
 
@@ -224,12 +224,13 @@ TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
 
   end.at_end = [&] {
     EXPECT_EQ(errors.messages,
-              std::vector<QString>{QString::fromUtf8(
-                  "Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
-                                       .arg(result)});
+              std::vector<QString>{
+                  QString::fromUtf8(
+                      "Le fichier des réponses %1 n'a pas pu être écrit : le disque est plein.")
+                      .arg(result)});
   };
-  EXPECT_EQ(end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }),
-            1);
+  EXPECT_EQ(
+      end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }), 1);
   EXPECT_FALSE(QFile::exists(result));
 }
 

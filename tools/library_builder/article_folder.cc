@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "engine/article_key.h"
 #include "base/win1252.h"
+#include "engine/article_key.h"
 #include "tools/library_builder/article_rtf.h"
 
 namespace sorvane {
@@ -14,8 +14,8 @@ namespace sorvane {
 QStringList TextParagraphs(const QString& text) {
   QStringList paragraphs;
   QString current;
-  const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                .split(u'\n');
+  const QStringList lines =
+      QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
   for (const QString& raw : lines) {
     const QString line = raw.trimmed();
     if (line.isEmpty()) {

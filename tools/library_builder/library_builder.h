@@ -10,8 +10,8 @@
 #include <QString>
 #include <vector>
 
-#include "database/article_database.h"
 #include "base/status.h"
+#include "database/article_database.h"
 
 namespace sorvane {
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "database/article_database.h"
 #include "base/system_file_name.h"
+#include "database/article_database.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"

@@ -18,10 +18,10 @@ int Below(std::mt19937& random, int n) { return int(Uniform(random) * n); }
 
 QStringList GeneratedWords(int count) {
   static const char16_t* kSyllables[] = {
-      u"ba", u"bé", u"che", u"ci", u"con", u"da", u"dé", u"dro", u"en", u"fa", u"fè", u"ge",
-      u"gra", u"il", u"jo", u"la", u"lè", u"ma", u"mê", u"ne", u"no", u"ou", u"pa", u"pré",
-      u"que", u"ra", u"ré", u"sa", u"sé", u"ta", u"té", u"tion", u"tu", u"va", u"vé", u"çon",
-      u"à", u"ô", u"ment", u"eur", u"ais", u"oi", u"ui", u"an", u"in", u"ès", u"ît", u"ù"};
+      u"ba",  u"bé", u"che",  u"ci",  u"con", u"da", u"dé", u"dro",  u"en", u"fa", u"fè", u"ge",
+      u"gra", u"il", u"jo",   u"la",  u"lè",  u"ma", u"mê", u"ne",   u"no", u"ou", u"pa", u"pré",
+      u"que", u"ra", u"ré",   u"sa",  u"sé",  u"ta", u"té", u"tion", u"tu", u"va", u"vé", u"çon",
+      u"à",   u"ô",  u"ment", u"eur", u"ais", u"oi", u"ui", u"an",   u"in", u"ès", u"ît", u"ù"};
   constexpr int kCount = int(std::size(kSyllables));
   std::mt19937 random(1);
   QSet<QString> seen;
@@ -29,7 +29,8 @@ QStringList GeneratedWords(int count) {
   while (words.size() < count) {
     QString word;
     const int syllables = 1 + Below(random, 4);
-    for (int s = 0; s < syllables; ++s) word += QString::fromUtf16(kSyllables[Below(random, kCount)]);
+    for (int s = 0; s < syllables; ++s)
+      word += QString::fromUtf16(kSyllables[Below(random, kCount)]);
     if (!seen.contains(word)) {
       seen.insert(word);
       words << word;
@@ -62,7 +63,8 @@ std::vector<SourceArticle> SyntheticArticles(int n, unsigned seed, const QString
   std::mt19937 random(seed);
   // Ranks are a seeded shuffle of the vocabulary; rank r has weight 1/r.
   QStringList ranked = vocabulary;
-  for (qsizetype i = ranked.size() - 1; i > 0; --i) ranked.swapItemsAt(i, Below(random, int(i + 1)));
+  for (qsizetype i = ranked.size() - 1; i > 0; --i)
+    ranked.swapItemsAt(i, Below(random, int(i + 1)));
   std::vector<double> cumulative(ranked.size());
   double total = 0;
   for (qsizetype r = 0; r < ranked.size(); ++r) cumulative[r] = total += 1.0 / double(r + 1);

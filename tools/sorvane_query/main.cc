@@ -11,19 +11,19 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/build_progress_pace.h"
+#include "base/failure_words.h"
+#include "base/run_time_error.h"
+#include "base/system_file_name.h"
+#include "base/temp_folder.h"
 #include "database/article_database.h"
 #include "engine/categories.h"
-#include "explain/criteria_explanation.h"
-#include "explain/explanation_text.h"
-#include "base/failure_words.h"
 #include "engine/headless_search_window.h"
 #include "engine/result_file.h"
 #include "engine/run_control.h"
-#include "base/run_time_error.h"
 #include "engine/search_command.h"
-#include "base/system_file_name.h"
-#include "base/temp_folder.h"
-#include "base/build_progress_pace.h"
+#include "explain/criteria_explanation.h"
+#include "explain/explanation_text.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {
@@ -49,7 +49,8 @@ int Explain(const QueryOptions& options, ArticleLibrary& library) {
   ExplanationRequest request;
   request.line = options.criteria;
   for (int k = 1; k <= kCategoryCount; ++k) {
-    if (options.categories.contains(CategoryLetter(k))) request.chosen_categories += CategoryLetter(k);
+    if (options.categories.contains(CategoryLetter(k)))
+      request.chosen_categories += CategoryLetter(k);
   }
   request.answer_limit_index = options.answer_limit_index;
   request.plurals = options.plurals;
@@ -91,8 +92,9 @@ class TerminalProgress {
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
   TerminalProgress progress;
-  return OpenArticleDatabase(
-      path, {.on_rows_read = [&](qint64 read, qint64 expected) { progress.OnRowsRead(read, expected); }});
+  return OpenArticleDatabase(path, {.on_rows_read = [&](qint64 read, qint64 expected) {
+                               progress.OnRowsRead(read, expected);
+                             }});
 }
 
 int Query(const QueryOptions& options) {

@@ -20,7 +20,7 @@ struct QueryOptions {
   bool plurals = true;
   std::optional<QString> output;  // standard output when absent
   bool help = false;
-  bool explain = false;      // print the explanation of the line, search nothing
+  bool explain = false;  // print the explanation of the line, search nothing
   // The work the explanation may take before it stops unfinished; the
   // window's bound when absent.
   std::optional<int> budget_ms;

@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "base/status.h"
 #include "base/settings_store.h"
+#include "base/status.h"
 
 namespace sorvane {
 

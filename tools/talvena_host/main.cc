@@ -10,9 +10,9 @@
 #include <QTextStream>
 
 #include "base/settings_store.h"
+#include "base/toolkit_messages.h"
 #include "tools/talvena_host/host_setup.h"
 #include "tools/talvena_host/host_window.h"
-#include "base/toolkit_messages.h"
 
 int main(int argc, char** argv) {
   sorvane::DropUnactionableToolkitMessages();
@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
       QStringLiteral("The host's folder, with master.ini and outils/ (default: ../host)."),
       QStringLiteral("DIR"), QDir(bin).filePath(QStringLiteral("../host")));
   QCommandLineOption library_option(
-      QStringLiteral("library"),
-      QStringLiteral("The folder of talvena.dat (default: ../sample)."), QStringLiteral("DIR"),
-      QDir(bin).filePath(QStringLiteral("../sample")));
+      QStringLiteral("library"), QStringLiteral("The folder of talvena.dat (default: ../sample)."),
+      QStringLiteral("DIR"), QDir(bin).filePath(QStringLiteral("../sample")));
   QCommandLineOption prepare_option(
       QStringLiteral("prepare"),
       QStringLiteral("Set up the host folder and the BASE settings, then end."));

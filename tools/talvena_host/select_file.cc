@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QList>
 
-#include "engine/article_key.h"
 #include "base/win1252.h"
+#include "engine/article_key.h"
 
 namespace sorvane {
 namespace {

@@ -23,8 +23,8 @@ std::vector<ToolSlot> ReadToolSlots(const SettingsStore& store, const HostIni& m
     const QString command = SlotValue(store, master_ini, QStringLiteral("COMMANDE"), n);
     if (command.trimmed().isEmpty()) continue;
     used.push_back({n, command.trimmed(), SlotValue(store, master_ini, QStringLiteral("CHEMIN"), n),
-                     SlotValue(store, master_ini, QStringLiteral("PARAM"), n),
-                     SlotValue(store, master_ini, QStringLiteral("INFO-BULLE"), n)});
+                    SlotValue(store, master_ini, QStringLiteral("PARAM"), n),
+                    SlotValue(store, master_ini, QStringLiteral("INFO-BULLE"), n)});
   }
   return used;
 }

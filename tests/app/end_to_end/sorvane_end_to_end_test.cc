@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "database/article_database.h"
-#include "engine/article_key.h"
 #include "base/settings_store.h"
 #include "base/version.h"
+#include "database/article_database.h"
+#include "engine/article_key.h"
 #include "tests/support/test_files.h"
 #include "tests/support/x_display.h"
 
@@ -39,15 +39,15 @@ class SorvaneEndToEndTest : public ::testing::Test {
     }
     // Two articles hold both words, a third only one of them.
     LibraryRows rows;
-    rows.donnees = std::vector<ArticleRow>{
-        {"CO", "000001", "{\\rtf1 garantie du vice}"},
-        {"CO", "000002", "{\\rtf1 garantie}"},
-        {"VP", "000042", "{\\rtf1 vice et garantie}"}};
+    rows.donnees = std::vector<ArticleRow>{{"CO", "000001", "{\\rtf1 garantie du vice}"},
+                                           {"CO", "000002", "{\\rtf1 garantie}"},
+                                           {"VP", "000042", "{\\rtf1 vice et garantie}"}};
     const QString co1 = *MakeArticleKey(u"CO", u"000001");
     const QString co2 = *MakeArticleKey(u"CO", u"000002");
     const QString vp42 = *MakeArticleKey(u"VP", u"000042");
     rows.dico = std::vector<WordRow>{{"GARANTIE", co1 + co2 + vp42}, {"VICE", co1 + vp42}};
-    rows.parametres = std::vector<QString>{"000002" + QString("000000").repeated(8) + "000001000000"};
+    rows.parametres =
+        std::vector<QString>{"000002" + QString("000000").repeated(8) + "000001000000"};
     ASSERT_TRUE(WriteSqliteLibrary(root.filePath("data/talvena.dat"), rows).ok());
 
     settings_path_ = root.filePath("config/TALVENA.ini");
@@ -78,7 +78,8 @@ class SorvaneEndToEndTest : public ::testing::Test {
     program_.setProcessEnvironment(env);
     program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
     ASSERT_TRUE(program_.waitForStarted(kWaitMs));
-    window_ = testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
+    window_ =
+        testing::WaitForWindow(Environment(), QString::fromUtf8("Recherche étendue"), kWaitMs);
     ASSERT_FALSE(window_.isEmpty()) << "no window";
     XDoTool({"windowfocus", "--sync", window_});
   }
@@ -99,7 +100,8 @@ class SorvaneEndToEndTest : public ::testing::Test {
 
   // The exit status, or -1 when the program did not end normally.
   int WaitForEnd() {
-    if (!program_.waitForFinished(kWaitMs) || program_.exitStatus() != QProcess::NormalExit) return -1;
+    if (!program_.waitForFinished(kWaitMs) || program_.exitStatus() != QProcess::NormalExit)
+      return -1;
     return program_.exitCode();
   }
 
@@ -129,8 +131,8 @@ TEST_F(SorvaneEndToEndTest, ACompletedSearchLeavesItsAnswersAndEnds) {
 // readable by the user alone, and never to "/".
 TEST_F(SorvaneEndToEndTest, MissingTmpdirSendsTheAnswersToTheRuntimeFolder) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir("runtime"));
-  ASSERT_TRUE(QFile::setPermissions(PathOf("runtime"), QFile::ReadOwner | QFile::WriteOwner |
-                                                           QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(PathOf("runtime"),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   QProcessEnvironment env = Environment();
   env.insert("TMPDIR", PathOf("missing"));
   env.insert("XDG_RUNTIME_DIR", PathOf("runtime"));
@@ -163,8 +165,7 @@ TEST_F(SorvaneEndToEndTest, AltLetterTypesNothingUnlessItIsAnAccessKey) {
 
 // A user who clicks the tool is told why nothing opens; so is a terminal.
 TEST_F(SorvaneEndToEndTest, LibraryThatCannotBeOpenedIsToldInABox) {
-  ASSERT_NO_FATAL_FAILURE(
-      WriteFile(PathOf("data/talvena.dat"), "ceci n'est pas une bibliothèque"));
+  ASSERT_NO_FATAL_FAILURE(WriteFile(PathOf("data/talvena.dat"), "ceci n'est pas une bibliothèque"));
   program_.setProcessEnvironment(Environment());
   program_.start(SORVANE_BIN_DIR "/sorvane", {"SELECT"});
   ASSERT_TRUE(program_.waitForStarted(kWaitMs));

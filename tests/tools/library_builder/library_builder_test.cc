@@ -1,5 +1,7 @@
 // The library builder: article RTF, the dictionary of displayed words, the
 // article folder, the synthetic mode and the command.
+#include "tools/library_builder/library_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,15 +10,16 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "text/rtf_reader.h"
 #include "base/win1252.h"
+#include "tests/support/test_files.h"
+#include "text/rtf_reader.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/article_rtf.h"
-#include "tools/library_builder/library_builder.h"
 #include "tools/library_builder/synthetic_library.h"
-#include "tests/support/test_files.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace sorvane {
 namespace {
@@ -56,7 +59,8 @@ TEST(ArticleRtfTest, EscapesAndShowsTheParagraphs) {
 
 TEST(TextParagraphsTest, BlankLinesSeparateParagraphs) {
   EXPECT_EQ(TextParagraphs("a\nb\n\n\nc\n"), QStringList({"a b", "c"}));
-  EXPECT_EQ(TextParagraphs("\r\n  Titre  \r\n\r\nSuite\r\n  et fin"), QStringList({"Titre", "Suite et fin"}));
+  EXPECT_EQ(TextParagraphs("\r\n  Titre  \r\n\r\nSuite\r\n  et fin"),
+            QStringList({"Titre", "Suite et fin"}));
   EXPECT_EQ(TextParagraphs("\n \n"), QStringList());
 }
 

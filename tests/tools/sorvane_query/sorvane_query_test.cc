@@ -1,6 +1,5 @@
 // Runs the built sorvane-query on a small SQLite library.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/win1252.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
-#include "base/win1252.h"
-
 #include "tests/support/full_file_system.h"
+#include "tests/support/query_run.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
-#include "tests/support/query_run.h"
 
 namespace sorvane {
 namespace {
@@ -173,7 +171,8 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
     const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
     EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
     EXPECT_TRUE(outcome.out.isEmpty());
-    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein.")) << outcome.err.constData();
+    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein."))
+        << outcome.err.constData();
     EXPECT_FALSE(QFile::exists(file));
   }
 }
@@ -196,7 +195,8 @@ TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
   for (const auto& c : cases) {
     ::unlink(latin1_name.constData());
     ASSERT_TRUE(QFile::copy(c.library, dir_.filePath("copy")));
-    ASSERT_EQ(::rename(QFile::encodeName(dir_.filePath("copy")).constData(), latin1_name.constData()), 0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(dir_.filePath("copy")).constData(), latin1_name.constData()), 0);
     QList<qint64> stores;  // when each run found the store written
     for (int run = 0; run < 2; ++run) {
       // QProcess would pass the name as UTF-8: the shell passes its bytes.
@@ -205,9 +205,9 @@ TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
       environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
       environment.insert("TMPDIR", dir_.path());
       process.setProcessEnvironment(environment);
-      process.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf \"$1\")\" \"$2\"",
-                                SORVANE_BIN_DIR "/sorvane-query", PrintfEscaped(latin1_name),
-                                c.criteria});
+      process.start("/bin/sh",
+                    {"-c", "exec \"$0\" \"$(printf \"$1\")\" \"$2\"",
+                     SORVANE_BIN_DIR "/sorvane-query", PrintfEscaped(latin1_name), c.criteria});
       ASSERT_TRUE(process.waitForFinished(60000));
       EXPECT_EQ(process.exitCode(), 0) << c.format << process.readAllStandardError().constData();
       EXPECT_EQ(process.readAllStandardOutput(), c.out) << c.format;
@@ -296,8 +296,9 @@ TEST_F(SorvaneQueryTest, DamageNamesTheDamagedFile) {
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE dico SET liste = substr(liste, 2)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE dico SET liste = substr(liste, 2)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
   }
   const Outcome first = Query({Library(), "chien"});

@@ -17,18 +17,27 @@ struct ParseCase {
 
 TEST(ParseSelectFile, Cases) {
   const ParseCase cases[] = {
-      {"answers", "garantie*\r\nvice\r\nCO000123\r\nVP000042\r\n", "garantie*", "vice",
+      {"answers",
+       "garantie*\r\nvice\r\nCO000123\r\nVP000042\r\n",
+       "garantie*",
+       "vice",
        {{"CO", 123}, {"VP", 42}}},
       {"no answer", "tribunal\r\n\r\n", "tribunal", "", {}},
       {"only exclusions", "\r\n\r\nDI000008\r\n", "", "", {{"DI", 8}}},
       {"empty file", "", "", "", {}},
       // É and œ as their Windows-1252 bytes.
-      {"win1252 term", "\xc9viction\r\n\x9cuvre\r\nGL000018\r\n", u"Éviction"_qs, u"œuvre"_qs,
+      {"win1252 term",
+       "\xc9viction\r\n\x9cuvre\r\nGL000018\r\n",
+       u"Éviction"_qs,
+       u"œuvre"_qs,
        {{"GL", 18}}},
-      {"LF line ends, no final end", "a\nb\nJP000001\nJR000010", "a", "b",
-       {{"JP", 1}, {"JR", 10}}},
-      {"malformed answers left out", "a\r\nb\r\nXX000001\r\nCO12345\r\nCO0001234\r\nCOabcdef\r\n"
-       "\r\nEU000002\r\n", "a", "b", {{"EU", 2}}},
+      {"LF line ends, no final end", "a\nb\nJP000001\nJR000010", "a", "b", {{"JP", 1}, {"JR", 10}}},
+      {"malformed answers left out",
+       "a\r\nb\r\nXX000001\r\nCO12345\r\nCO0001234\r\nCOabcdef\r\n"
+       "\r\nEU000002\r\n",
+       "a",
+       "b",
+       {{"EU", 2}}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
