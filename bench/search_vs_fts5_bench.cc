@@ -18,8 +18,6 @@
 // whose rows are then checked by our phrase rule, which gives exactly our
 // answers (FTS5's own phrase match crosses punctuation and line breaks).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,20 +27,18 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/file_replacement.h"
 #include "base/settings_store.h"
 #include "base/win1252.h"
 #include "bench/bench_options_support.h"
+#include "bench/fts5_index.h"
+#include "bench/heap_peak.h"
 #include "database/article_database.h"
 #include "engine/article_key.h"
 #include "engine/headless_search_window.h"
@@ -172,162 +168,6 @@ Corpus BuildCorpus() {
 }
 
 // ---------------------------------------------------------------------------
-// The FTS5 index over the displayed texts, and its queries.
-
-class Fts5Index {
- public:
-  explicit Fts5Index(const Corpus& corpus) {
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3_open(":memory:", &db_);
-    Exec(
-        "CREATE VIRTUAL TABLE fts USING fts5(texte, tokenize='unicode61 remove_diacritics 2', "
-        "prefix='2 3')");
-    Exec("CREATE TABLE articles(id INTEGER PRIMARY KEY, cat TEXT, numart TEXT)");
-    Exec("BEGIN");
-    sqlite3_stmt* text = Prepare("INSERT INTO fts(rowid, texte) VALUES(?1, ?2)");
-    sqlite3_stmt* article = Prepare("INSERT INTO articles(id, cat, numart) VALUES(?1, ?2, ?3)");
-    for (size_t i = 0; i < corpus.displayed.size(); ++i) {
-      sqlite3_bind_int64(text, 1, qint64(i) + 1);
-      BindText(text, 2, corpus.displayed[i]);
-      Step(text);
-      sqlite3_bind_int64(article, 1, qint64(i) + 1);
-      BindText(article, 2, corpus.codes[i]);
-      BindText(article, 3, corpus.numarts[i]);
-      Step(article);
-    }
-    sqlite3_finalize(text);
-    sqlite3_finalize(article);
-    Exec("COMMIT");
-    Exec("INSERT INTO fts(fts) VALUES('optimize')");
-    build_s = double(clock.nsecsElapsed()) / 1e9;
-    AddPhraseRule(db_);
-    // The same index in a file, for the queries that open it afresh.
-    path_ = corpus.files->filePath("fts5.db");
-    sqlite3_stmt* copy = Prepare("VACUUM INTO ?1");
-    BindText(copy, 1, path_);
-    if (sqlite3_step(copy) != SQLITE_DONE) std::abort();
-    sqlite3_finalize(copy);
-  }
-  double build_s = 0;
-  ~Fts5Index() { sqlite3_close(db_); }
-
-  // Query() on the index opened from its file, closed after.
-  int FreshQuery(const char* sql, const QString& match, const QStringList& categories, int limit,
-                 const QString& result_path) {
-    sqlite3* kept = db_;
-    if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-      std::abort();
-    }
-    AddPhraseRule(db_);
-    const int answers = Query(sql, match, categories, limit, result_path);
-    sqlite3_close(db_);
-    db_ = kept;
-    return answers;
-  }
-
-  // Runs `sql` with ?1 bound to `match` and ?2.. to `categories`; counts the
-  // rows and writes the result file with the first `limit` of them.
-  int Query(const char* sql, const QString& match, const QStringList& categories, int limit,
-            const QString& result_path) {
-    sqlite3_stmt* stmt = Prepare(sql);
-    BindText(stmt, 1, match);
-    for (int i = 0; i < categories.size(); ++i) BindText(stmt, i + 2, categories[i]);
-    QByteArray bytes = "x\r\n\r\n";
-    int answers = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      if (answers++ < limit) {
-        bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        bytes.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-        bytes.append("\r\n");
-      }
-    }
-    sqlite3_finalize(stmt);
-    // Written as ours is, checked and renamed into place, so that both sides
-    // pay for a result file the host can trust.
-    FileReplacement file(result_path);
-    if (!file.Open().ok() || !file.Write(bytes).ok() || !file.Commit().ok()) std::abort();
-    return answers;
-  }
-
- private:
-  void Exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      std::fprintf(stderr, "fts5: %s\n", error);
-      std::abort();
-    }
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "fts5: %s\n", sqlite3_errmsg(db_));
-      std::abort();
-    }
-    return stmt;
-  }
-  static void BindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-  }
-  static void Step(sqlite3_stmt* stmt) {
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-  }
-  // phrase_rule(text, phrase): whether the text holds the phrase by our
-  // phrase rule, for the row-verified phrase queries.
-  static void AddPhraseRule(sqlite3* db) {
-    sqlite3_create_function(
-        db, "phrase_rule", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-        [](sqlite3_context* context, int, sqlite3_value** values) {
-          const auto text = [&](int i) {
-            return QStringView(static_cast<const char16_t*>(sqlite3_value_text16(values[i])),
-                               sqlite3_value_bytes16(values[i]) / 2);
-          };
-          sqlite3_result_int(context, ContainsPhrase(text(0), text(1)) ? 1 : 0);
-        },
-        nullptr, nullptr);
-  }
-  sqlite3* db_ = nullptr;
-  QString path_;
-};
-
-// ---------------------------------------------------------------------------
-// Memory. The process's resident size hardly moves during a search (the
-// heap keeps the room the building freed), so the heap itself is measured:
-// malloc and its kin are wrapped to follow the bytes in use and their peak.
-
-std::atomic<long long> heap_in_use{0};
-std::atomic<long long> heap_peak{0};
-
-void Allocated(void* p) {
-  if (p == nullptr) return;
-  const long long now = heap_in_use += (long long)malloc_usable_size(p);
-  long long peak = heap_peak.load();
-  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-void Freeing(void* p) {
-  if (p != nullptr) heap_in_use -= (long long)malloc_usable_size(p);
-}
-
-// Starts a new peak from the bytes in use now; returns them.
-long long ResetHeapPeak() {
-  heap_peak = heap_in_use.load();
-  return heap_peak;
-}
-
-long StatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return 0;
-}
-
-// ---------------------------------------------------------------------------
 // The query classes.
 
 Corpus& TheCorpus() {
@@ -335,7 +175,8 @@ Corpus& TheCorpus() {
   return corpus;
 }
 Fts5Index& TheIndex() {
-  static Fts5Index index(TheCorpus());
+  static Fts5Index index(TheCorpus().displayed, TheCorpus().codes, TheCorpus().numarts,
+                         TheCorpus().files->filePath("fts5.db"));
   return index;
 }
 
@@ -433,7 +274,7 @@ void OurSearch(benchmark::State& state, const QueryClass& query) {
     answers = HeadlessSearch(state, library, query.line, query.categories, query.limit_index, path);
   }
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
+  state.counters["peak_added_KiB"] = double(HeapPeak() - base) / 1024;
 }
 
 // The library opened from its working store for each search, as a run of
@@ -469,7 +310,7 @@ void Fts5Search(benchmark::State& state, const QueryClass& query, bool fresh, bo
                     : index.Query(sql, query.match, binds, limit, path);
   }
   state.counters["answers"] = answers;
-  state.counters["peak_added_KiB"] = double(heap_peak - base) / 1024;
+  state.counters["peak_added_KiB"] = double(HeapPeak() - base) / 1024;
 }
 
 // The same lines typed into the search window and run by its button, which
@@ -674,46 +515,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 }  // namespace sorvane
-
-// The wrapped allocation functions (glibc's own entry points underneath).
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* p);
-
-void* malloc(size_t size) {
-  void* p = __libc_malloc(size);
-  sorvane::Allocated(p);
-  return p;
-}
-void* calloc(size_t count, size_t size) {
-  void* p = __libc_calloc(count, size);
-  sorvane::Allocated(p);
-  return p;
-}
-void* realloc(void* p, size_t size) {
-  sorvane::Freeing(p);
-  void* q = __libc_realloc(p, size);
-  sorvane::Allocated(q != nullptr || size == 0 ? q : p);
-  return q;
-}
-void* memalign(size_t alignment, size_t size) {
-  void* p = __libc_memalign(alignment, size);
-  sorvane::Allocated(p);
-  return p;
-}
-void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
-int posix_memalign(void** result, size_t alignment, size_t size) {
-  *result = memalign(alignment, size);
-  return *result == nullptr ? ENOMEM : 0;
-}
-void free(void* p) {
-  sorvane::Freeing(p);
-  __libc_free(p);
-}
-}
 
 int main(int argc, char** argv) {
   using namespace sorvane;
