@@ -22,8 +22,11 @@ build: configure
 run: deps
 	@bash tools/run.sh $(BUILD) $(JOBS)
 
+# A failed test runs once more, and fails the run if it fails again: the
+# tests that drive the real programs in an X server of their own now and
+# then lose a window to the server (see the note in tools/test-sanitize.sh).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
 
 # The whole suite built with the address and undefined behaviour sanitizers,
 # in a folder of its own.

@@ -25,7 +25,11 @@ cmake --build "$build" -j "$jobs"
 output=$build/Testing/Temporary/LastTest.log
 rm -f "$output"
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1200) || status=$?
+# A failed test runs once more and fails the run only if it fails again:
+# a program started in a test's own X server, about one start in a few
+# hundred under the sanitizers, never shows its window, and the cause has
+# not been found (the failure prints what the programs wrote).
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1200 --repeat until-pass:2) || status=$?
 
 # A crash (not any other report) whose first frame, "#0", lies in a library
 # of contained_crashes.txt.

@@ -89,11 +89,25 @@ class HostEndToEndTest : public testing::Test {
     return QString::fromUtf8(Run("xdotool", arguments));
   }
 
+  // What the host and the tool wrote on their standard error, for a
+  // window that did not appear.
+  std::string ProgramsSaid() {
+    std::string said;
+    for (QProcess* process : {&host_, &tool_}) {
+      said += "\n" + std::string(process == &host_ ? "host" : "tool") +
+              (process->state() == QProcess::NotRunning
+                   ? " ended with status " + std::to_string(process->exitCode())
+                   : std::string(" still running")) +
+              ": " + process->readAllStandardError().toStdString();
+    }
+    return said;
+  }
+
   // Waits for a visible window whose name matches `pattern` and gives it
   // the keyboard focus.
   void FocusWindow(const QString& pattern) {
     const QString window = sorvane::testing::WaitForWindow(Environment(), pattern, kWaitMs);
-    ASSERT_FALSE(window.isEmpty()) << "no window " << pattern.toStdString();
+    ASSERT_FALSE(window.isEmpty()) << "no window " << pattern.toStdString() << ProgramsSaid();
     XDoTool({"windowfocus", "--sync", window});
   }
 
