@@ -21,6 +21,20 @@ const QString& WordSeparators();
 // True when `c` is one of WordSeparators().
 bool IsWordSeparator(QChar c);
 
+// Calls word(start, length) for each word of a displayed text, in order:
+// each longest run of characters that are not IsWordSeparator. This is how
+// a library's dictionary cuts an article into the words it lists.
+//   ForEachWord(u"Le vice, caché", f) calls f(0, 2), f(3, 4), f(9, 5)
+template <typename WordFunction>
+void ForEachWord(QStringView text, WordFunction&& word) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsWordSeparator(text[i])) continue;
+    if (i > start) word(start, i - start);
+    start = i + 1;
+  }
+}
+
 // Simple one-to-one upper-casing of each code unit; accents stay
 // (é -> É, ç -> Ç). The result has the length of `text`.
 QString UpperCase(QStringView text);

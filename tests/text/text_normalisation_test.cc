@@ -29,6 +29,24 @@ TEST(WordSeparators, LookAlikesAreNotMembers) {
     EXPECT_FALSE(IsWordSeparator(QChar(c))) << int(c);
 }
 
+TEST(ForEachWord, GivesTheRunsBetweenSeparatorsAndNoEmptyWord) {
+  const struct {
+    const char16_t* text;
+    QStringList words;
+  } cases[] = {
+      {u"Le vice, caché", {"Le", "vice", "caché"}},     {u"", {}},         {u" ,. ", {}},
+      {u"(L. 132-1)\r\nfin", {"L", "132", "1", "fin"}}, {u"mot", {"mot"}},
+  };
+  for (const auto& c : cases) {
+    const QStringView text(c.text);
+    QStringList words;
+    ForEachWord(text, [&](qsizetype start, qsizetype length) {
+      words << text.mid(start, length).toString();
+    });
+    EXPECT_EQ(words, c.words) << text.toString().toStdString();
+  }
+}
+
 TEST(UpperCase, MapsEachCodeUnitAndKeepsAccents) {
   struct Case {
     const char16_t* in;

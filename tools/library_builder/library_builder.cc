@@ -34,18 +34,13 @@ LibraryRows BuildLibraryRows(const std::vector<SourceArticle>& articles) {
     if (!key) continue;
     const QString text = RtfDisplayedText(QStringView(a.contenu));
     seen.clear();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-      if (i < text.size() && !IsWordSeparator(text[i])) continue;
-      if (i > start) {
-        const QString word = UpperCase(QStringView(text).mid(start, i - start));
-        if (!seen.contains(word)) {
-          seen.insert(word);
-          lists[word] += *key;
-        }
+    ForEachWord(text, [&](qsizetype start, qsizetype length) {
+      const QString word = UpperCase(QStringView(text).mid(start, length));
+      if (!seen.contains(word)) {
+        seen.insert(word);
+        lists[word] += *key;
       }
-      start = i + 1;
-    }
+    });
   }
   QStringList words = lists.keys();
   std::sort(words.begin(), words.end());  // code-unit order

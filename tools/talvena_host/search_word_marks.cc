@@ -48,20 +48,15 @@ std::vector<TextSpan> SearchWordSpans(QStringView text, const QStringList& terms
   const std::vector<TermForms> all = FormsOf(terms, plural_forms);
   std::vector<TextSpan> spans;
   if (all.empty()) return spans;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !IsWordSeparator(text[i])) continue;
-    if (i > start) {
-      const QString word = Folded(text.mid(start, i - start));
-      for (const TermForms& forms : all) {
-        if (Matches(forms, word)) {
-          spans.push_back({start, i - start});
-          break;
-        }
+  ForEachWord(text, [&](qsizetype start, qsizetype length) {
+    const QString word = Folded(text.mid(start, length));
+    for (const TermForms& forms : all) {
+      if (Matches(forms, word)) {
+        spans.push_back({start, length});
+        break;
       }
     }
-    start = i + 1;
-  }
+  });
   return spans;
 }
 
