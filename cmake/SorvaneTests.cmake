@@ -24,12 +24,8 @@ function(sorvane_add_tests folder)
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    set(serial FALSE)
-    if(arg_SERIAL)
-      set(serial TRUE)
-    endif()
     gtest_discover_tests(${target}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
