@@ -1,8 +1,9 @@
 #include "database/position_list_builder.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "database/text_index_format.h"
 #include "text/text_tokens.h"
@@ -14,6 +15,71 @@ namespace {
 // may wait for the thread before the writer waits in turn.
 constexpr std::size_t kHandedTogether = 64;
 constexpr std::size_t kMostWaiting = 512;
+
+// A run is read back in pieces of at least this size.
+constexpr std::size_t kReadAhead = std::size_t(256) << 10;
+
+void AppendNumber(std::string& bytes, std::uint32_t n) {
+  bytes.append(reinterpret_cast<const char*>(&n), sizeof(n));
+}
+
+// The pieces of one spilled run, read in order.
+class RunReader {
+ public:
+  RunReader(const SpillFile& file, std::uint64_t from, std::uint64_t end, std::size_t pieces)
+      : file_(file), at_(from), end_(end), left_(pieces) {}
+
+  // Moves to the next piece; done() once there is none.
+  Status Next() {
+    if (left_ == 0) {
+      done_ = true;
+      return Status::Ok();
+    }
+    --left_;
+    Status s = Need(2 * sizeof(std::uint32_t));
+    if (!s.ok()) return s;
+    std::uint32_t size;
+    std::memcpy(&number_, buffer_.data() + used_, sizeof(number_));
+    std::memcpy(&size, buffer_.data() + used_ + sizeof(number_), sizeof(size));
+    used_ += 2 * sizeof(std::uint32_t);
+    s = Need(size);
+    if (!s.ok()) return s;
+    piece_ = std::string_view(buffer_).substr(used_, size);
+    used_ += size;
+    return Status::Ok();
+  }
+  bool done() const { return done_; }
+  std::uint32_t number() const { return number_; }
+  std::string_view piece() const { return piece_; }
+
+ private:
+  // At least `n` bytes in the buffer from used_.
+  Status Need(std::size_t n) {
+    const std::size_t held = buffer_.size() - used_;
+    if (held >= n) return Status::Ok();
+    const std::size_t more = std::size_t(
+        std::min<std::uint64_t>(std::max<std::size_t>(n - held, kReadAhead), end_ - at_));
+    if (held + more < n) {
+      return Status::Error(QStringLiteral("Une liste de positions écrite n'a pas pu être relue."));
+    }
+    Status s = file_.ReadAt(at_, more, chunk_);
+    if (!s.ok()) return s;
+    at_ += more;
+    buffer_.erase(0, used_);
+    buffer_.append(chunk_);
+    used_ = 0;
+    return Status::Ok();
+  }
+
+  const SpillFile& file_;
+  std::uint64_t at_, end_;
+  std::size_t left_;
+  bool done_ = false;
+  std::string buffer_, chunk_;
+  std::size_t used_ = 0;
+  std::uint32_t number_ = 0;
+  std::string_view piece_;
+};
 
 template <typename Text>
 TextTokens TokensOf(Text text) {
@@ -82,7 +148,8 @@ std::uint64_t WordHashOf(std::string_view word) {
   return hash ^ (hash >> 32);
 }
 
-PositionListBuilder::PositionListBuilder() {
+PositionListBuilder::PositionListBuilder(QString spill_folder, std::size_t budget)
+    : spill_folder_(std::move(spill_folder)), budget_(budget) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -106,7 +173,8 @@ void PositionListBuilder::Add(std::uint32_t id, TextTokens tokens) {
   changed_.notify_all();
 }
 
-PositionListBuilder::Lists PositionListBuilder::Finish() {
+Status PositionListBuilder::Finish(
+    const std::function<Status(std::string_view word, std::string_view list)>& write) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Text& text : handing_) waiting_.push_back(std::move(text));
@@ -115,21 +183,76 @@ PositionListBuilder::Lists PositionListBuilder::Finish() {
   }
   changed_.notify_all();
   thread_.join();
-  slots_.clear();
-  std::vector<std::uint32_t> order(words_.size());
-  std::iota(order.begin(), order.end(), 0u);
+  std::vector<Slot>().swap(slots_);
+  if (!failure_.ok()) return failure_;
+  std::vector<RunReader> readers;
+  if (!runs_.empty()) {
+    Status s = spill_.Flush();
+    if (!s.ok()) return s;
+    readers.reserve(runs_.size());
+    for (const SpilledRun& run : runs_) {
+      readers.emplace_back(spill_, run.offset, run.end, run.pieces);
+      s = readers.back().Next();
+      if (!s.ok()) return s;
+    }
+  }
+  // Every run is in word order too: each one's next piece is of the word
+  // at hand or of a later one.
+  std::string list;
+  for (const std::uint32_t n : InWordOrder([](std::uint32_t) { return true; })) {
+    list.clear();
+    for (RunReader& reader : readers) {
+      if (reader.done() || reader.number() != n) continue;
+      list.append(reader.piece());
+      const Status s = reader.Next();
+      if (!s.ok()) return s;
+    }
+    list.append(lists_[n]);
+    std::string().swap(lists_[n]);
+    const Status s = write(words_[n], list);
+    if (!s.ok()) return s;
+  }
+  for (const RunReader& reader : readers) {
+    if (!reader.done()) {
+      return Status::Error(QStringLiteral("Une liste de positions écrite n'a pas pu être relue."));
+    }
+  }
+  return Status::Ok();
+}
+
+std::vector<std::uint32_t> PositionListBuilder::InWordOrder(
+    const std::function<bool(std::uint32_t)>& taken) const {
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t n = 0; n < words_.size(); ++n) {
+    if (taken(n)) order.push_back(n);
+  }
   std::sort(order.begin(), order.end(),
             [this](std::uint32_t a, std::uint32_t b) { return words_[a] < words_[b]; });
-  Lists lists;
-  lists.words.reserve(order.size());
-  lists.lists.reserve(order.size());
-  for (std::uint32_t n : order) {
-    lists.words.push_back(std::move(words_[n]));
-    lists.lists.push_back(std::move(lists_[n]));
+  return order;
+}
+
+Status PositionListBuilder::Spill() {
+  if (!spill_.is_open()) {
+    const Status s = spill_.Create(spill_folder_);
+    if (!s.ok()) return s;
   }
-  words_.clear();
-  lists_.clear();
-  return lists;
+  SpilledRun run{spill_.size(), 0, 0};
+  std::string header;
+  for (const std::uint32_t n :
+       InWordOrder([this](std::uint32_t n) { return !lists_[n].empty(); })) {
+    header.clear();
+    AppendNumber(header, n);
+    AppendNumber(header, std::uint32_t(lists_[n].size()));
+    Status s = spill_.Append(header);
+    if (s.ok()) s = spill_.Append(lists_[n]);
+    if (!s.ok()) return s;
+    std::string().swap(lists_[n]);
+    ++run.pieces;
+  }
+  run.end = spill_.size();
+  runs_.push_back(run);
+  held_ = 0;
+  return Status::Ok();
 }
 
 void PositionListBuilder::Run() {
@@ -144,7 +267,13 @@ void PositionListBuilder::Run() {
     }
     changed_.notify_all();
     if (last) break;
-    for (const Text& text : taken) Join(text);
+    for (const Text& text : taken) {
+      // After a failure the texts are only taken, so that the writer
+      // never waits; Finish() reports it.
+      if (!failure_.ok()) continue;
+      Join(text);
+      if (held_ >= budget_) failure_ = Spill();
+    }
     taken.clear();
   }
 }
@@ -183,6 +312,7 @@ void PositionListBuilder::Join(const Text& text) {
     from = end + 1;
     const std::uint32_t n = NumberOf(word, hash);
     std::string& list = lists_[n];
+    const std::size_t before = list.size();
     AppendId(list, text.id - last_id_[n]);
     last_id_[n] = text.id;
     const std::uint32_t count = *p++;
@@ -192,6 +322,7 @@ void PositionListBuilder::Join(const Text& text) {
       AppendId(list, *p - last);
       last = *p++;
     }
+    held_ += list.size() - before;
   }
 }
 

@@ -4,17 +4,29 @@
 // joined to their lists on a thread of the builder's own, so that the
 // store's writing does not wait for them. Finish() gives the vocabulary in
 // UTF-8 byte order and each word's list in position_lists.h's format.
+//
+// The memory held stays bounded whatever the library's size: once the
+// lists held pass a budget, they are written out to a SpillFile as a run
+// (each word's piece, words in byte order) and dropped. A word's list is
+// its pieces one after the other in the order of the runs, since each
+// piece goes on from the last id of the one before; Finish() joins them,
+// reading every run once from start to end.
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "base/status.h"
+#include "database/spill_file.h"
 
 namespace sorvane {
 
@@ -34,12 +46,11 @@ TextTokens TextTokensOf(QStringView units);
 
 class PositionListBuilder {
  public:
-  struct Lists {
-    std::vector<std::string> words;  // sorted bytewise, each once
-    std::vector<std::string> lists;  // each word's list
-  };
+  // Bytes of lists held before they are spilled, by default.
+  static constexpr std::size_t kDefaultBudget = std::size_t(32) << 20;
 
-  PositionListBuilder();
+  // Runs are spilled to a file in `spill_folder`, created at the first.
+  explicit PositionListBuilder(QString spill_folder, std::size_t budget = kDefaultBudget);
   // Stops the thread; lists not taken are lost.
   ~PositionListBuilder();
   PositionListBuilder(const PositionListBuilder&) = delete;
@@ -47,8 +58,13 @@ class PositionListBuilder {
 
   // REQUIRES: ids strictly increasing, from 1.
   void Add(std::uint32_t id, TextTokens tokens);
-  // Waits until every text handed over is in its lists.
-  Lists Finish();
+  // Waits until every text handed over is in its lists, then gives each
+  // word, in byte order, with its whole list to `write`. Fails when a run
+  // could not be written or read back, or with `write`'s first failure.
+  // REQUIRES: called once.
+  Status Finish(const std::function<Status(std::string_view word, std::string_view list)>& write);
+  // Runs spilled so far (for the tests).
+  std::size_t runs_spilled() const { return runs_.size(); }
 
  private:
   struct Text {
@@ -61,10 +77,22 @@ class PositionListBuilder {
     std::uint32_t number = kFree;
   };
 
+  // Where a run's pieces are in the spill file: `pieces` of them from
+  // `offset`, each its word's number and size (4 bytes each) then its bytes.
+  struct SpilledRun {
+    std::uint64_t offset, end;
+    std::size_t pieces;
+  };
+
   void Run();
   void Join(const Text& text);
   // The number of `word`, given one when it is new.
   std::uint32_t NumberOf(std::string_view word, std::uint64_t hash);
+  // Writes the lists held as a run and drops them.
+  Status Spill();
+  // The numbers of the words, in byte order of the words, of those
+  // `taken` says to take.
+  std::vector<std::uint32_t> InWordOrder(const std::function<bool(std::uint32_t)>& taken) const;
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -78,6 +106,13 @@ class PositionListBuilder {
   std::vector<Slot> slots_;
   std::vector<std::string> words_, lists_;
   std::vector<std::uint32_t> last_id_;
+  // The bytes of lists_, the spilled runs and the first failure.
+  const QString spill_folder_;
+  const std::size_t budget_;
+  std::size_t held_ = 0;
+  SpillFile spill_;
+  std::vector<SpilledRun> runs_;
+  Status failure_ = Status::Ok();
 
   std::thread thread_;
 };

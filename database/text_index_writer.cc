@@ -1,9 +1,11 @@
 #include "database/text_index_writer.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/system_file_name.h"
 #include "base/win1252.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
@@ -21,6 +23,17 @@ CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NO
 CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
 CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
+
+// The folder of the store's file, where the build's temporary file goes
+// (the disk that is to hold the store); the temporary folder for a store
+// in memory.
+QString SpillFolderOf(SqliteDb& db) {
+  const char* file = sqlite3_db_filename(db.get(), "main");
+  const QByteArray path = file ? QByteArray(file) : QByteArray();
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return QDir::tempPath();
+  return FileNameFromSystem(slash == 0 ? QByteArray("/") : path.left(slash));
+}
 
 }  // namespace
 
@@ -51,7 +64,7 @@ Status TextIndexWriter::Prepare() {
   if (!s.ok()) return s;
   s = vocabulary_.Prepare(db_.get(), "INSERT INTO vocabulary(name, bytes) VALUES(?1, ?2)");
   if (!s.ok()) return s;
-  positions_ = std::make_unique<PositionListBuilder>();
+  positions_ = std::make_unique<PositionListBuilder>(SpillFolderOf(db_));
   return Status::Ok();
 }
 
@@ -72,18 +85,21 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
   positions_->Add(article, std::move(tokens));
 
-  Record record{std::move(reference_bytes),
-                std::move(numart_bytes),
+  Record record{stored_keys_.size(),
+                std::uint32_t(reference_bytes.size()),
+                std::uint32_t(numart_bytes.size()),
                 article,
                 SlotOfRecord(reference, numart),
-                CategoryIndexOfCode(reference),
+                std::int8_t(CategoryIndexOfCode(reference)),
                 false,
                 {}};
+  stored_keys_.append(reference_bytes.constData(), std::size_t(reference_bytes.size()));
+  stored_keys_.append(numart_bytes.constData(), std::size_t(numart_bytes.size()));
   if (const std::optional<QString> key = MakeArticleKey(reference, numart)) {
     record.has_key = true;
     std::memcpy(record.key, key->constData(), sizeof(record.key));
   }
-  records_.push_back(std::move(record));
+  records_.push_back(record);
   return Status::Ok();
 }
 
@@ -109,33 +125,29 @@ Status TextIndexWriter::WriteWalkRow(const QString& name, std::int64_t records,
 }
 
 Status TextIndexWriter::WritePositions() {
-  PositionListBuilder::Lists lists = positions_->Finish();
-  positions_.reset();
   const auto run = [this](SqliteStatement& statement) {
     const int rc = statement.Step();
     statement.Reset();
     return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
   };
   std::string words;
+  std::vector<std::string> backwards;
   std::vector<std::uint32_t> sizes;
-  for (std::size_t n = 0; n < lists.words.size(); ++n) {
-    words += lists.words[n];
+  Status s = positions_->Finish([&](std::string_view word, std::string_view list) {
+    const std::int64_t n = std::int64_t(sizes.size());
+    words += word;
     words.push_back('\0');
-    sizes.push_back(std::uint32_t(lists.lists[n].size()));
-    position_.BindInt(1, std::int64_t(n));
+    backwards.emplace_back(word.rbegin(), word.rend());
+    sizes.push_back(std::uint32_t(list.size()));
+    position_.BindInt(1, n);
     position_.BindBlob(
-        2, SealRowBlob(QByteArrayView(lists.lists[n].data(), qsizetype(lists.lists[n].size())),
-                       RowSeed({std::int64_t(n)})));
-    const Status s = run(position_);
-    if (!s.ok()) return s;
-    std::string().swap(lists.lists[n]);
-  }
+        2, SealRowBlob(QByteArrayView(list.data(), qsizetype(list.size())), RowSeed({n})));
+    return run(position_);
+  });
+  positions_.reset();
+  if (!s.ok()) return s;
   // The words by their bytes read backwards.
-  std::vector<std::string> backwards(lists.words.size());
-  for (std::size_t n = 0; n < lists.words.size(); ++n) {
-    backwards[n].assign(lists.words[n].rbegin(), lists.words[n].rend());
-  }
-  std::vector<std::uint32_t> by_end(lists.words.size());
+  std::vector<std::uint32_t> by_end(backwards.size());
   for (std::size_t n = 0; n < by_end.size(); ++n) by_end[n] = std::uint32_t(n);
   std::sort(by_end.begin(), by_end.end(),
             [&backwards](std::uint32_t a, std::uint32_t b) { return backwards[a] < backwards[b]; });
@@ -150,7 +162,7 @@ Status TextIndexWriter::WritePositions() {
   for (const auto& [name, bytes] : rows) {
     vocabulary_.BindText(1, QStringView(name));
     vocabulary_.BindBlob(2, SealRowBlob(bytes, RowSeed({NameValue(QStringView(name))})));
-    const Status s = run(vocabulary_);
+    s = run(vocabulary_);
     if (!s.ok()) return s;
   }
   return Status::Ok();
@@ -181,9 +193,16 @@ Status TextIndexWriter::Finish() {
   // big-endian UTF-16, code unit for code unit), then id.
   // A library usually comes in that order already: checked first, sorted
   // only when it does not.
-  const auto before = [](const Record* a, const Record* b) {
-    const int reference = a->reference.compare(b->reference);
-    return reference != 0 ? reference < 0 : a->numart < b->numart;
+  const std::string_view stored(stored_keys_);
+  const auto reference_of = [stored](const Record* r) {
+    return stored.substr(r->stored_at, r->reference_size);
+  };
+  const auto numart_of = [stored](const Record* r) {
+    return stored.substr(r->stored_at + r->reference_size, r->numart_size);
+  };
+  const auto before = [&](const Record* a, const Record* b) {
+    const int reference = reference_of(a).compare(reference_of(b));
+    return reference != 0 ? reference < 0 : numart_of(a) < numart_of(b);
   };
   if (!std::is_sorted(order.begin(), order.end(), before)) {
     std::stable_sort(order.begin(), order.end(), before);

@@ -62,11 +62,16 @@ class TextIndexWriter {
   Status Finish();
 
  private:
+  // 40 bytes a record: a library of millions of articles holds them all
+  // until the walks are written.
   struct Record {
-    QByteArray reference, numart;  // as stored, for the index order
+    // Its référence and numart as stored, for the index order: their sizes,
+    // one after the other in stored_keys_ from `stored_at`.
+    std::uint64_t stored_at;
+    std::uint32_t reference_size, numart_size;
     std::uint32_t id;
-    std::int32_t slot;  // -1: no key's seek finds this record
-    int category;       // 1..11 when référence is that category's code, else 0
+    std::int32_t slot;     // -1: no key's seek finds this record
+    std::int8_t category;  // 1..11 when référence is that category's code, else 0
     bool has_key;
     char16_t key[4];
   };
@@ -79,6 +84,7 @@ class TextIndexWriter {
   SqliteDb& db_;
   SqliteStatement text_, walk_, position_, vocabulary_;
   std::vector<Record> records_;
+  std::string stored_keys_;
   std::unique_ptr<PositionListBuilder> positions_;
 };
 
