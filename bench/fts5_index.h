@@ -1,8 +1,8 @@
 // Fts5Index: an SQLite FTS5 index over the displayed texts of a library
-// (unicode61, remove_diacritics 2, prefix='2 3'), in memory, with a copy in
-// a file for the queries that open it afresh, and the queries the search
-// comparison runs on it. Each query writes the same result file as a search
-// of ours, through the same checked replacement. phrase_rule(text, phrase)
+// (unicode61, remove_diacritics 2, prefix='2 3'), in memory with a copy in
+// a file for the queries that open it afresh (or, too large for memory, in
+// that file alone), and the queries the search comparison runs on it. Each query writes the same
+// result file as a search of ours, through the same checked replacement. phrase_rule(text, phrase)
 // is defined on every connection: our phrase rule, for the row-verified
 // phrase queries. Any SQLite failure aborts the benchmark.
 #pragma once
@@ -15,6 +15,7 @@
 #include <QStringView>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "base/file_replacement.h"
@@ -24,13 +25,21 @@ namespace sorvane {
 
 class Fts5Index {
  public:
-  // Indexes displayed[i] as the article codes[i], numarts[i] (i from 0),
-  // and keeps a copy of the index in the file `file` for FreshQuery.
-  Fts5Index(const std::vector<QString>& displayed, const std::vector<QString>& codes,
-            const std::vector<QString>& numarts, const QString& file) {
+  // Indexes the i-th text that `texts` gives (i from 0) as the article
+  // codes[i], numarts[i], and keeps a copy of the index in the file `file`
+  // for FreshQuery. build_s is the time of the index alone, the making of
+  // the texts aside. `in_memory` false: the index is built in `file` itself
+  // and the warm queries read it mapped (a library too large for memory).
+  using Texts = std::function<void(const std::function<void(const QString&)>&)>;
+  Fts5Index(const Texts& texts, const std::vector<QString>& codes,
+            const std::vector<QString>& numarts, const QString& file, bool in_memory = true) {
     QElapsedTimer clock;
     clock.start();
-    sqlite3_open(":memory:", &db_);
+    path_ = file;
+    sqlite3_open(in_memory ? ":memory:" : path_.toUtf8().constData(), &db_);
+    if (!in_memory) {
+      Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144");
+    }
     Exec(
         "CREATE VIRTUAL TABLE fts USING fts5(texte, tokenize='unicode61 remove_diacritics 2', "
         "prefix='2 3')");
@@ -38,23 +47,32 @@ class Fts5Index {
     Exec("BEGIN");
     sqlite3_stmt* text = Prepare("INSERT INTO fts(rowid, texte) VALUES(?1, ?2)");
     sqlite3_stmt* article = Prepare("INSERT INTO articles(id, cat, numart) VALUES(?1, ?2, ?3)");
-    for (size_t i = 0; i < displayed.size(); ++i) {
+    qint64 indexing_ns = clock.nsecsElapsed();
+    std::size_t i = 0;
+    texts([&](const QString& displayed) {
+      clock.restart();
       sqlite3_bind_int64(text, 1, qint64(i) + 1);
-      BindText(text, 2, displayed[i]);
+      BindText(text, 2, displayed);
       Step(text);
       sqlite3_bind_int64(article, 1, qint64(i) + 1);
       BindText(article, 2, codes[i]);
       BindText(article, 3, numarts[i]);
       Step(article);
-    }
+      ++i;
+      indexing_ns += clock.nsecsElapsed();
+    });
+    clock.restart();
     sqlite3_finalize(text);
     sqlite3_finalize(article);
     Exec("COMMIT");
     Exec("INSERT INTO fts(fts) VALUES('optimize')");
-    build_s = double(clock.nsecsElapsed()) / 1e9;
+    build_s = double(indexing_ns + clock.nsecsElapsed()) / 1e9;
     AddPhraseRule(db_);
+    if (!in_memory) {
+      Exec("PRAGMA cache_size=-2000; PRAGMA mmap_size=17179869184");
+      return;
+    }
     // The same index in a file, for the queries that open it afresh.
-    path_ = file;
     sqlite3_stmt* copy = Prepare("VACUUM INTO ?1");
     BindText(copy, 1, path_);
     if (sqlite3_step(copy) != SQLITE_DONE) std::abort();

@@ -8,16 +8,19 @@
 // against the headless runs, and the build of the working store from an
 // SQLite library file against the build of the FTS5 index, with the sizes.
 //
-// Our warm searches run on the library held in memory (OpenLibraryFromRows),
-// open across the timed searches; the FTS5 index is in memory too
-// (unicode61, remove_diacritics 2, prefix='2 3') and its queries write the
-// same result file. Beside them, each class also runs "fresh": the library
+// Our warm searches run on the library opened once from its working store,
+// open across the timed searches; the FTS5 index (unicode61,
+// remove_diacritics 2, prefix='2 3') is in memory up to 200,000 articles,
+// past that in a file read mapped, and its queries write the same result
+// file. Beside them, each class also runs "fresh": the library
 // opened from its working store for every search, as a real run opens it,
 // against FTS5 opened from a file of its index for every query. The
 // phrases also run against a row-verified FTS5 query, FTS5's phrase match
 // whose rows are then checked by our phrase rule, which gives exactly our
 // answers (FTS5's own phrase match crosses punctuation and line breaks).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +32,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,12 +60,17 @@ namespace sorvane {
 namespace {
 
 int kArticleCount = 50000;  // --articles=N
+// Past this many articles the FTS5 index is built in its file and read
+// mapped: in memory (with its merge at the end) it would take gigabytes.
+constexpr int kLargestFts5InMemory = 200000;
 constexpr int kSampleSize = 1000;
 
 // ---------------------------------------------------------------------------
 // The builder's synthetic library, and the words the queries take from it.
 
 struct Corpus {
+  // Open across the warm searches: the library opened once from its
+  // working store, as a run of the program reads it.
   std::unique_ptr<ArticleLibrary> library;
   // The SQLite library file and the folder of its working store, kept for
   // the fresh opens.
@@ -70,7 +79,6 @@ struct Corpus {
   // The store built from an SQLite library file of the same rows.
   double store_build_s = 0;
   qint64 source_bytes = 0, store_bytes = 0;
-  std::vector<QString> displayed;  // what RtfDisplayedText gives of each contenu
   std::vector<QString> codes, numarts;
   std::vector<QString> sample;  // contenu of the first kSampleSize articles
   qint64 rtf_characters = 0;
@@ -89,82 +97,110 @@ bool PlainWord(const QString& word) {
   return true;
 }
 
+// The articles and rows are dropped once the library file is written, so
+// that a library of a million articles fits beside its FTS5 index: only
+// the keys, the first articles and the chosen words stay.
 Corpus BuildCorpus() {
   Corpus corpus;
-  const std::vector<SourceArticle> articles = SyntheticArticles(kArticleCount, 20261222);
-  LibraryRows rows = BuildLibraryRows(articles);
-  for (size_t i = 0; i < articles.size(); ++i) {
-    const SourceArticle& article = articles[i];
-    corpus.rtf_characters += article.contenu.size();
-    corpus.displayed.push_back(RtfDisplayedText(QStringView(article.contenu)));
-    corpus.codes.push_back(article.code);
-    corpus.numarts.push_back(ArticleNumberText(article.number));
-    if (int(i) < kSampleSize) corpus.sample.push_back(article.contenu);
-  }
-
-  // Words by the share of articles they are in; beginnings by word count.
-  std::vector<std::pair<double, QString>> shares;
-  std::map<QString, int> beginnings;
-  for (const WordRow& row : *rows.dico) {
-    const QString word = row.mot.toLower();
-    if (!PlainWord(word) || !row.liste) continue;
-    shares.push_back({double(row.liste->size() / kKeyLength) / kArticleCount, word});
-    ++beginnings[word.left(3)];
-  }
-  auto closest = [&](double share, const QStringList& taken) {
-    QString best;
-    double distance = 2;
-    for (const auto& [s, word] : shares) {
-      if (std::abs(s - share) < distance && !taken.contains(word)) {
-        distance = std::abs(s - share);
-        best = word;
-      }
-    }
-    return best;
-  };
-  corpus.common_word = closest(0.30, {});
-  for (double share : {0.30, 0.20, 0.10}) {
-    corpus.three_words << closest(share, corpus.three_words);
-  }
-  for (const auto& [beginning, count] : beginnings) {
-    if (corpus.beginning.isEmpty() || count > beginnings[corpus.beginning]) {
-      corpus.beginning = beginning;
-    }
-  }
-  std::map<QString, int> pairs;
-  // The pairs of the first 5,000 articles (all of a smaller library).
-  for (size_t i = 0; i < std::min<size_t>(5000, corpus.displayed.size()); ++i) {
-    for (const QString& line : corpus.displayed[i].split(u'\n')) {
-      const QStringList words = line.split(u' ');
-      for (qsizetype w = 0; w + 1 < words.size(); ++w) {
-        const QString first = words[w].toLower(), second = words[w + 1].toLower();
-        if (PlainWord(first) && PlainWord(second) && first != second) {
-          ++pairs[first + u' ' + second];
-        }
-      }
-    }
-  }
-  for (const auto& [pair, count] : pairs) {
-    if (corpus.phrase.isEmpty() || count > pairs[corpus.phrase]) corpus.phrase = pair;
-  }
-  corpus.library = OpenLibraryFromRows(rows);
-
   corpus.files = std::make_unique<QTemporaryDir>();
   corpus.source = corpus.files->filePath("talvena.dat");
   corpus.cache = corpus.files->filePath("cache");
-  const QString& source = corpus.source;
-  if (!WriteSqliteLibrary(source, rows).ok()) std::abort();
-  rows = LibraryRows();
+  {
+    std::vector<SourceArticle> articles = SyntheticArticles(kArticleCount, 20261222);
+    LibraryRows rows = BuildLibraryRows(articles);
+    std::map<QString, int> pairs;
+    for (size_t i = 0; i < articles.size(); ++i) {
+      const SourceArticle& article = articles[i];
+      corpus.rtf_characters += article.contenu.size();
+      corpus.codes.push_back(article.code);
+      corpus.numarts.push_back(ArticleNumberText(article.number));
+      if (int(i) < kSampleSize) corpus.sample.push_back(article.contenu);
+      // The pairs of the first 5,000 articles (all of a smaller library).
+      if (i >= 5000) continue;
+      for (const QString& line : RtfDisplayedText(QStringView(article.contenu)).split(u'\n')) {
+        const QStringList words = line.split(u' ');
+        for (qsizetype w = 0; w + 1 < words.size(); ++w) {
+          const QString first = words[w].toLower(), second = words[w + 1].toLower();
+          if (PlainWord(first) && PlainWord(second) && first != second) {
+            ++pairs[first + u' ' + second];
+          }
+        }
+      }
+    }
+    for (const auto& [pair, count] : pairs) {
+      if (corpus.phrase.isEmpty() || count > pairs[corpus.phrase]) corpus.phrase = pair;
+    }
+    std::vector<SourceArticle>().swap(articles);
+
+    // Words by the share of articles they are in; beginnings by word count.
+    std::vector<std::pair<double, QString>> shares;
+    std::map<QString, int> beginnings;
+    for (const WordRow& row : *rows.dico) {
+      const QString word = row.mot.toLower();
+      if (!PlainWord(word) || !row.liste) continue;
+      shares.push_back({double(row.liste->size() / kKeyLength) / kArticleCount, word});
+      ++beginnings[word.left(3)];
+    }
+    auto closest = [&](double share, const QStringList& taken) {
+      QString best;
+      double distance = 2;
+      for (const auto& [s, word] : shares) {
+        if (std::abs(s - share) < distance && !taken.contains(word)) {
+          distance = std::abs(s - share);
+          best = word;
+        }
+      }
+      return best;
+    };
+    corpus.common_word = closest(0.30, {});
+    for (double share : {0.30, 0.20, 0.10}) {
+      corpus.three_words << closest(share, corpus.three_words);
+    }
+    for (const auto& [beginning, count] : beginnings) {
+      if (corpus.beginning.isEmpty() || count > beginnings[corpus.beginning]) {
+        corpus.beginning = beginning;
+      }
+    }
+    if (!WriteSqliteLibrary(corpus.source, rows).ok()) std::abort();
+  }
+  // What the articles held goes back to the system before the store and
+  // the index are built.
+  malloc_trim(0);
+
   QElapsedTimer clock;
   clock.start();
-  auto opened = OpenArticleDatabase(source, {corpus.cache});
+  auto opened = OpenArticleDatabase(corpus.source, {corpus.cache});
   corpus.store_build_s = double(clock.nsecsElapsed()) / 1e9;
   if (!opened.ok()) std::abort();
-  corpus.source_bytes = QFileInfo(source).size();
+  corpus.library = std::move(opened.value());
+  corpus.source_bytes = QFileInfo(corpus.source).size();
   for (const QFileInfo& store : QDir(corpus.cache).entryInfoList(QDir::Files)) {
     corpus.store_bytes += store.size();
   }
   return corpus;
+}
+
+// Each article's displayed text, read back from the library file in
+// stored order, for the FTS5 index.
+void ForEachDisplayedText(const QString& source, const std::function<void(const QString&)>& use) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    std::abort();
+  }
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db, R"(SELECT "contenu" FROM "données" ORDER BY rowid)", -1, &select,
+                         nullptr) != SQLITE_OK) {
+    std::abort();
+  }
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    const QString contenu =
+        QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(select, 0)),
+                           sqlite3_column_bytes16(select, 0) / 2);
+    use(RtfDisplayedText(QStringView(contenu)));
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,8 +211,12 @@ Corpus& TheCorpus() {
   return corpus;
 }
 Fts5Index& TheIndex() {
-  static Fts5Index index(TheCorpus().displayed, TheCorpus().codes, TheCorpus().numarts,
-                         TheCorpus().files->filePath("fts5.db"));
+  static Fts5Index index(
+      [](const std::function<void(const QString&)>& use) {
+        ForEachDisplayedText(TheCorpus().source, use);
+      },
+      TheCorpus().codes, TheCorpus().numarts, TheCorpus().files->filePath("fts5.db"),
+      kArticleCount <= kLargestFts5InMemory);
   return index;
 }
 

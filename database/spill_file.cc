@@ -21,10 +21,10 @@ SpillFile::~SpillFile() {
 }
 
 Status SpillFile::Failure(const char* what) const {
-  return Status::Error(QStringLiteral("Le fichier temporaire de la construction dans %1 n'a pas pu "
-                                      "être %2 : %3")
-                           .arg(folder_, QString::fromUtf8(what),
-                                QString::fromLocal8Bit(std::strerror(errno))));
+  return Status::Error(
+      QStringLiteral("Le fichier temporaire de la construction dans %1 n'a pas pu "
+                     "être %2 : %3")
+          .arg(folder_, QString::fromUtf8(what), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 Status SpillFile::Create(const QString& folder) {

@@ -18,9 +18,9 @@ using WordLists = std::vector<std::pair<std::string, std::string>>;
 // digits, accented and non-Latin letters), so that some words are in
 // nearly every text and some in a few.
 std::vector<QString> Texts(int count) {
-  const QStringList vocabulary = {u"de"_qs,     u"la"_qs,   u"vente"_qs, u"rétractation"_qs,
-                                  u"l'été"_qs,  u"132"_qs,  u"ωμέγα"_qs, u"z"_qs,
-                                  u"garantie"_qs, u"à"_qs, u"code"_qs,  u"x9"_qs};
+  const QStringList vocabulary = {u"de"_qs,       u"la"_qs,  u"vente"_qs, u"rétractation"_qs,
+                                  u"l'été"_qs,    u"132"_qs, u"ωμέγα"_qs, u"z"_qs,
+                                  u"garantie"_qs, u"à"_qs,   u"code"_qs,  u"x9"_qs};
   std::mt19937 random(7);
   std::vector<QString> texts;
   for (int t = 0; t < count; ++t) {
@@ -67,9 +67,10 @@ TEST(PositionListBuilder, SpilledRunsJoinIntoTheListsHeldWhole) {
     SCOPED_TRACE(budget);
     EXPECT_EQ(Build(texts, folder.path(), budget, &runs), whole);
     EXPECT_GT(runs, 1u);
-    EXPECT_TRUE(QDir(folder.path())
-                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .isEmpty());
   }
 }
 
@@ -78,8 +79,7 @@ TEST(PositionListBuilder, SpilledRunsJoinIntoTheListsHeldWhole) {
 TEST(PositionListBuilder, ARunThatCannotBeWrittenFailsTheFinish) {
   QTemporaryDir folder;
   Status status = Status::Ok();
-  const WordLists lists =
-      Build(Texts(500), folder.filePath(u"missing"_qs), 1, nullptr, &status);
+  const WordLists lists = Build(Texts(500), folder.filePath(u"missing"_qs), 1, nullptr, &status);
   EXPECT_FALSE(status.ok());
   EXPECT_TRUE(lists.empty());
 }
