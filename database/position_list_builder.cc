@@ -173,8 +173,9 @@ void PositionListBuilder::Add(std::uint32_t id, TextTokens tokens) {
   changed_.notify_all();
 }
 
-Status PositionListBuilder::Finish(
-    const std::function<Status(std::string_view word, std::string_view list)>& write) {
+void PositionListBuilder::EndOfTexts() {
+  if (texts_ended_) return;
+  texts_ended_ = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Text& text : handing_) waiting_.push_back(std::move(text));
@@ -182,8 +183,28 @@ Status PositionListBuilder::Finish(
     finishing_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+}
+
+void PositionListBuilder::PutInOrder() {
   std::vector<Slot>().swap(slots_);
+  order_ = InWordOrder([](std::uint32_t) { return true; });
+  by_end_.resize(order_.size());
+  for (std::uint32_t r = 0; r < by_end_.size(); ++r) by_end_[r] = r;
+  const auto backwards_before = [this](std::uint32_t a, std::uint32_t b) {
+    const std::string& x = words_[order_[a]];
+    const std::string& y = words_[order_[b]];
+    return std::lexicographical_compare(
+        x.rbegin(), x.rend(), y.rbegin(), y.rend(), [](char c, char d) {
+          return static_cast<unsigned char>(c) < static_cast<unsigned char>(d);
+        });
+  };
+  std::sort(by_end_.begin(), by_end_.end(), backwards_before);
+}
+
+Status PositionListBuilder::Finish(
+    const std::function<Status(std::string_view word, std::string_view list)>& write) {
+  EndOfTexts();
+  thread_.join();
   if (!failure_.ok()) return failure_;
   std::vector<RunReader> readers;
   if (!runs_.empty()) {
@@ -199,7 +220,7 @@ Status PositionListBuilder::Finish(
   // Every run is in word order too: each one's next piece is of the word
   // at hand or of a later one.
   std::string list;
-  for (const std::uint32_t n : InWordOrder([](std::uint32_t) { return true; })) {
+  for (const std::uint32_t n : order_) {
     list.clear();
     for (RunReader& reader : readers) {
       if (reader.done() || reader.number() != n) continue;
@@ -266,7 +287,10 @@ void PositionListBuilder::Run() {
       last = finishing_ && taken.empty();
     }
     changed_.notify_all();
-    if (last) break;
+    if (last) {
+      if (failure_.ok()) PutInOrder();
+      break;
+    }
     for (const Text& text : taken) {
       // After a failure the texts are only taken, so that the writer
       // never waits; Finish() reports it.

@@ -56,8 +56,11 @@ class PositionListBuilder {
   PositionListBuilder(const PositionListBuilder&) = delete;
   PositionListBuilder& operator=(const PositionListBuilder&) = delete;
 
-  // REQUIRES: ids strictly increasing, from 1.
+  // REQUIRES: ids strictly increasing, from 1; EndOfTexts() not called.
   void Add(std::uint32_t id, TextTokens tokens);
+  // Says that no text follows: the thread then puts the vocabulary in
+  // order while the store's writer goes on with other rows.
+  void EndOfTexts();
   // Waits until every text handed over is in its lists, then gives each
   // word, in byte order, with its whole list to `write`. Fails when a run
   // could not be written or read back, or with `write`'s first failure.
@@ -65,6 +68,9 @@ class PositionListBuilder {
   Status Finish(const std::function<Status(std::string_view word, std::string_view list)>& write);
   // Runs spilled so far (for the tests).
   std::size_t runs_spilled() const { return runs_.size(); }
+  // After Finish(): the ranks of the words in the order Finish() gave them,
+  // ordered by their bytes read backwards (position_lists.h's "by_end").
+  std::vector<std::uint32_t> TakeByEnd() { return std::move(by_end_); }
 
  private:
   struct Text {
@@ -90,6 +96,8 @@ class PositionListBuilder {
   std::uint32_t NumberOf(std::string_view word, std::uint64_t hash);
   // Writes the lists held as a run and drops them.
   Status Spill();
+  // Once every text is in: order_ and by_end_.
+  void PutInOrder();
   // The numbers of the words, in byte order of the words, of those
   // `taken` says to take.
   std::vector<std::uint32_t> InWordOrder(const std::function<bool(std::uint32_t)>& taken) const;
@@ -97,7 +105,7 @@ class PositionListBuilder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Text> waiting_;
-  bool finishing_ = false;
+  bool finishing_ = false, texts_ended_ = false;
   std::vector<Text> handing_;  // the writer's side, handed over in groups
 
   // The thread's own: the words by hash (an open table, at most half
@@ -113,6 +121,8 @@ class PositionListBuilder {
   SpillFile spill_;
   std::vector<SpilledRun> runs_;
   Status failure_ = Status::Ok();
+  // The word numbers in byte order of the words, and by_end.
+  std::vector<std::uint32_t> order_, by_end_;
 
   std::thread thread_;
 };

@@ -131,26 +131,20 @@ Status TextIndexWriter::WritePositions() {
     return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
   };
   std::string words;
-  std::vector<std::string> backwards;
   std::vector<std::uint32_t> sizes;
   Status s = positions_->Finish([&](std::string_view word, std::string_view list) {
     const std::int64_t n = std::int64_t(sizes.size());
     words += word;
     words.push_back('\0');
-    backwards.emplace_back(word.rbegin(), word.rend());
     sizes.push_back(std::uint32_t(list.size()));
     position_.BindInt(1, n);
     position_.BindBlob(
         2, SealRowBlob(QByteArrayView(list.data(), qsizetype(list.size())), RowSeed({n})));
     return run(position_);
   });
+  const std::vector<std::uint32_t> by_end = positions_->TakeByEnd();
   positions_.reset();
   if (!s.ok()) return s;
-  // The words by their bytes read backwards.
-  std::vector<std::uint32_t> by_end(backwards.size());
-  for (std::size_t n = 0; n < by_end.size(); ++n) by_end[n] = std::uint32_t(n);
-  std::sort(by_end.begin(), by_end.end(),
-            [&backwards](std::uint32_t a, std::uint32_t b) { return backwards[a] < backwards[b]; });
   const auto bytes_of = [](const std::vector<std::uint32_t>& numbers) {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(numbers.data()),
                                    qsizetype(numbers.size() * sizeof(std::uint32_t)));
@@ -166,6 +160,10 @@ Status TextIndexWriter::WritePositions() {
     if (!s.ok()) return s;
   }
   return Status::Ok();
+}
+
+void TextIndexWriter::EndOfArticles() {
+  if (positions_) positions_->EndOfTexts();
 }
 
 Status TextIndexWriter::Finish() {

@@ -58,6 +58,9 @@ class TextIndexWriter {
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                     QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
                     TextTokens tokens);
+  // Says that no article follows (the positions are put in order
+  // meanwhile); Finish() says it too.
+  void EndOfArticles();
   // Writes the positions and the walks.
   Status Finish();
 

@@ -93,6 +93,8 @@ class StoreWriter : public LibrarySink {
   Status AddWord(const QString& mot, const QString& liste) override {
     const Status s = WriteArticles();
     if (!s.ok()) return s;
+    // The dico rows follow every article.
+    if (shape_.words == 0) texts_.EndOfArticles();
     const std::int64_t id = ++shape_.words;
     const QByteArray pkey = Utf16BigEndian(PrimaryForm(mot));
     const QByteArray word = Utf16BigEndian(mot);

@@ -37,7 +37,8 @@ std::vector<QString> Texts(int count) {
 }
 
 WordLists Build(const std::vector<QString>& texts, const QString& folder, std::size_t budget,
-                std::size_t* runs = nullptr, Status* status = nullptr) {
+                std::size_t* runs = nullptr, Status* status = nullptr,
+                std::vector<std::uint32_t>* by_end = nullptr) {
   PositionListBuilder builder(folder, budget);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     builder.Add(std::uint32_t(i + 1), TextTokensOf(QStringView(texts[i])));
@@ -49,6 +50,7 @@ WordLists Build(const std::vector<QString>& texts, const QString& folder, std::s
   });
   if (runs) *runs = builder.runs_spilled();
   if (status) *status = s;
+  if (by_end) *by_end = builder.TakeByEnd();
   return lists;
 }
 
@@ -59,10 +61,19 @@ TEST(PositionListBuilder, SpilledRunsJoinIntoTheListsHeldWhole) {
   const std::vector<QString> texts = Texts(3000);
   QTemporaryDir folder;
   std::size_t runs = 0;
-  const WordLists whole = Build(texts, folder.path(), std::size_t(1) << 30, &runs);
+  std::vector<std::uint32_t> by_end;
+  const WordLists whole =
+      Build(texts, folder.path(), std::size_t(1) << 30, &runs, nullptr, &by_end);
   ASSERT_EQ(runs, 0u);
   ASSERT_GT(whole.size(), 10u);
   for (std::size_t i = 1; i < whole.size(); ++i) EXPECT_LT(whole[i - 1].first, whole[i].first);
+  // by_end: the same words, ordered by their bytes read backwards.
+  ASSERT_EQ(by_end.size(), whole.size());
+  for (std::size_t i = 1; i < by_end.size(); ++i) {
+    const std::string& a = whole[by_end[i - 1]].first;
+    const std::string& b = whole[by_end[i]].first;
+    EXPECT_LT(std::string(a.rbegin(), a.rend()), std::string(b.rbegin(), b.rend()));
+  }
   for (const std::size_t budget : {std::size_t(1), std::size_t(700), std::size_t(16) << 10}) {
     SCOPED_TRACE(budget);
     EXPECT_EQ(Build(texts, folder.path(), budget, &runs), whole);
