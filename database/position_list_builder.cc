@@ -191,8 +191,8 @@ void PositionListBuilder::PutInOrder() {
   by_end_.resize(order_.size());
   for (std::uint32_t r = 0; r < by_end_.size(); ++r) by_end_[r] = r;
   const auto backwards_before = [this](std::uint32_t a, std::uint32_t b) {
-    const std::string& x = words_[order_[a]];
-    const std::string& y = words_[order_[b]];
+    const std::string& x = entries_[order_[a]].word;
+    const std::string& y = entries_[order_[b]].word;
     return std::lexicographical_compare(
         x.rbegin(), x.rend(), y.rbegin(), y.rend(), [](char c, char d) {
           return static_cast<unsigned char>(c) < static_cast<unsigned char>(d);
@@ -228,9 +228,9 @@ Status PositionListBuilder::Finish(
       const Status s = reader.Next();
       if (!s.ok()) return s;
     }
-    list.append(lists_[n]);
-    std::string().swap(lists_[n]);
-    const Status s = write(words_[n], list);
+    list.append(entries_[n].list);
+    std::string().swap(entries_[n].list);
+    const Status s = write(entries_[n].word, list);
     if (!s.ok()) return s;
   }
   for (const RunReader& reader : readers) {
@@ -244,11 +244,12 @@ Status PositionListBuilder::Finish(
 std::vector<std::uint32_t> PositionListBuilder::InWordOrder(
     const std::function<bool(std::uint32_t)>& taken) const {
   std::vector<std::uint32_t> order;
-  for (std::uint32_t n = 0; n < words_.size(); ++n) {
+  for (std::uint32_t n = 0; n < entries_.size(); ++n) {
     if (taken(n)) order.push_back(n);
   }
-  std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return words_[a] < words_[b]; });
+  std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return entries_[a].word < entries_[b].word;
+  });
   return order;
 }
 
@@ -260,14 +261,14 @@ Status PositionListBuilder::Spill() {
   SpilledRun run{spill_.size(), 0, 0};
   std::string header;
   for (const std::uint32_t n :
-       InWordOrder([this](std::uint32_t n) { return !lists_[n].empty(); })) {
+       InWordOrder([this](std::uint32_t n) { return !entries_[n].list.empty(); })) {
     header.clear();
     AppendNumber(header, n);
-    AppendNumber(header, std::uint32_t(lists_[n].size()));
+    AppendNumber(header, std::uint32_t(entries_[n].list.size()));
     Status s = spill_.Append(header);
-    if (s.ok()) s = spill_.Append(lists_[n]);
+    if (s.ok()) s = spill_.Append(entries_[n].list);
     if (!s.ok()) return s;
-    std::string().swap(lists_[n]);
+    std::string().swap(entries_[n].list);
     ++run.pieces;
   }
   run.end = spill_.size();
@@ -303,7 +304,7 @@ void PositionListBuilder::Run() {
 }
 
 std::uint32_t PositionListBuilder::NumberOf(std::string_view word, std::uint64_t hash) {
-  if (2 * (words_.size() + 1) > slots_.size()) {
+  if (2 * (entries_.size() + 1) > slots_.size()) {
     // Half full: twice the room, every word placed again.
     std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()));
     old.swap(slots_);
@@ -316,29 +317,45 @@ std::uint32_t PositionListBuilder::NumberOf(std::string_view word, std::uint64_t
   }
   std::size_t at = hash & (slots_.size() - 1);
   while (slots_[at].number != kFree) {
-    if (slots_[at].hash == hash && words_[slots_[at].number] == word) return slots_[at].number;
+    if (slots_[at].hash == hash && entries_[slots_[at].number].word == word) {
+      return slots_[at].number;
+    }
     at = (at + 1) & (slots_.size() - 1);
   }
-  slots_[at] = {hash, std::uint32_t(words_.size())};
-  words_.emplace_back(word);
-  lists_.emplace_back();
-  last_id_.push_back(0);
+  slots_[at] = {hash, std::uint32_t(entries_.size())};
+  entries_.push_back({std::string(word), std::string(), 0});
   return slots_[at].number;
 }
 
 void PositionListBuilder::Join(const Text& text) {
   const std::string_view words(text.tokens.words);
+  const std::vector<std::uint64_t>& hashes = text.tokens.hashes;
   const std::uint32_t* p = text.tokens.positions.data();
   std::size_t from = 0;
-  for (std::uint64_t hash : text.tokens.hashes) {
+  // The memory of a token's slot is asked for kAhead tokens before its
+  // join, and that of its entry (when the slot is already the word's, as
+  // it mostly is) half as many: the table and the entries are far larger
+  // than the processor's caches.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    if (!slots_.empty()) {
+      const std::size_t mask = slots_.size() - 1;
+      if (i + kAhead < hashes.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+      if (i + kAhead / 2 < hashes.size()) {
+        const Slot& slot = slots_[hashes[i + kAhead / 2] & mask];
+        if (slot.number != kFree && slot.hash == hashes[i + kAhead / 2]) {
+          __builtin_prefetch(&entries_[slot.number]);
+        }
+      }
+    }
     const std::size_t end = words.find('\0', from);
     const std::string_view word = words.substr(from, end - from);
     from = end + 1;
-    const std::uint32_t n = NumberOf(word, hash);
-    std::string& list = lists_[n];
+    Entry& entry = entries_[NumberOf(word, hashes[i])];
+    std::string& list = entry.list;
     const std::size_t before = list.size();
-    AppendId(list, text.id - last_id_[n]);
-    last_id_[n] = text.id;
+    AppendId(list, text.id - entry.last_id);
+    entry.last_id = text.id;
     const std::uint32_t count = *p++;
     AppendId(list, count);
     std::uint32_t last = 0;

@@ -109,12 +109,17 @@ class PositionListBuilder {
   std::vector<Text> handing_;  // the writer's side, handed over in groups
 
   // The thread's own: the words by hash (an open table, at most half
-  // full), each word's number (in order of first sight), its list and the
-  // last id written to it.
+  // full) and, by number (in order of first sight), each word with its list
+  // and the last id written to it, side by side: a token's join then
+  // touches the memory of its slot and of its entry, which Join() asks for
+  // a few tokens ahead.
+  struct Entry {
+    std::string word, list;
+    std::uint32_t last_id = 0;
+  };
   std::vector<Slot> slots_;
-  std::vector<std::string> words_, lists_;
-  std::vector<std::uint32_t> last_id_;
-  // The bytes of lists_, the spilled runs and the first failure.
+  std::vector<Entry> entries_;
+  // The bytes of the lists, the spilled runs and the first failure.
   const QString spill_folder_;
   const std::size_t budget_;
   std::size_t held_ = 0;
