@@ -163,6 +163,13 @@ PositionListBuilder::~PositionListBuilder() {
 }
 
 void PositionListBuilder::Add(std::uint32_t id, TextTokens tokens) {
+  if (texts_ended_) {
+    thread_.join();
+    order_.clear();
+    by_end_.clear();
+    finishing_ = texts_ended_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
   handing_.push_back({id, std::move(tokens)});
   if (handing_.size() < kHandedTogether) return;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -186,7 +193,6 @@ void PositionListBuilder::EndOfTexts() {
 }
 
 void PositionListBuilder::PutInOrder() {
-  std::vector<Slot>().swap(slots_);
   order_ = InWordOrder([](std::uint32_t) { return true; });
   by_end_.resize(order_.size());
   for (std::uint32_t r = 0; r < by_end_.size(); ++r) by_end_[r] = r;
@@ -205,6 +211,7 @@ Status PositionListBuilder::Finish(
     const std::function<Status(std::string_view word, std::string_view list)>& write) {
   EndOfTexts();
   thread_.join();
+  std::vector<Slot>().swap(slots_);
   if (!failure_.ok()) return failure_;
   std::vector<RunReader> readers;
   if (!runs_.empty()) {

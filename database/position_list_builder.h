@@ -56,10 +56,11 @@ class PositionListBuilder {
   PositionListBuilder(const PositionListBuilder&) = delete;
   PositionListBuilder& operator=(const PositionListBuilder&) = delete;
 
-  // REQUIRES: ids strictly increasing, from 1; EndOfTexts() not called.
+  // REQUIRES: ids strictly increasing, from 1.
   void Add(std::uint32_t id, TextTokens tokens);
-  // Says that no text follows: the thread then puts the vocabulary in
-  // order while the store's writer goes on with other rows.
+  // Says that no text should follow: the thread then puts the vocabulary in
+  // order while the store's writer goes on with other rows. A text added
+  // after all the same waits for that and starts the thread again.
   void EndOfTexts();
   // Waits until every text handed over is in its lists, then gives each
   // word, in byte order, with its whole list to `write`. Fails when a run

@@ -38,9 +38,10 @@ std::vector<QString> Texts(int count) {
 
 WordLists Build(const std::vector<QString>& texts, const QString& folder, std::size_t budget,
                 std::size_t* runs = nullptr, Status* status = nullptr,
-                std::vector<std::uint32_t>* by_end = nullptr) {
+                std::vector<std::uint32_t>* by_end = nullptr, std::size_t ended_after = 0) {
   PositionListBuilder builder(folder, budget);
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (ended_after > 0 && i % ended_after == 0) builder.EndOfTexts();
     builder.Add(std::uint32_t(i + 1), TextTokensOf(QStringView(texts[i])));
   }
   WordLists lists;
@@ -74,6 +75,9 @@ TEST(PositionListBuilder, SpilledRunsJoinIntoTheListsHeldWhole) {
     const std::string& b = whole[by_end[i]].first;
     EXPECT_LT(std::string(a.rbegin(), a.rend()), std::string(b.rbegin(), b.rend()));
   }
+  // Texts that still come after the end was announced join all the same.
+  EXPECT_EQ(Build(texts, folder.path(), std::size_t(1) << 30, nullptr, nullptr, nullptr, 700),
+            whole);
   for (const std::size_t budget : {std::size_t(1), std::size_t(700), std::size_t(16) << 10}) {
     SCOPED_TRACE(budget);
     EXPECT_EQ(Build(texts, folder.path(), budget, &runs), whole);
