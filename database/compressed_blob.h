@@ -1,21 +1,61 @@
-// Blobs of the working store kept compressed (zstd) where that pays: the
-// article texts, read one at a time and seldom, take a fraction of their
-// size; lists read by every search stay as they are.
+// Blobs of the working store kept compressed (zstd) with a dictionary
+// trained on the library at the store's build: an article's text is short
+// (a kilobyte or two), too short for zstd to find its repeats within it,
+// while the library's texts share their words, phrases and RTF markup; a
+// dictionary of them takes a folded text or a contenu to a third of its
+// size, where compressing each alone saves a half at best.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvane {
 
-// `bytes` compressed, when that saves at least an eighth of them; nothing
-// when it does not (short or incompressible bytes are kept as they are).
-std::optional<QByteArray> CompressWherePays(QByteArrayView bytes);
+// A dictionary for texts like `samples`: trained on them when they are
+// enough for that, else the last of their bytes themselves (zstd then reads
+// them as earlier content); at most `capacity` bytes, and at most a
+// sixty-fourth of the samples' bytes unless that is below 4 KiB.
+QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity);
 
-// Replaces `out` with the bytes of a blob that CompressWherePays gave;
-// false when the blob is damaged: not one whole frame, or bytes beyond
-// `largest`.
-bool Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out);
+// Compresses with one dictionary. Shared by threads: each compresses on a
+// context of its own.
+class Compressor {
+ public:
+  explicit Compressor(QByteArrayView dictionary);
+  ~Compressor();
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  // `bytes` compressed, when that saves at least an eighth of them; nothing
+  // when it does not (very short or incompressible bytes stay as they are).
+  std::optional<QByteArray> CompressWherePays(QByteArrayView bytes) const;
+
+ private:
+  struct Dictionary;
+  std::unique_ptr<Dictionary> dictionary_;
+};
+
+// Decompresses what a Compressor of the same dictionary gave.
+class Decompressor {
+ public:
+  // False from ok() when the dictionary cannot be one: damage.
+  explicit Decompressor(QByteArrayView dictionary);
+  ~Decompressor();
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+  bool ok() const;
+
+  // Replaces `out` with the bytes of `compressed`; false when it is
+  // damaged: not one whole frame of this dictionary, or bytes beyond
+  // `largest`.
+  bool Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out) const;
+
+ private:
+  struct Dictionary;
+  std::unique_ptr<Dictionary> dictionary_;
+};
 
 }  // namespace sorvane

@@ -3,6 +3,7 @@
 #include "base/run_time_error.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
+#include "database/store_dictionary.h"
 #include "database/stored_text.h"
 
 namespace sorvane {
@@ -38,8 +39,6 @@ QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
   return FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
 }
-
-QByteArray Bytes(QByteArrayView view) { return QByteArray::fromRawData(view.data(), view.size()); }
 
 }  // namespace
 
@@ -344,8 +343,18 @@ QString StoreTable::StoredTextOf(const SqliteStatement& row, int form_column, in
   const std::int64_t form = row.Int(form_column);
   const std::optional<QByteArrayView> bytes =
       OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, form}));
-  if (!bytes || form < 0 || form > (kWideText | kCompressedText)) Damaged();
-  std::optional<QString> text = DecodeStoredText(int(form), Bytes(*bytes));
+  if (!bytes || form < 0 || form > kAllTextForms) Damaged();
+  const Decompressor* dictionary = nullptr;
+  if (form & kCompressedText) {
+    // Only contenus are compressed.
+    if (kind_ != StoreTableKind::kDonnees) Damaged();
+    if (!contenu_dictionary_) {
+      contenu_dictionary_ = ReadStoreDictionary(*db_, kContenuDictionary);
+      if (!contenu_dictionary_) Damaged();
+    }
+    dictionary = contenu_dictionary_.get();
+  }
+  std::optional<QString> text = DecodeStoredText(int(form), *bytes, dictionary);
   if (!text) Damaged();
   return std::move(*text);
 }

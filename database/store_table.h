@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "database/compressed_blob.h"
 #include "database/reference_texts.h"
 #include "database/sqlite_util.h"
 #include "engine/table.h"
@@ -103,6 +104,8 @@ class StoreTable : public Table {
   // The keys bound to the statement of the last seek.
   QByteArray seek_first_, seek_second_;
   mutable ReferenceTexts references_;
+  // The dictionary of the contenus, read with the first compressed one.
+  mutable std::unique_ptr<Decompressor> contenu_dictionary_;
 };
 
 }  // namespace sorvane

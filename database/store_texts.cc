@@ -7,6 +7,8 @@
 #include "base/win1252.h"
 #include "database/phrase_positions.h"
 #include "database/sealed_row.h"
+#include "database/store_dictionary.h"
+#include "database/stored_text.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "engine/categories.h"
@@ -110,7 +112,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
   if (!walk_on || !text_.prepared()) {
     SqliteStatement& read =
-        Prepared(text_, "SELECT id, wide, folded FROM textes WHERE id >= ?1 ORDER BY id");
+        Prepared(text_, "SELECT id, form, folded FROM textes WHERE id >= ?1 ORDER BY id");
     read.BindInt(1, ref);
     text_on_row_ = read.Step() == SQLITE_ROW;
   } else if (ref != text_row_id_) {
@@ -127,14 +129,33 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   }
   text_row_id_ = ref;
   FoldedText text;
-  const std::int64_t wide = text_.Int(1);
-  const std::optional<QByteArrayView> bytes =
-      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), wide}));
-  if (!bytes || (wide != 0 && wide != 1) || (wide == 1 && bytes->size() % 2 != 0)) {
+  const std::int64_t form = text_.Int(1);
+  std::optional<QByteArrayView> bytes =
+      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), form}));
+  if (!bytes || (form & ~(kWideText | kCompressedText)) != 0) {
     text_on_row_ = false;
     Damaged();
   }
-  text.wide = wide != 0;
+  if (form & kCompressedText) {
+    if (!folded_dictionary_) {
+      folded_dictionary_ = ReadStoreDictionary(*db_, kFoldedDictionary);
+      if (!folded_dictionary_) {
+        text_on_row_ = false;
+        Damaged();
+      }
+    }
+    // No folded text is near a gigabyte: a larger one is damage.
+    if (!folded_dictionary_->Decompress(*bytes, qsizetype(1) << 30, decompressed_)) {
+      text_on_row_ = false;
+      Damaged();
+    }
+    bytes = QByteArrayView(decompressed_);
+  }
+  text.wide = (form & kWideText) != 0;
+  if (text.wide && bytes->size() % 2 != 0) {
+    text_on_row_ = false;
+    Damaged();
+  }
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes->data()),
                              bytes->size() / qsizetype(sizeof(char16_t)));

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/compressed_blob.h"
 #include "database/position_lists.h"
 #include "database/sqlite_util.h"
 #include "database/text_index_format.h"
@@ -71,6 +72,10 @@ class StoreTexts : public ArticleTexts {
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;
+  // The dictionary of the folded texts, read with the first compressed
+  // one, and the last text decompressed (the view Text returns).
+  std::unique_ptr<Decompressor> folded_dictionary_;
+  QByteArray decompressed_;
   // 0 stored, 1 primarykey, 1 + k category k.
   std::array<std::optional<WalkedKeys>, 13> walks_;
 };

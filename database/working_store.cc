@@ -4,9 +4,14 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <atomic>
+#include <thread>
+
 #include "database/article_preparer.h"
+#include "database/compressed_blob.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
+#include "database/store_dictionary.h"
 #include "database/stored_text.h"
 #include "database/text_index_writer.h"
 
@@ -16,6 +21,30 @@ namespace {
 // Articles being prepared ahead of the writer: enough that the workers
 // rarely wait for it, few enough to hold little memory.
 constexpr std::size_t kArticlesAhead = 256;
+
+// The dictionaries are trained on the first articles of the library, held
+// back until they are this many or their texts this many bytes (about a
+// hundred times a dictionary, as zstd's trainer asks), then written.
+constexpr std::size_t kSampleArticles = 2000;
+constexpr qsizetype kSampleBytes = 8 << 20;
+constexpr std::size_t kDictionaryBytes = 110 << 10;
+
+// What the contenus and the folded texts are compressed with.
+struct StoreCompressors {
+  StoreCompressors(const QByteArray& contenus, const QByteArray& folded)
+      : contenu(contenus), folded_text(folded) {}
+  Compressor contenu, folded_text;
+};
+
+// Compresses the texts of `article` (on the preparer's workers, or on the
+// writer for the articles prepared before the dictionaries were trained);
+// false when there are no dictionaries yet.
+bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
+  if (!compressors) return false;
+  CompressStoredText(article.contenu, compressors->contenu);
+  CompressStoredText(article.folded, compressors->folded_text);
+  return true;
+}
 
 // Pages of 16 KiB hold a usual contenu whole: reading it then needs no
 // gathering of overflow pages into a copy.
@@ -43,7 +72,12 @@ CREATE INDEX dico_rows ON dico(liste_wide);
 class StoreWriter : public LibrarySink {
  public:
   explicit StoreWriter(SqliteDb& db)
-      : db_(db), texts_(db), preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead) {}
+      : db_(db),
+        texts_(db),
+        preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead,
+                  [this](PreparedArticle& article) {
+                    return CompressArticle(article, ready_.load(std::memory_order_acquire));
+                  }) {}
 
   Status Prepare() {
     Status s = texts_.Prepare();
@@ -78,6 +112,8 @@ class StoreWriter : public LibrarySink {
       const Status s = WriteOldest();
       if (!s.ok()) return s;
     }
+    // A library smaller than the sample: its articles are the sample.
+    if (!compressors_ && !held_.empty()) return TrainAndWriteHeld();
     return Status::Ok();
   }
 
@@ -100,7 +136,7 @@ class StoreWriter : public LibrarySink {
     word_.BindBlobUnowned(2, pkey);
     word_.BindBlobUnowned(3, word);
     word_.BindInt(4, KeysSeal(id, pkey, word));
-    const StoredText list = EncodeStoredText(liste);
+    const StoredText list = EncodeStoredList(liste);
     word_.BindInt(5, list.form);
     const QByteArray sealed = SealRowBlob(list.bytes, RowSeed({id, list.form}));
     word_.BindBlobUnowned(6, sealed);
@@ -124,6 +160,44 @@ class StoreWriter : public LibrarySink {
  private:
   Status WriteOldest() {
     PreparedArticle article = preparer_.TakeOldest();
+    if (compressors_) return WriteRows(std::move(article));
+    sample_bytes_ += article.contenu.bytes.size() + article.folded.bytes.size();
+    held_.push_back(std::move(article));
+    if (held_.size() < kSampleArticles && sample_bytes_ < kSampleBytes) return Status::Ok();
+    return TrainAndWriteHeld();
+  }
+
+  // Trains the dictionaries on the articles held, writes them, hands them
+  // to the workers, then writes the articles held.
+  Status TrainAndWriteHeld() {
+    std::vector<QByteArrayView> contenus, folded;
+    for (const PreparedArticle& article : held_) {
+      contenus.push_back(article.contenu.bytes);
+      folded.push_back(article.folded.bytes);
+    }
+    QByteArray contenu_dictionary;
+    std::thread other([&] { contenu_dictionary = TrainDictionary(contenus, kDictionaryBytes); });
+    const QByteArray folded_dictionary = TrainDictionary(folded, kDictionaryBytes);
+    other.join();
+    Status s = texts_.AddDictionary(QString::fromUtf16(kContenuDictionary), contenu_dictionary);
+    if (s.ok()) s = texts_.AddDictionary(QString::fromUtf16(kFoldedDictionary), folded_dictionary);
+    if (!s.ok()) {
+      failed_ = true;
+      return s;
+    }
+    compressors_ = std::make_unique<StoreCompressors>(contenu_dictionary, folded_dictionary);
+    ready_.store(compressors_.get(), std::memory_order_release);
+    std::vector<PreparedArticle> held = std::move(held_);
+    held_.clear();
+    for (PreparedArticle& article : held) {
+      s = WriteRows(std::move(article));
+      if (!s.ok()) return s;
+    }
+    return Status::Ok();
+  }
+
+  Status WriteRows(PreparedArticle article) {
+    if (!article.finished) CompressArticle(article, compressors_.get());
     QByteArray reference_bytes = Utf16BigEndian(article.reference);
     QByteArray numart_bytes = Utf16BigEndian(article.numart);
     const std::int64_t id = ++shape_.articles;
@@ -141,7 +215,7 @@ class StoreWriter : public LibrarySink {
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.text, std::move(article.tokens));
+                          std::move(numart_bytes), article.folded, std::move(article.tokens));
     if (!s.ok()) failed_ = true;
     return s;
   }
@@ -159,6 +233,12 @@ class StoreWriter : public LibrarySink {
   SqliteDb& db_;
   SqliteStatement article_, contenu_, word_, parameter_;
   TextIndexWriter texts_;
+  // Made once the sample is in; the workers read it through ready_. Both
+  // outlive the preparer's workers.
+  std::unique_ptr<StoreCompressors> compressors_;
+  std::atomic<const StoreCompressors*> ready_{nullptr};
+  std::vector<PreparedArticle> held_;
+  qsizetype sample_bytes_ = 0;
   ArticlePreparer preparer_;
   StoreShape shape_;
   bool failed_ = false;

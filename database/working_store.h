@@ -10,9 +10,12 @@
 //                                                   for counting its rows
 //   parametres(id, nbarticles)
 //   store_info(name, value)                         the stamp and the shape of the build
-//   textes, walks, positions, vocabulary            the text index (text_index_writer.h)
+//   textes, dictionaries, walks, positions,         the text index (text_index_writer.h)
+//   vocabulary
 // id is the stored order of the source, from 1 without gaps. contenu and
-// liste are stored texts (stored_text.h). contenu lives in a table of its
+// liste are stored texts (stored_text.h): contenu compressed with the
+// dictionary "contenus" of dictionaries where that pays, liste in its
+// compact form (key_list.h) where that is shorter. contenu lives in a table of its
 // own, under the id of its article, so that walks and seeks on données go
 // through small rows (the index of données covers every column a walk
 // reads); liste is kept last in its row so that reading the keys never
@@ -40,7 +43,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 7;
+inline constexpr int kWorkingStoreLayout = 8;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.
