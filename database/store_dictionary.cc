@@ -6,7 +6,8 @@ namespace sorvane {
 
 std::unique_ptr<Decompressor> ReadStoreDictionary(SqliteDb& db, const char16_t* name) {
   SqliteStatement read;
-  if (!read.Prepare(db.get(), "SELECT bytes FROM dictionaries WHERE name = ?1").ok()) return nullptr;
+  if (!read.Prepare(db.get(), "SELECT bytes FROM dictionaries WHERE name = ?1").ok())
+    return nullptr;
   const QString row_name = QString::fromUtf16(name);
   read.BindText(1, row_name);
   if (read.Step() != SQLITE_ROW) return nullptr;

@@ -1,6 +1,7 @@
 #include "database/store_table.h"
 
 #include "base/run_time_error.h"
+#include "database/ordered_key.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/store_dictionary.h"
@@ -167,10 +168,10 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
   const bool dico = kind_ == StoreTableKind::kDico;
   // dico's index has one key, the word: its two columns are the primary
   // form and the word itself. données' index has référence and numart.
-  const QByteArray first = dico ? Utf16BigEndian(PrimaryForm(key1)) : Utf16BigEndian(key1);
+  const QByteArray first = dico ? OrderedKeyBytes(PrimaryForm(key1)) : Utf16BigEndian(key1);
   std::optional<QByteArray> second;
   if (dico) {
-    second = Utf16BigEndian(key1);
+    second = OrderedKeyBytes(key1);
   } else if (key2) {
     second = Utf16BigEndian(*key2);
   }
@@ -306,7 +307,7 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:
-      return BlobText(*cursor_, kDicoMot);
+      return FromOrderedKeyBytes(cursor_->BlobView(kDicoMot));
     case Field::kNbarticles: {
       const std::optional<QByteArrayView> bytes =
           OpenRowBlob(cursor_->BlobView(kParametresNbarticles), RowSeed({cursor_->Int(0)}));

@@ -9,6 +9,7 @@
 
 #include "database/article_preparer.h"
 #include "database/compressed_blob.h"
+#include "database/ordered_key.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
 #include "database/store_dictionary.h"
@@ -130,8 +131,8 @@ class StoreWriter : public LibrarySink {
     const Status s = WriteArticles();
     if (!s.ok()) return s;
     const std::int64_t id = ++shape_.words;
-    const QByteArray pkey = Utf16BigEndian(PrimaryForm(mot));
-    const QByteArray word = Utf16BigEndian(mot);
+    const QByteArray pkey = OrderedKeyBytes(PrimaryForm(mot));
+    const QByteArray word = OrderedKeyBytes(mot);
     word_.BindInt(1, id);
     word_.BindBlobUnowned(2, pkey);
     word_.BindBlobUnowned(3, word);

@@ -1,6 +1,7 @@
 // The working store: the SQLite database the table handles run on, built
-// once from a source. Texts are held as UTF-16 big-endian BLOBs (exact for
-// every code unit, U+0000 included, and ordered bytewise); dico carries the
+// once from a source. Keys are held as UTF-16 big-endian BLOBs (exact for
+// every code unit, U+0000 included, and ordered bytewise), those of dico in
+// the shorter code of ordered_key.h (the same order); dico carries the
 // primary form of each word as its first index key.
 //
 //   donnees(id, reference, numart, seal)            index (reference, numart, id, seal)

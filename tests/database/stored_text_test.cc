@@ -80,43 +80,100 @@ QString Keys(char letter, std::initializer_list<std::uint32_t> numbers) {
 }
 
 // Every list comes back as it was, key for key, whether it is kept compact
-// or not: runs of growing numbers, a number that falls back or repeats, a
-// letter that comes again, numbers with bytes 128..159 (whose characters
-// are not their code), the largest number, a letter out of A..K.
+// or not: the categories mixed as the stored order mixes them, numbers with
+// bytes 128..159 (whose characters are not their code), the largest number,
+// a letter out of A..K; kept whole when a number falls back or repeats
+// within a letter, or the list has more than 16 letters.
 TEST(StoredText, ListsComeBackKeyForKey) {
-  QString long_run;
-  for (std::uint32_t n = 1; n <= 300; ++n) long_run += Keys('C', {n * 3});
+  QString mixed;
+  for (std::uint32_t n = 1; n <= 300; ++n) mixed += Keys(char('A' + n % 11), {n * 3});
+  QString many_letters = mixed;
+  for (char letter = 'L'; letter <= 'Q'; ++letter) many_letters += Keys(letter, {1});
   const struct {
     QString list;
     bool compact;
   } kCases[] = {
       {QString(), false},
-      {Keys('A', {0x123456}), false},  // a number of three bytes takes four
-      {long_run, true},
-      {long_run + Keys('C', {2, 2, 1}) + Keys('A', {5, 900000}) + Keys('C', {4}), true},
-      {long_run + Keys('K', {0x808080, 0x9F0081, 0xFFFFFF}), true},
-      {long_run + Keys('Z', {7}), true},
-      {long_run + u"€"_qs, false},              // not a whole number of keys
-      {long_run + u"σ"_qs.repeated(4), false},  // a character of no byte
+      {Keys('A', {0x123456}), false},  // a list of one key takes more
+      {mixed, true},
+      {mixed + Keys('K', {0x808080, 0x9F0081, 0xFFFFFF}) + Keys('Z', {7}), true},
+      {mixed + Keys('C', {3}), false},                       // a number that falls back
+      {mixed + Keys('C', {900}) + Keys('C', {900}), false},  // or repeats
+      {many_letters, false},
+      {mixed + u"€"_qs, false},              // not a whole number of keys
+      {mixed + u"σ"_qs.repeated(4), false},  // a character of no byte
   };
   for (const auto& c : kCases) {
     const StoredText stored = EncodeStoredList(c.list);
     EXPECT_EQ((stored.form & kKeyList) != 0, c.compact) << c.list.size();
-    if (c.compact) EXPECT_LT(stored.bytes.size(), c.list.size());
+    if (c.compact) EXPECT_LT(stored.bytes.size(), c.list.size() / 2);
     EXPECT_EQ(DecodeStoredText(stored.form, stored.bytes), c.list);
   }
 }
 
 // A compact list that breaks its form is refused, never read past its end.
 TEST(StoredText, BrokenCompactListsAreRefused) {
+  // One key, A 000005: its count, its letters, the bytes of its numbers,
+  // its ranks, its numbers.
+  const QByteArray good(
+      "\x01\x01"
+      "A"
+      "\x01"
+      "\x00"
+      "\x05",
+      6);
+  ASSERT_EQ(ExpandKeyList(good), Keys('A', {5}));
   const QByteArray kBroken[] = {
-      QByteArray("A", 1),                          // a letter alone
-      QByteArray("A\x00", 2),                      // no first number
-      QByteArray("A\x05\x01\x00", 4),              // five more keys, one step
-      QByteArray("A\x00\xff\xff\xff\x7f", 6),      // a number beyond three bytes
-      QByteArray("A\x00\x80", 3),                  // a number cut short
-      QByteArray("A\x01\xfe\xff\xff\x07\x05", 7),  // a step past the largest number
-      QByteArray("A\x00\xff\xff\xff\xff\x01", 7),  // a number of five bytes
+      QByteArray(),
+      QByteArray("\x01", 1),                         // no letters
+      QByteArray("\x01\x00", 2),                     // none of them
+      QByteArray("\x01\x11") + QByteArray(17, 'A'),  // too many
+      QByteArray("\x01\x01"
+                 "A"
+                 "\x02"
+                 "\x00"
+                 "\x05",
+                 6),  // numbers past the end
+      QByteArray("\x01\x01"
+                 "A"
+                 "\x01"
+                 "\x01"
+                 "\x05",
+                 6),  // a rank of no letter
+      QByteArray("\x01\x01"
+                 "A"
+                 "\x01"
+                 "\x10"
+                 "\x05",
+                 6),  // a rank beyond the keys
+      good + "\x07",  // bytes left over
+      QByteArray("\x02\x01"
+                 "A"
+                 "\x01"
+                 "\x00"
+                 "\x05",
+                 6),  // two keys, one number
+      QByteArray("\xff\xff\xff\x7f\x01"
+                 "A",
+                 6),  // keys beyond the bytes
+      QByteArray("\x01\x01"
+                 "A"
+                 "\x04"
+                 "\x00"
+                 "\xff\xff\xff\x7f",
+                 9),  // beyond 0xFFFFFF
+      QByteArray("\x02\x01"
+                 "A"
+                 "\x05"
+                 "\x00"
+                 "\xfe\xff\xff\x07\x05",
+                 10),  // a step past it
+      QByteArray("\x01\x01"
+                 "A"
+                 "\x05"
+                 "\x00"
+                 "\xff\xff\xff\xff\x01",
+                 10),  // five bytes
   };
   for (const QByteArray& broken : kBroken) {
     EXPECT_FALSE(ExpandKeyList(broken)) << broken.toHex().constData();

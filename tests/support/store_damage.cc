@@ -203,11 +203,29 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
                }) > 0;
   }
   if (table == "dico") {
-    // A compact list (liste_wide 4) ending in a run that breaks its form: a
-    // letter alone, more keys than bytes, a number beyond three bytes.
-    const QByteArray tails[] = {QByteArray("A"), QByteArray("A\x7f\x01"),
-                                QByteArray("A\x00\xff\xff\xff\x7f", 6), QByteArray("A\x00\x80")};
-    bytes += tails[how];
+    // A compact list (liste_wide 4) that breaks its form: a byte left over,
+    // one key more than it holds, a rank of no letter, cut short.
+    if (bytes.size() < 4) return false;
+    switch (how) {
+      case 0:
+        bytes += '\x01';
+        break;
+      case 1:
+        if (bytes[0] & 0x80) return false;
+        bytes[0] = char(bytes[0] + 1);
+        break;
+      case 2: {
+        // The first rank, past the count, the letters and their sizes.
+        const int letters = bytes[bytes[0] & 0x80 ? 2 : 1];
+        const qsizetype at = (bytes[0] & 0x80 ? 3 : 2) + 2 * letters;
+        if (letters >= 16 || at >= bytes.size()) return false;
+        bytes[at] = char(0x0F);
+        break;
+      }
+      default:
+        bytes.chop(1);
+        break;
+    }
     return SetSealedBlob(db, "UPDATE dico SET liste = ?1 WHERE rowid = ?2",
                          SealRowBlob(bytes, RowSeed({row.key, row.records})), row.rowid);
   }
