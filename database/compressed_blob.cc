@@ -39,10 +39,10 @@ QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size
     joined += sample;
     sizes.push_back(std::size_t(sample.size()));
   }
-  // A dictionary much larger than a sixty-fourth of its samples holds the
+  // A dictionary much larger than a sixteenth of its samples holds the
   // samples themselves, and then a small library twice.
   const std::size_t size =
-      std::clamp<std::size_t>(std::size_t(joined.size()) / 64, kSmallestDictionary, capacity);
+      std::clamp<std::size_t>(std::size_t(joined.size()) / 16, kSmallestDictionary, capacity);
   QByteArray dictionary(qsizetype(size), Qt::Uninitialized);
   // One pass with fixed parameters (the trainer's search over them takes
   // ten times as long for a few hundredths), on one thread.

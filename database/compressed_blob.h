@@ -17,7 +17,7 @@ namespace sorvane {
 // A dictionary for texts like `samples`: trained on them when they are
 // enough for that, else the last of their bytes themselves (zstd then reads
 // them as earlier content); at most `capacity` bytes, and at most a
-// sixty-fourth of the samples' bytes unless that is below 4 KiB.
+// sixteenth of the samples' bytes unless that is below 4 KiB.
 QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity);
 
 // Compresses with one dictionary. Shared by threads: each compresses on a
