@@ -30,6 +30,17 @@ ZSTD_DCtx* DecompressionContext() {
   return context.get();
 }
 
+// The size of the frame `compressed` holds, when it is at most `largest`.
+std::optional<std::size_t> FrameSize(QByteArrayView compressed, qsizetype largest) {
+  const unsigned long long size =
+      ZSTD_getFrameContentSize(compressed.data(), std::size_t(compressed.size()));
+  if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
+      size > (unsigned long long)largest) {
+    return std::nullopt;
+  }
+  return std::size_t(size);
+}
+
 }  // namespace
 
 QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity) {
@@ -99,17 +110,47 @@ bool Decompressor::ok() const { return dictionary_->ddict != nullptr; }
 
 bool Decompressor::Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out) const {
   if (!dictionary_->ddict) return false;
-  const unsigned long long size =
-      ZSTD_getFrameContentSize(compressed.data(), std::size_t(compressed.size()));
-  if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
-      size > (unsigned long long)largest) {
+  const std::optional<std::size_t> size = FrameSize(compressed, largest);
+  if (!size) return false;
+  out.resize(qsizetype(*size));
+  const std::size_t made =
+      ZSTD_decompress_usingDDict(DecompressionContext(), out.data(), *size, compressed.data(),
+                                 std::size_t(compressed.size()), dictionary_->ddict);
+  return !ZSTD_isError(made) && made == *size;
+}
+
+std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayView prefix) {
+  if (bytes.size() < kShortest) return std::nullopt;
+  ZSTD_CCtx* context = CompressionContext();
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kLevel);
+  // The prefix counts for one frame only, and is read in place.
+  if (ZSTD_isError(ZSTD_CCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
+    return std::nullopt;
+  }
+  QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+  const std::size_t size = ZSTD_compress2(context, out.data(), std::size_t(out.size()),
+                                          bytes.data(), std::size_t(bytes.size()));
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+  if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsizetype largest,
+                           QByteArray& out) {
+  const std::optional<std::size_t> size = FrameSize(compressed, largest);
+  if (!size) return false;
+  ZSTD_DCtx* context = DecompressionContext();
+  ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  if (ZSTD_isError(ZSTD_DCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return false;
   }
-  out.resize(qsizetype(size));
-  const std::size_t made = ZSTD_decompress_usingDDict(
-      DecompressionContext(), out.data(), std::size_t(size), compressed.data(),
-      std::size_t(compressed.size()), dictionary_->ddict);
-  return !ZSTD_isError(made) && made == size;
+  out.resize(qsizetype(*size));
+  const std::size_t made = ZSTD_decompressDCtx(context, out.data(), *size, compressed.data(),
+                                               std::size_t(compressed.size()));
+  ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  return !ZSTD_isError(made) && made == *size;
 }
 
 }  // namespace sorvane

@@ -58,4 +58,13 @@ class Decompressor {
   std::unique_ptr<Dictionary> dictionary_;
 };
 
+// `bytes` compressed with `prefix` as the content that comes before them
+// (zstd's reference prefix), when that saves at least an eighth of them: an
+// article's contenu after its own folded text, whose words it repeats.
+std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayView prefix);
+// Replaces `out` with what CompressAfterPrefix gave for the same prefix;
+// false when it is damaged (as Decompressor::Decompress says).
+bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsizetype largest,
+                           QByteArray& out);
+
 }  // namespace sorvane

@@ -345,19 +345,44 @@ QString StoreTable::StoredTextOf(const SqliteStatement& row, int form_column, in
   const std::optional<QByteArrayView> bytes =
       OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, form}));
   if (!bytes || form < 0 || form > kAllTextForms) Damaged();
-  const Decompressor* dictionary = nullptr;
+  std::optional<QString> text;
   if (form & kCompressedText) {
     // Only contenus are compressed.
     if (kind_ != StoreTableKind::kDonnees) Damaged();
-    if (!contenu_dictionary_) {
-      contenu_dictionary_ = ReadStoreDictionary(*db_, kContenuDictionary);
-      if (!contenu_dictionary_) Damaged();
-    }
-    dictionary = contenu_dictionary_.get();
+    text = DecodeStoredText(int(form & ~kCompressedText), Decompressed(id, *bytes));
+  } else {
+    text = DecodeStoredText(int(form), *bytes);
   }
-  std::optional<QString> text = DecodeStoredText(int(form), *bytes, dictionary);
   if (!text) Damaged();
   return std::move(*text);
+}
+
+QByteArrayView StoreTable::Decompressed(std::int64_t id, QByteArrayView compressed) const {
+  if (!contenu_start_) {
+    contenu_start_ = ReadStoreDictionary(*db_, kContenuDictionary);
+    if (!contenu_start_) Damaged();
+  }
+  // Its prefix: the beginnings of contenus, then the article's folded text.
+  SqliteStatement& read = Cached(
+      kReadFolded, [] { return std::string("SELECT form, folded FROM textes WHERE id = ?1"); });
+  read.BindInt(1, id);
+  // Every article has its folded text.
+  if (read.Step() != SQLITE_ROW) {
+    read.Reset();
+    Damaged();
+  }
+  const std::optional<QByteArrayView> folded =
+      OpenFoldedText(id, read.Int(0), read.BlobView(1), *db_, folded_dictionary_, folded_);
+  if (!folded) {
+    read.Reset();
+    Damaged();
+  }
+  prefix_ = *contenu_start_;
+  prefix_ += *folded;
+  read.Reset();
+  // No contenu is near a gigabyte: a larger one is damage.
+  if (!DecompressAfterPrefix(compressed, prefix_, qsizetype(1) << 30, contenu_)) Damaged();
+  return contenu_;
 }
 
 PostingList StoreTable::List(QStringView field) const {

@@ -130,32 +130,13 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   text_row_id_ = ref;
   FoldedText text;
   const std::int64_t form = text_.Int(1);
-  std::optional<QByteArrayView> bytes =
-      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), form}));
-  if (!bytes || (form & ~(kWideText | kCompressedText)) != 0) {
+  const std::optional<QByteArrayView> bytes = OpenFoldedText(
+      std::int64_t(ref), form, text_.BlobView(2), *db_, folded_dictionary_, decompressed_);
+  if (!bytes) {
     text_on_row_ = false;
     Damaged();
-  }
-  if (form & kCompressedText) {
-    if (!folded_dictionary_) {
-      folded_dictionary_ = ReadStoreDictionary(*db_, kFoldedDictionary);
-      if (!folded_dictionary_) {
-        text_on_row_ = false;
-        Damaged();
-      }
-    }
-    // No folded text is near a gigabyte: a larger one is damage.
-    if (!folded_dictionary_->Decompress(*bytes, qsizetype(1) << 30, decompressed_)) {
-      text_on_row_ = false;
-      Damaged();
-    }
-    bytes = QByteArrayView(decompressed_);
   }
   text.wide = (form & kWideText) != 0;
-  if (text.wide && bytes->size() % 2 != 0) {
-    text_on_row_ = false;
-    Damaged();
-  }
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes->data()),
                              bytes->size() / qsizetype(sizeof(char16_t)));

@@ -4,8 +4,8 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "database/article_preparer.h"
 #include "database/compressed_blob.h"
@@ -30,19 +30,34 @@ constexpr std::size_t kSampleArticles = 2000;
 constexpr qsizetype kSampleBytes = 8 << 20;
 constexpr std::size_t kDictionaryBytes = 110 << 10;
 
+// The beginnings of this many contenus of the sample, this many bytes
+// each, make the part of the prefix of every contenu that comes before its
+// folded text.
+constexpr std::size_t kContenuStarts = 8;
+constexpr qsizetype kContenuStartBytes = 512;
+
 // What the contenus and the folded texts are compressed with.
 struct StoreCompressors {
-  StoreCompressors(const QByteArray& contenus, const QByteArray& folded)
-      : contenu(contenus), folded_text(folded) {}
-  Compressor contenu, folded_text;
+  StoreCompressors(QByteArray contenus, const QByteArray& folded)
+      : contenu_start(std::move(contenus)), folded_text(folded) {}
+  QByteArray contenu_start;
+  Compressor folded_text;
 };
 
 // Compresses the texts of `article` (on the preparer's workers, or on the
-// writer for the articles prepared before the dictionaries were trained);
-// false when there are no dictionaries yet.
+// writer for the articles prepared before the dictionaries were trained):
+// the contenu after the beginnings of contenus and its own folded text,
+// then the folded text with its dictionary; false when there are no
+// dictionaries yet.
 bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
   if (!compressors) return false;
-  CompressStoredText(article.contenu, compressors->contenu);
+  if (!(article.contenu.form & kCompressedText)) {
+    const QByteArray prefix = compressors->contenu_start + article.folded.bytes;
+    if (std::optional<QByteArray> smaller = CompressAfterPrefix(article.contenu.bytes, prefix)) {
+      article.contenu.form |= kCompressedText;
+      article.contenu.bytes = std::move(*smaller);
+    }
+  }
   CompressStoredText(article.folded, compressors->folded_text);
   return true;
 }
@@ -171,22 +186,21 @@ class StoreWriter : public LibrarySink {
   // Trains the dictionaries on the articles held, writes them, hands them
   // to the workers, then writes the articles held.
   Status TrainAndWriteHeld() {
-    std::vector<QByteArrayView> contenus, folded;
-    for (const PreparedArticle& article : held_) {
-      contenus.push_back(article.contenu.bytes);
-      folded.push_back(article.folded.bytes);
+    std::vector<QByteArrayView> folded;
+    for (const PreparedArticle& article : held_) folded.push_back(article.folded.bytes);
+    QByteArray contenu_start;
+    const std::size_t every = std::max<std::size_t>(1, held_.size() / kContenuStarts);
+    for (std::size_t n = 0; n < held_.size(); n += every) {
+      contenu_start += held_[n].contenu.bytes.left(kContenuStartBytes);
     }
-    QByteArray contenu_dictionary;
-    std::thread other([&] { contenu_dictionary = TrainDictionary(contenus, kDictionaryBytes); });
     const QByteArray folded_dictionary = TrainDictionary(folded, kDictionaryBytes);
-    other.join();
-    Status s = texts_.AddDictionary(QString::fromUtf16(kContenuDictionary), contenu_dictionary);
+    Status s = texts_.AddDictionary(QString::fromUtf16(kContenuDictionary), contenu_start);
     if (s.ok()) s = texts_.AddDictionary(QString::fromUtf16(kFoldedDictionary), folded_dictionary);
     if (!s.ok()) {
       failed_ = true;
       return s;
     }
-    compressors_ = std::make_unique<StoreCompressors>(contenu_dictionary, folded_dictionary);
+    compressors_ = std::make_unique<StoreCompressors>(contenu_start, folded_dictionary);
     ready_.store(compressors_.get(), std::memory_order_release);
     std::vector<PreparedArticle> held = std::move(held_);
     held_.clear();
