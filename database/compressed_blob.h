@@ -1,9 +1,10 @@
-// Blobs of the working store kept compressed (zstd) with a dictionary
-// trained on the library at the store's build: an article's text is short
-// (a kilobyte or two), too short for zstd to find its repeats within it,
-// while the library's texts share their words, phrases and RTF markup; a
-// dictionary of them takes a folded text or a contenu to a third of its
-// size, where compressing each alone saves a half at best.
+// Blobs of the working store kept compressed (zstd). An article's text is
+// short (a kilobyte or two), too short for zstd to find its repeats within
+// it, while the library's texts share their words and phrases: a folded
+// text is compressed with a dictionary trained on the library at the
+// store's build (a third of its size, where compressed alone it keeps
+// more than half), and a contenu after its own folded text, whose words it
+// repeats (a sixth of its size, where the dictionary kept a fifth).
 #pragma once
 
 #include <QByteArray>

@@ -4,9 +4,8 @@
 //
 //   textes(id, form, folded)     the folded displayed text of each article
 //                                (stored_text.h: kWideText, kCompressedText)
-//   dictionaries(name, bytes)    "textes" and "contenus", the dictionaries
-//                                their texts are compressed with
-//                                (compressed_blob.h)
+//   dictionaries(name, bytes)    what the folded texts and the contenus
+//                                are compressed with (store_dictionary.h)
 //   walks(name, records, keys)   the keys of each walk over données
 //   positions(id, list)          the word positions: the list of the word
 //                                of rank id in the vocabulary

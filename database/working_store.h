@@ -14,8 +14,8 @@
 //   textes, dictionaries, walks, positions,         the text index (text_index_writer.h)
 //   vocabulary
 // id is the stored order of the source, from 1 without gaps. contenu and
-// liste are stored texts (stored_text.h): contenu compressed with the
-// dictionary "contenus" of dictionaries where that pays, liste in its
+// liste are stored texts (stored_text.h): contenu compressed after its
+// article's folded text where that pays (store_dictionary.h), liste in its
 // compact form (key_list.h) where that is shorter. contenu lives in a table of its
 // own, under the id of its article, so that walks and seeks on données go
 // through small rows (the index of données covers every column a walk
