@@ -10,11 +10,12 @@ namespace {
 // too short for what it refers to, is refused.
 TEST(CompressedBlob, AContenuAfterItsFoldedTextComesBackWhole) {
   const QByteArray folded =
-      QByteArray("le vendeur est tenu de la garantie à raison des défauts cachés de la chose "
-                 "vendue qui la rendent impropre à l'usage auquel on la destine, ")
+      QByteArray(
+          "le vendeur est tenu de la garantie à raison des défauts cachés de la chose "
+          "vendue qui la rendent impropre à l'usage auquel on la destine, ")
           .repeated(3);
-  const QByteArray contenu = "{\\rtf1\\ansi\\deff0 Le vendeur est tenu de la garantie \\'e0 " +
-                             folded.mid(40) + "\\par}";
+  const QByteArray contenu =
+      "{\\rtf1\\ansi\\deff0 Le vendeur est tenu de la garantie \\'e0 " + folded.mid(40) + "\\par}";
   const std::optional<QByteArray> compressed = CompressAfterPrefix(contenu, folded);
   ASSERT_TRUE(compressed);
   EXPECT_LT(compressed->size(), contenu.size() / 4);
