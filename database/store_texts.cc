@@ -20,11 +20,11 @@ namespace {
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
-// Reading a text (a short one: its lookup, its row, the search in it)
-// costs about as much as decoding this many bytes of position lists: the
-// positions of a phrase are read when their lists cost less than the texts
-// still ahead, which an exact answer spares.
-constexpr double kListBytesPerText = 256;
+// Reading a text (a short one: its lookup, its row, its decompression, the
+// search in it: some 2 us) costs about as much as decoding this many bytes
+// of position lists: the positions of a phrase are read when their lists
+// cost less than the texts still ahead, which an exact answer spares.
+constexpr double kListBytesPerText = 1536;
 
 }  // namespace
 
