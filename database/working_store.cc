@@ -23,9 +23,11 @@ namespace {
 // rarely wait for it, few enough to hold little memory.
 constexpr std::size_t kArticlesAhead = 256;
 
-// The dictionaries are trained on the first articles of the library, held
-// back until they are this many or their texts this many bytes (about a
-// hundred times a dictionary, as zstd's trainer asks), then written.
+// What the texts are compressed with (store_dictionary.h) comes from the
+// first articles of the library, held back until they are this many or
+// their texts this many bytes: the dictionary of the folded texts is
+// trained on theirs (some twenty times its size), the beginnings of
+// contenus taken from theirs.
 constexpr std::size_t kSampleArticles = 2000;
 constexpr qsizetype kSampleBytes = 8 << 20;
 constexpr std::size_t kDictionaryBytes = 110 << 10;
