@@ -10,8 +10,11 @@
 // per text checked for a phrase (bench/search_vs_fts5_bench,
 // part/indexed_text_match: 0.3-0.4 us an article before, 0.4-0.6 after), so
 // a phrase that reads every text of 50,000 articles takes some 5 to 10 ms
-// more; a list of positions is hashed at the same rate. The walks, the refs
-// and the vocabulary are read and checked once per process.
+// more; a list of positions is hashed at the same rate. A folded text is
+// kept compressed (text_index_writer.h): reading one costs its
+// decompression too, some 1.5 us (part/indexed_text_match: 0.30 us an
+// article kept whole, 1.7 us compressed). The walks, the refs, the
+// vocabulary and the dictionary are read and checked once per process.
 #pragma once
 
 #include <QByteArray>
