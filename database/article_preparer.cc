@@ -11,8 +11,9 @@ constexpr std::uint64_t kWakeAfter = 16;
 
 }  // namespace
 
-ArticlePreparer::ArticlePreparer(int workers, std::size_t capacity)
-    : slots_(std::max<std::size_t>(capacity, 1)) {
+ArticlePreparer::ArticlePreparer(int workers, std::size_t capacity,
+                                 std::function<bool(PreparedArticle&)> finish)
+    : slots_(std::max<std::size_t>(capacity, 1)), finish_(std::move(finish)) {
   for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -67,18 +68,21 @@ void ArticlePreparer::Run() {
     // it only once taken.
     const QString contenu = std::move(slot.contenu);
     lock.unlock();
-    StoredText stored = EncodeStoredText(contenu, true);
+    PreparedArticle prepared;
+    prepared.contenu = EncodeStoredText(contenu);
     IndexedText text = IndexedTextOf(contenu);
-    TextTokens tokens;
     if (text.wide) {
-      tokens = TextTokensOf(QStringView(text.units));
+      prepared.tokens = TextTokensOf(QStringView(text.units));
     } else {
-      tokens = TextTokensOf(QByteArrayView(text.narrow));
+      prepared.tokens = TextTokensOf(QByteArrayView(text.narrow));
     }
+    prepared.folded = FoldedStoredText(std::move(text));
+    prepared.finished = finish_ && finish_(prepared);
     lock.lock();
-    slot.article.tokens = std::move(tokens);
-    slot.article.contenu = std::move(stored);
-    slot.article.text = std::move(text);
+    slot.article.tokens = std::move(prepared.tokens);
+    slot.article.contenu = std::move(prepared.contenu);
+    slot.article.folded = std::move(prepared.folded);
+    slot.article.finished = prepared.finished;
     slot.ready = true;
     // The writer only ever waits for the oldest article.
     if (n == taken_) done_.notify_all();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,15 +21,20 @@ namespace sorvane {
 
 struct PreparedArticle {
   QString reference, numart;
-  StoredText contenu;  // as contenus holds it
-  IndexedText text;    // as textes holds it
-  TextTokens tokens;   // the tokens of `text`
+  StoredText contenu;     // as contenus holds it
+  StoredText folded;      // as textes holds it
+  TextTokens tokens;      // the tokens of `folded`
+  bool finished = false;  // `finish` ran on it (see the constructor)
 };
 
 class ArticlePreparer {
  public:
-  // At most `capacity` articles handed over and not yet taken.
-  ArticlePreparer(int workers, std::size_t capacity);
+  // At most `capacity` articles handed over and not yet taken. The texts
+  // are prepared uncompressed, then given to `finish` (when set), which
+  // returns true when it made them final (the store compresses them once it
+  // has its dictionaries); `finished` tells the writer so.
+  ArticlePreparer(int workers, std::size_t capacity,
+                  std::function<bool(PreparedArticle&)> finish = {});
   // Stops the workers; articles not taken are dropped.
   ~ArticlePreparer();
   ArticlePreparer(const ArticlePreparer&) = delete;
@@ -61,6 +67,7 @@ class ArticlePreparer {
   std::vector<Slot> slots_;  // article n in slots_[n % size]
   std::uint64_t added_ = 0, claimed_ = 0, taken_ = 0;
   bool stopping_ = false;
+  const std::function<bool(PreparedArticle&)> finish_;
   std::vector<std::thread> threads_;
 };
 

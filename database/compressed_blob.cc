@@ -1,16 +1,21 @@
 #include "database/compressed_blob.h"
 
+#define ZDICT_STATIC_LINKING_ONLY
+#include <zdict.h>
 #include <zstd.h>
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
 
 namespace sorvane {
 namespace {
 
-// Fast enough for the store's build to keep its pace, most of the gain of
-// the higher levels on article texts.
+// Fast enough for the store's build to keep its pace; the higher levels
+// gain a few hundredths on article texts.
 constexpr int kLevel = 3;
-constexpr qsizetype kShortest = 128;
+// Below this a frame's own header costs more than the dictionary saves.
+constexpr qsizetype kShortest = 32;
+constexpr std::size_t kSmallestDictionary = 4096;
 
 // One context of each kind for each thread, made once: making one for each
 // blob costs more than the blob's own work.
@@ -25,31 +30,127 @@ ZSTD_DCtx* DecompressionContext() {
   return context.get();
 }
 
+// The size of the frame `compressed` holds, when it is at most `largest`.
+std::optional<std::size_t> FrameSize(QByteArrayView compressed, qsizetype largest) {
+  const unsigned long long size =
+      ZSTD_getFrameContentSize(compressed.data(), std::size_t(compressed.size()));
+  if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
+      size > (unsigned long long)largest) {
+    return std::nullopt;
+  }
+  return std::size_t(size);
+}
+
 }  // namespace
 
-std::optional<QByteArray> CompressWherePays(QByteArrayView bytes) {
-  if (bytes.size() < kShortest) return std::nullopt;
+QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity) {
+  QByteArray joined;
+  std::vector<std::size_t> sizes;
+  for (QByteArrayView sample : samples) {
+    joined += sample;
+    sizes.push_back(std::size_t(sample.size()));
+  }
+  // A dictionary much larger than a sixteenth of its samples holds the
+  // samples themselves, and then a small library twice.
+  const std::size_t size =
+      std::clamp<std::size_t>(std::size_t(joined.size()) / 16, kSmallestDictionary, capacity);
+  QByteArray dictionary(qsizetype(size), Qt::Uninitialized);
+  // One pass with fixed parameters (the trainer's search over them takes
+  // ten times as long for a few hundredths), on one thread.
+  ZDICT_fastCover_params_t parameters{};
+  parameters.k = 1024;
+  parameters.d = 8;
+  parameters.f = 20;
+  parameters.accel = 1;
+  parameters.zParams.compressionLevel = kLevel;
+  const std::size_t made =
+      ZDICT_trainFromBuffer_fastCover(dictionary.data(), size, joined.constData(), sizes.data(),
+                                      unsigned(sizes.size()), parameters);
+  if (!ZDICT_isError(made)) {
+    dictionary.truncate(qsizetype(made));
+    return dictionary;
+  }
+  // Too few samples to train on (a small library): the last of their own
+  // bytes.
+  return joined.right(qsizetype(std::min(size, std::size_t(joined.size()))));
+}
+
+struct Compressor::Dictionary {
+  ZSTD_CDict* cdict;
+  ~Dictionary() { ZSTD_freeCDict(cdict); }
+};
+
+Compressor::Compressor(QByteArrayView dictionary)
+    : dictionary_(new Dictionary{
+          ZSTD_createCDict(dictionary.data(), std::size_t(dictionary.size()), kLevel)}) {}
+Compressor::~Compressor() = default;
+
+std::optional<QByteArray> Compressor::CompressWherePays(QByteArrayView bytes) const {
+  if (bytes.size() < kShortest || !dictionary_->cdict) return std::nullopt;
   QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
   const std::size_t size =
-      ZSTD_compressCCtx(CompressionContext(), out.data(), std::size_t(out.size()), bytes.data(),
-                        std::size_t(bytes.size()), kLevel);
+      ZSTD_compress_usingCDict(CompressionContext(), out.data(), std::size_t(out.size()),
+                               bytes.data(), std::size_t(bytes.size()), dictionary_->cdict);
   if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
   out.truncate(qsizetype(size));
   return out;
 }
 
-bool Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out) {
-  const unsigned long long size =
-      ZSTD_getFrameContentSize(compressed.data(), std::size_t(compressed.size()));
-  if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
-      size > (unsigned long long)largest) {
+struct Decompressor::Dictionary {
+  ZSTD_DDict* ddict;
+  ~Dictionary() { ZSTD_freeDDict(ddict); }
+};
+
+Decompressor::Decompressor(QByteArrayView dictionary)
+    : dictionary_(
+          new Dictionary{ZSTD_createDDict(dictionary.data(), std::size_t(dictionary.size()))}) {}
+Decompressor::~Decompressor() = default;
+
+bool Decompressor::ok() const { return dictionary_->ddict != nullptr; }
+
+bool Decompressor::Decompress(QByteArrayView compressed, qsizetype largest, QByteArray& out) const {
+  if (!dictionary_->ddict) return false;
+  const std::optional<std::size_t> size = FrameSize(compressed, largest);
+  if (!size) return false;
+  out.resize(qsizetype(*size));
+  const std::size_t made =
+      ZSTD_decompress_usingDDict(DecompressionContext(), out.data(), *size, compressed.data(),
+                                 std::size_t(compressed.size()), dictionary_->ddict);
+  return !ZSTD_isError(made) && made == *size;
+}
+
+std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayView prefix) {
+  if (bytes.size() < kShortest) return std::nullopt;
+  ZSTD_CCtx* context = CompressionContext();
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kLevel);
+  // The prefix counts for one frame only, and is read in place.
+  if (ZSTD_isError(ZSTD_CCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
+    return std::nullopt;
+  }
+  QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+  const std::size_t size = ZSTD_compress2(context, out.data(), std::size_t(out.size()),
+                                          bytes.data(), std::size_t(bytes.size()));
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+  if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsizetype largest,
+                           QByteArray& out) {
+  const std::optional<std::size_t> size = FrameSize(compressed, largest);
+  if (!size) return false;
+  ZSTD_DCtx* context = DecompressionContext();
+  ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  if (ZSTD_isError(ZSTD_DCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return false;
   }
-  out.resize(qsizetype(size));
-  const std::size_t made =
-      ZSTD_decompressDCtx(DecompressionContext(), out.data(), std::size_t(size), compressed.data(),
-                          std::size_t(compressed.size()));
-  return !ZSTD_isError(made) && made == size;
+  out.resize(qsizetype(*size));
+  const std::size_t made = ZSTD_decompressDCtx(context, out.data(), *size, compressed.data(),
+                                               std::size_t(compressed.size()));
+  ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  return !ZSTD_isError(made) && made == *size;
 }
 
 }  // namespace sorvane

@@ -1,6 +1,7 @@
 // Keys of the working store: texts held as UTF-16 big-endian bytes, so that
 // SQLite's bytewise BLOB comparison orders them code unit by code unit (and
-// a text before every longer text it begins).
+// a text before every longer text it begins). The words of dico are held
+// in a shorter code of the same order (ordered_key.h).
 //
 // The order of dico's primarykey compares primary forms first, then the
 // words themselves. The primary form of a word is each character under

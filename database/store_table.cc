@@ -1,8 +1,10 @@
 #include "database/store_table.h"
 
 #include "base/run_time_error.h"
+#include "database/ordered_key.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
+#include "database/store_dictionary.h"
 #include "database/stored_text.h"
 
 namespace sorvane {
@@ -38,8 +40,6 @@ QString BlobText(const SqliteStatement& statement, int column) {
   const QByteArray bytes = statement.BlobView(column);
   return FromUtf16BigEndian(bytes.constData(), int(bytes.size()));
 }
-
-QByteArray Bytes(QByteArrayView view) { return QByteArray::fromRawData(view.data(), view.size()); }
 
 }  // namespace
 
@@ -168,10 +168,10 @@ void StoreTable::Seek(SeekComparison comparison, const QString& key1,
   const bool dico = kind_ == StoreTableKind::kDico;
   // dico's index has one key, the word: its two columns are the primary
   // form and the word itself. données' index has référence and numart.
-  const QByteArray first = dico ? Utf16BigEndian(PrimaryForm(key1)) : Utf16BigEndian(key1);
+  const QByteArray first = dico ? OrderedKeyBytes(PrimaryForm(key1)) : Utf16BigEndian(key1);
   std::optional<QByteArray> second;
   if (dico) {
-    second = Utf16BigEndian(key1);
+    second = OrderedKeyBytes(key1);
   } else if (key2) {
     second = Utf16BigEndian(*key2);
   }
@@ -307,7 +307,7 @@ QString StoreTable::Text(QStringView field) const {
     case Field::kNumart:
       return BlobText(*cursor_, kDonneesNumart);
     case Field::kMot:
-      return BlobText(*cursor_, kDicoMot);
+      return FromOrderedKeyBytes(cursor_->BlobView(kDicoMot));
     case Field::kNbarticles: {
       const std::optional<QByteArrayView> bytes =
           OpenRowBlob(cursor_->BlobView(kParametresNbarticles), RowSeed({cursor_->Int(0)}));
@@ -344,10 +344,45 @@ QString StoreTable::StoredTextOf(const SqliteStatement& row, int form_column, in
   const std::int64_t form = row.Int(form_column);
   const std::optional<QByteArrayView> bytes =
       OpenRowBlob(row.BlobView(bytes_column), RowSeed({id, form}));
-  if (!bytes || form < 0 || form > (kWideText | kCompressedText)) Damaged();
-  std::optional<QString> text = DecodeStoredText(int(form), Bytes(*bytes));
+  if (!bytes || form < 0 || form > kAllTextForms) Damaged();
+  std::optional<QString> text;
+  if (form & kCompressedText) {
+    // Only contenus are compressed.
+    if (kind_ != StoreTableKind::kDonnees) Damaged();
+    text = DecodeStoredText(int(form & ~kCompressedText), Decompressed(id, *bytes));
+  } else {
+    text = DecodeStoredText(int(form), *bytes);
+  }
   if (!text) Damaged();
   return std::move(*text);
+}
+
+QByteArrayView StoreTable::Decompressed(std::int64_t id, QByteArrayView compressed) const {
+  if (!contenu_start_) {
+    contenu_start_ = ReadStoreDictionary(*db_, kContenuDictionary);
+    if (!contenu_start_) Damaged();
+  }
+  // Its prefix: the beginnings of contenus, then the article's folded text.
+  SqliteStatement& read = Cached(
+      kReadFolded, [] { return std::string("SELECT form, folded FROM textes WHERE id = ?1"); });
+  read.BindInt(1, id);
+  // Every article has its folded text.
+  if (read.Step() != SQLITE_ROW) {
+    read.Reset();
+    Damaged();
+  }
+  const std::optional<QByteArrayView> folded =
+      OpenFoldedText(id, read.Int(0), read.BlobView(1), *db_, folded_dictionary_, folded_);
+  if (!folded) {
+    read.Reset();
+    Damaged();
+  }
+  prefix_ = *contenu_start_;
+  prefix_ += *folded;
+  read.Reset();
+  // No contenu is near a gigabyte: a larger one is damage.
+  if (!DecompressAfterPrefix(compressed, prefix_, qsizetype(1) << 30, contenu_)) Damaged();
+  return contenu_;
 }
 
 PostingList StoreTable::List(QStringView field) const {

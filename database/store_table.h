@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "database/compressed_blob.h"
 #include "database/reference_texts.h"
 #include "database/sqlite_util.h"
 #include "engine/table.h"
@@ -69,6 +70,8 @@ class StoreTable : public Table {
   // columns), the row's id given or its column 0.
   QString StoredTextOf(const SqliteStatement& row, int form_column, int bytes_column,
                        std::int64_t id = -1) const;
+  // The bytes of the compressed contenu `compressed` of the article `id`.
+  QByteArrayView Decompressed(std::int64_t id, QByteArrayView compressed) const;
   SqliteStatement& Statement(const std::string& sql) const;
   // The statements every seek, walk and contenu read runs, found without
   // building their SQL again: `sql` is called the first time only.
@@ -78,6 +81,7 @@ class StoreTable : public Table {
     kSeekOneKey,
     kSeekTwoKeys,
     kReadContenu,
+    kReadFolded,
     kCachedCount
   };
   SqliteStatement& Cached(CachedStatement which, const std::function<std::string()>& sql) const;
@@ -103,6 +107,12 @@ class StoreTable : public Table {
   // The keys bound to the statement of the last seek.
   QByteArray seek_first_, seek_second_;
   mutable ReferenceTexts references_;
+  // What a compressed contenu is opened with (store_dictionary.h), read
+  // with the first one: the beginnings of contenus, the dictionary of the
+  // folded texts, the last folded text read.
+  mutable std::optional<QByteArray> contenu_start_;
+  mutable std::unique_ptr<Decompressor> folded_dictionary_;
+  mutable QByteArray folded_, prefix_, contenu_;
 };
 
 }  // namespace sorvane

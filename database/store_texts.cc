@@ -7,6 +7,8 @@
 #include "base/win1252.h"
 #include "database/phrase_positions.h"
 #include "database/sealed_row.h"
+#include "database/store_dictionary.h"
+#include "database/stored_text.h"
 #include "database/text_index_format.h"
 #include "engine/article_key.h"
 #include "engine/categories.h"
@@ -18,11 +20,11 @@ namespace {
 // A text at most this many ids after the one last read is reached by
 // stepping the text statement forward.
 constexpr std::uint32_t kRowsSteppedOver = 8;
-// Reading a text (a short one: its lookup, its row, the search in it)
-// costs about as much as decoding this many bytes of position lists: the
-// positions of a phrase are read when their lists cost less than the texts
-// still ahead, which an exact answer spares.
-constexpr double kListBytesPerText = 256;
+// Reading a text (a short one: its lookup, its row, its decompression, the
+// search in it: some 2 us) costs about as much as decoding this many bytes
+// of position lists: the positions of a phrase are read when their lists
+// cost less than the texts still ahead, which an exact answer spares.
+constexpr double kListBytesPerText = 1536;
 
 }  // namespace
 
@@ -110,7 +112,7 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   const bool walk_on = text_on_row_ && ref > text_row_id_ && ref - text_row_id_ <= kRowsSteppedOver;
   if (!walk_on || !text_.prepared()) {
     SqliteStatement& read =
-        Prepared(text_, "SELECT id, wide, folded FROM textes WHERE id >= ?1 ORDER BY id");
+        Prepared(text_, "SELECT id, form, folded FROM textes WHERE id >= ?1 ORDER BY id");
     read.BindInt(1, ref);
     text_on_row_ = read.Step() == SQLITE_ROW;
   } else if (ref != text_row_id_) {
@@ -127,14 +129,14 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
   }
   text_row_id_ = ref;
   FoldedText text;
-  const std::int64_t wide = text_.Int(1);
-  const std::optional<QByteArrayView> bytes =
-      OpenRowBlob(text_.BlobView(2), RowSeed({std::int64_t(ref), wide}));
-  if (!bytes || (wide != 0 && wide != 1) || (wide == 1 && bytes->size() % 2 != 0)) {
+  const std::int64_t form = text_.Int(1);
+  const std::optional<QByteArrayView> bytes = OpenFoldedText(
+      std::int64_t(ref), form, text_.BlobView(2), *db_, folded_dictionary_, decompressed_);
+  if (!bytes) {
     text_on_row_ = false;
     Damaged();
   }
-  text.wide = wide != 0;
+  text.wide = (form & kWideText) != 0;
   if (text.wide) {
     text.units = QStringView(reinterpret_cast<const char16_t*>(bytes->data()),
                              bytes->size() / qsizetype(sizeof(char16_t)));

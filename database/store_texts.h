@@ -10,8 +10,11 @@
 // per text checked for a phrase (bench/search_vs_fts5_bench,
 // part/indexed_text_match: 0.3-0.4 us an article before, 0.4-0.6 after), so
 // a phrase that reads every text of 50,000 articles takes some 5 to 10 ms
-// more; a list of positions is hashed at the same rate. The walks, the refs
-// and the vocabulary are read and checked once per process.
+// more; a list of positions is hashed at the same rate. A folded text is
+// kept compressed (text_index_writer.h): reading one costs its
+// decompression too, some 1.5 us (part/indexed_text_match: 0.30 us an
+// article kept whole, 1.7 us compressed). The walks, the refs, the
+// vocabulary and the dictionary are read and checked once per process.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/compressed_blob.h"
 #include "database/position_lists.h"
 #include "database/sqlite_util.h"
 #include "database/text_index_format.h"
@@ -71,6 +75,10 @@ class StoreTexts : public ArticleTexts {
   // The text statement is on a row, whose id is text_row_id_.
   bool text_on_row_ = false;
   std::uint32_t text_row_id_ = 0;
+  // The dictionary of the folded texts, read with the first compressed
+  // one, and the last text decompressed (the view Text returns).
+  std::unique_ptr<Decompressor> folded_dictionary_;
+  QByteArray decompressed_;
   // 0 stored, 1 primarykey, 1 + k category k.
   std::array<std::optional<WalkedKeys>, 13> walks_;
 };

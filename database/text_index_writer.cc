@@ -18,7 +18,8 @@ namespace sorvane {
 namespace {
 
 constexpr const char* kTables = R"sql(
-CREATE TABLE textes(id INTEGER PRIMARY KEY, wide INTEGER NOT NULL, folded BLOB NOT NULL);
+CREATE TABLE textes(id INTEGER PRIMARY KEY, form INTEGER NOT NULL, folded BLOB NOT NULL);
+CREATE TABLE dictionaries(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 CREATE TABLE walks(name TEXT PRIMARY KEY, records INTEGER NOT NULL, keys BLOB NOT NULL);
 CREATE TABLE positions(id INTEGER PRIMARY KEY, list BLOB NOT NULL);
 CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
@@ -50,13 +51,21 @@ IndexedText IndexedTextOf(const QString& contenu) {
   return text;
 }
 
+StoredText FoldedStoredText(IndexedText text) {
+  if (!text.wide) return {0, std::move(text.narrow)};
+  return {kWideText, QByteArray(reinterpret_cast<const char*>(text.units.constData()),
+                                text.units.size() * qsizetype(sizeof(QChar)))};
+}
+
 TextIndexWriter::TextIndexWriter(SqliteDb& db) : db_(db) {}
 TextIndexWriter::~TextIndexWriter() = default;
 
 Status TextIndexWriter::Prepare() {
   Status s = db_.Exec(kTables);
   if (!s.ok()) return s;
-  s = text_.Prepare(db_.get(), "INSERT INTO textes(id, wide, folded) VALUES(?1, ?2, ?3)");
+  s = text_.Prepare(db_.get(), "INSERT INTO textes(id, form, folded) VALUES(?1, ?2, ?3)");
+  if (!s.ok()) return s;
+  s = dictionary_.Prepare(db_.get(), "INSERT INTO dictionaries(name, bytes) VALUES(?1, ?2)");
   if (!s.ok()) return s;
   s = walk_.Prepare(db_.get(), "INSERT INTO walks(name, records, keys) VALUES(?1, ?2, ?3)");
   if (!s.ok()) return s;
@@ -70,15 +79,11 @@ Status TextIndexWriter::Prepare() {
 
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const IndexedText& text, TextTokens tokens) {
+                                   const StoredText& folded, TextTokens tokens) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
-  text_.BindInt(2, text.wide ? 1 : 0);
-  const QByteArray sealed =
-      SealRowBlob(text.wide ? QByteArrayView(reinterpret_cast<const char*>(text.units.constData()),
-                                             text.units.size() * qsizetype(sizeof(QChar)))
-                            : QByteArrayView(text.narrow),
-                  RowSeed({id, text.wide ? 1 : 0}));
+  text_.BindInt(2, folded.form);
+  const QByteArray sealed = SealRowBlob(folded.bytes, RowSeed({id, folded.form}));
   text_.BindBlobUnowned(3, sealed);
   const int rc = text_.Step();
   text_.Reset();
@@ -101,6 +106,14 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   }
   records_.push_back(record);
   return Status::Ok();
+}
+
+Status TextIndexWriter::AddDictionary(const QString& name, const QByteArray& dictionary) {
+  dictionary_.BindText(1, name);
+  dictionary_.BindBlob(2, SealRowBlob(dictionary, RowSeed({NameValue(name)})));
+  const int rc = dictionary_.Step();
+  dictionary_.Reset();
+  return rc == SQLITE_DONE ? Status::Ok() : Status::Error(db_.ErrorMessage());
 }
 
 Status TextIndexWriter::WriteWalk(const QString& name, const std::vector<const Record*>& records) {

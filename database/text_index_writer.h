@@ -2,9 +2,10 @@
 // the walks over every article read instead of données (engine/
 // article_texts.h). Fed each article as the store receives it, it writes
 //
-//   textes(id, wide, folded)     the folded displayed text of each article
-//                                (kept whole: each read of a compressed
-//                                one would cost ten times its search)
+//   textes(id, form, folded)     the folded displayed text of each article
+//                                (stored_text.h: kWideText, kCompressedText)
+//   dictionaries(name, bytes)    what the folded texts and the contenus
+//                                are compressed with (store_dictionary.h)
 //   walks(name, records, keys)   the keys of each walk over données
 //   positions(id, list)          the word positions: the list of the word
 //                                of rank id in the vocabulary
@@ -12,14 +13,16 @@
 //                                (position_lists.h)
 //
 // id is the article's id in donnees; a wide text is in the machine's own
-// byte order (a store is a cache of this machine, never moved).
+// byte order (a store is a cache of this machine, never moved). A folded
+// text is compressed: read as a candidate of a phrase, it costs a
+// decompression (some 2 us for a usual text) on top of its search.
 // walks holds "refs" (the sorted (slot, id) pairs that name the record a
 // key's seek finds, see text_index_format.h), "stored" and "primarykey"
 // (the whole of données in either order) and "category1".."category11".
 //
-// The rows are sealed (sealed_row.h): folded with RowSeed({id, wide}), list
-// with RowSeed({id}), bytes with RowSeed({NameValue(name)}), keys with
-// RowSeed({NameValue(name), records}).
+// The rows are sealed (sealed_row.h): folded with RowSeed({id, form}), list
+// with RowSeed({id}), bytes (of vocabulary and dictionaries) with
+// RowSeed({NameValue(name)}), keys with RowSeed({NameValue(name), records}).
 #pragma once
 
 #include <QByteArray>
@@ -32,6 +35,7 @@
 #include "base/status.h"
 #include "database/position_list_builder.h"
 #include "database/sqlite_util.h"
+#include "database/stored_text.h"
 
 namespace sorvane {
 
@@ -44,6 +48,8 @@ struct IndexedText {
   QString units;      // when wide
 };
 IndexedText IndexedTextOf(const QString& contenu);
+// The row of textes of `text`, uncompressed: its bytes as they are searched.
+StoredText FoldedStoredText(IndexedText text);
 
 class TextIndexWriter {
  public:
@@ -54,10 +60,12 @@ class TextIndexWriter {
   Status Prepare();
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // IndexedTextOf its contenu with the tokens of that text.
+  // its folded text as textes holds it, with the tokens of that text.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
-                    QByteArray reference_bytes, QByteArray numart_bytes, const IndexedText& text,
+                    QByteArray reference_bytes, QByteArray numart_bytes, const StoredText& folded,
                     TextTokens tokens);
+  // The row of dictionaries named `name`.
+  Status AddDictionary(const QString& name, const QByteArray& dictionary);
   // Says that no article follows (the positions are put in order
   // meanwhile); Finish() says it too.
   void EndOfArticles();
@@ -85,7 +93,7 @@ class TextIndexWriter {
   Status WriteWalkRow(const QString& name, std::int64_t records, const QByteArray& bytes);
 
   SqliteDb& db_;
-  SqliteStatement text_, walk_, position_, vocabulary_;
+  SqliteStatement text_, walk_, position_, vocabulary_, dictionary_;
   std::vector<Record> records_;
   std::string stored_keys_;
   std::unique_ptr<PositionListBuilder> positions_;

@@ -4,9 +4,15 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "database/article_preparer.h"
+#include "database/compressed_blob.h"
+#include "database/ordered_key.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
+#include "database/store_dictionary.h"
 #include "database/stored_text.h"
 #include "database/text_index_writer.h"
 
@@ -16,6 +22,47 @@ namespace {
 // Articles being prepared ahead of the writer: enough that the workers
 // rarely wait for it, few enough to hold little memory.
 constexpr std::size_t kArticlesAhead = 256;
+
+// What the texts are compressed with (store_dictionary.h) comes from the
+// first articles of the library, held back until they are this many or
+// their texts this many bytes: the dictionary of the folded texts is
+// trained on theirs (some twenty times its size), the beginnings of
+// contenus taken from theirs.
+constexpr std::size_t kSampleArticles = 2000;
+constexpr qsizetype kSampleBytes = 8 << 20;
+constexpr std::size_t kDictionaryBytes = 110 << 10;
+
+// The beginnings of this many contenus of the sample, this many bytes
+// each, make the part of the prefix of every contenu that comes before its
+// folded text.
+constexpr std::size_t kContenuStarts = 8;
+constexpr qsizetype kContenuStartBytes = 512;
+
+// What the contenus and the folded texts are compressed with.
+struct StoreCompressors {
+  StoreCompressors(QByteArray contenus, const QByteArray& folded)
+      : contenu_start(std::move(contenus)), folded_text(folded) {}
+  QByteArray contenu_start;
+  Compressor folded_text;
+};
+
+// Compresses the texts of `article` (on the preparer's workers, or on the
+// writer for the articles prepared before the dictionaries were trained):
+// the contenu after the beginnings of contenus and its own folded text,
+// then the folded text with its dictionary; false when there are no
+// dictionaries yet.
+bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
+  if (!compressors) return false;
+  if (!(article.contenu.form & kCompressedText)) {
+    const QByteArray prefix = compressors->contenu_start + article.folded.bytes;
+    if (std::optional<QByteArray> smaller = CompressAfterPrefix(article.contenu.bytes, prefix)) {
+      article.contenu.form |= kCompressedText;
+      article.contenu.bytes = std::move(*smaller);
+    }
+  }
+  CompressStoredText(article.folded, compressors->folded_text);
+  return true;
+}
 
 // Pages of 16 KiB hold a usual contenu whole: reading it then needs no
 // gathering of overflow pages into a copy.
@@ -43,7 +90,12 @@ CREATE INDEX dico_rows ON dico(liste_wide);
 class StoreWriter : public LibrarySink {
  public:
   explicit StoreWriter(SqliteDb& db)
-      : db_(db), texts_(db), preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead) {}
+      : db_(db),
+        texts_(db),
+        preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead,
+                  [this](PreparedArticle& article) {
+                    return CompressArticle(article, ready_.load(std::memory_order_acquire));
+                  }) {}
 
   Status Prepare() {
     Status s = texts_.Prepare();
@@ -78,6 +130,8 @@ class StoreWriter : public LibrarySink {
       const Status s = WriteOldest();
       if (!s.ok()) return s;
     }
+    // A library smaller than the sample: its articles are the sample.
+    if (!compressors_ && !held_.empty()) return TrainAndWriteHeld();
     return Status::Ok();
   }
 
@@ -96,13 +150,13 @@ class StoreWriter : public LibrarySink {
     // The dico rows follow every article.
     if (shape_.words == 0) texts_.EndOfArticles();
     const std::int64_t id = ++shape_.words;
-    const QByteArray pkey = Utf16BigEndian(PrimaryForm(mot));
-    const QByteArray word = Utf16BigEndian(mot);
+    const QByteArray pkey = OrderedKeyBytes(PrimaryForm(mot));
+    const QByteArray word = OrderedKeyBytes(mot);
     word_.BindInt(1, id);
     word_.BindBlobUnowned(2, pkey);
     word_.BindBlobUnowned(3, word);
     word_.BindInt(4, KeysSeal(id, pkey, word));
-    const StoredText list = EncodeStoredText(liste);
+    const StoredText list = EncodeStoredList(liste);
     word_.BindInt(5, list.form);
     const QByteArray sealed = SealRowBlob(list.bytes, RowSeed({id, list.form}));
     word_.BindBlobUnowned(6, sealed);
@@ -126,6 +180,43 @@ class StoreWriter : public LibrarySink {
  private:
   Status WriteOldest() {
     PreparedArticle article = preparer_.TakeOldest();
+    if (compressors_) return WriteRows(std::move(article));
+    sample_bytes_ += article.contenu.bytes.size() + article.folded.bytes.size();
+    held_.push_back(std::move(article));
+    if (held_.size() < kSampleArticles && sample_bytes_ < kSampleBytes) return Status::Ok();
+    return TrainAndWriteHeld();
+  }
+
+  // Trains the dictionaries on the articles held, writes them, hands them
+  // to the workers, then writes the articles held.
+  Status TrainAndWriteHeld() {
+    std::vector<QByteArrayView> folded;
+    for (const PreparedArticle& article : held_) folded.push_back(article.folded.bytes);
+    QByteArray contenu_start;
+    const std::size_t every = std::max<std::size_t>(1, held_.size() / kContenuStarts);
+    for (std::size_t n = 0; n < held_.size(); n += every) {
+      contenu_start += held_[n].contenu.bytes.left(kContenuStartBytes);
+    }
+    const QByteArray folded_dictionary = TrainDictionary(folded, kDictionaryBytes);
+    Status s = texts_.AddDictionary(QString::fromUtf16(kContenuDictionary), contenu_start);
+    if (s.ok()) s = texts_.AddDictionary(QString::fromUtf16(kFoldedDictionary), folded_dictionary);
+    if (!s.ok()) {
+      failed_ = true;
+      return s;
+    }
+    compressors_ = std::make_unique<StoreCompressors>(contenu_start, folded_dictionary);
+    ready_.store(compressors_.get(), std::memory_order_release);
+    std::vector<PreparedArticle> held = std::move(held_);
+    held_.clear();
+    for (PreparedArticle& article : held) {
+      s = WriteRows(std::move(article));
+      if (!s.ok()) return s;
+    }
+    return Status::Ok();
+  }
+
+  Status WriteRows(PreparedArticle article) {
+    if (!article.finished) CompressArticle(article, compressors_.get());
     QByteArray reference_bytes = Utf16BigEndian(article.reference);
     QByteArray numart_bytes = Utf16BigEndian(article.numart);
     const std::int64_t id = ++shape_.articles;
@@ -143,7 +234,7 @@ class StoreWriter : public LibrarySink {
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.text, std::move(article.tokens));
+                          std::move(numart_bytes), article.folded, std::move(article.tokens));
     if (!s.ok()) failed_ = true;
     return s;
   }
@@ -161,6 +252,12 @@ class StoreWriter : public LibrarySink {
   SqliteDb& db_;
   SqliteStatement article_, contenu_, word_, parameter_;
   TextIndexWriter texts_;
+  // Made once the sample is in; the workers read it through ready_. Both
+  // outlive the preparer's workers.
+  std::unique_ptr<StoreCompressors> compressors_;
+  std::atomic<const StoreCompressors*> ready_{nullptr};
+  std::vector<PreparedArticle> held_;
+  qsizetype sample_bytes_ = 0;
   ArticlePreparer preparer_;
   StoreShape shape_;
   bool failed_ = false;

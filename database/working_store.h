@@ -1,6 +1,7 @@
 // The working store: the SQLite database the table handles run on, built
-// once from a source. Texts are held as UTF-16 big-endian BLOBs (exact for
-// every code unit, U+0000 included, and ordered bytewise); dico carries the
+// once from a source. Keys are held as UTF-16 big-endian BLOBs (exact for
+// every code unit, U+0000 included, and ordered bytewise), those of dico in
+// the shorter code of ordered_key.h (the same order); dico carries the
 // primary form of each word as its first index key.
 //
 //   donnees(id, reference, numart, seal)            index (reference, numart, id, seal)
@@ -10,9 +11,12 @@
 //                                                   for counting its rows
 //   parametres(id, nbarticles)
 //   store_info(name, value)                         the stamp and the shape of the build
-//   textes, walks, positions, vocabulary            the text index (text_index_writer.h)
+//   textes, dictionaries, walks, positions,         the text index (text_index_writer.h)
+//   vocabulary
 // id is the stored order of the source, from 1 without gaps. contenu and
-// liste are stored texts (stored_text.h). contenu lives in a table of its
+// liste are stored texts (stored_text.h): contenu compressed after its
+// article's folded text where that pays (store_dictionary.h), liste in its
+// compact form (key_list.h) where that is shorter. contenu lives in a table of its
 // own, under the id of its article, so that walks and seeks on données go
 // through small rows (the index of données covers every column a walk
 // reads); liste is kept last in its row so that reading the keys never
@@ -40,7 +44,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 7;
+inline constexpr int kWorkingStoreLayout = 8;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.

@@ -26,13 +26,13 @@ TEST(ArticlePreparer, GivesBackEachArticleInOrderPreparedAsAlone) {
     const QString contenu = Contenu(taken);
     ASSERT_EQ(article.reference, QString::number(taken));
     EXPECT_EQ(article.numart, u"000001"_qs);
-    const StoredText stored = EncodeStoredText(contenu, true);
+    const StoredText stored = EncodeStoredText(contenu);
     EXPECT_EQ(article.contenu.form, stored.form);
     EXPECT_EQ(article.contenu.bytes, stored.bytes);
     const IndexedText text = IndexedTextOf(contenu);
-    EXPECT_EQ(article.text.wide, text.wide);
-    EXPECT_EQ(article.text.narrow, text.narrow);
-    EXPECT_EQ(article.text.units, text.units);
+    const StoredText folded = FoldedStoredText(text);
+    EXPECT_EQ(article.folded.form, folded.form);
+    EXPECT_EQ(article.folded.bytes, folded.bytes);
     const TextTokens tokens = text.wide ? TextTokensOf(QStringView(text.units))
                                         : TextTokensOf(QByteArrayView(text.narrow));
     EXPECT_EQ(article.tokens.words, tokens.words);

@@ -200,7 +200,9 @@ TEST_F(StoreCacheTest, ADamagedStoreIsBuiltAgain) {
   ASSERT_EQ(AllRows(Source()), expected);
   const QString store = QDir(cache()).filePath(CacheFiles().value(0));
   constexpr qint64 kPage = 16384;
-  for (const char* table : {"dico", "contenus"}) {
+  // The two largest tables (a contenu of plain letters takes next to
+  // nothing after its folded text).
+  for (const char* table : {"dico", "textes"}) {
     QList<qint64> pages;
     {
       sqlite3* db = nullptr;

@@ -5,8 +5,9 @@
 // The input is a list of damages of 4 bytes each (at most 6): the column,
 // the kind, and a seed that picks the row and the place
 // (tests/support/store_damage.h). A damage whose kind byte is 0xFF instead
-// replaces a list of walks or positions with the rest of the input, sealed
-// again: a list the validation of the reader must take or refuse whole;
+// replaces a list of walks or positions, or a dico list in its compact form,
+// with the rest of the input, sealed again: a list the validation of the
+// reader must take or refuse whole;
 // such a store is not compared with a fresh one, since it may hold another
 // valid library.
 #include <QByteArray>
@@ -83,14 +84,18 @@ const Fresh& FreshStore() {
 // Replaces a list of walks or positions, picked by `pick`, with `payload`,
 // sealed as the writer seals it.
 void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
-  const bool walks = pick & 1;
+  // 0: a list of positions, 1: a walk, 2: a dico list in its compact form.
+  const int which = pick % 3;
+  const char* const kRead[] = {
+      "SELECT rowid, id, 0 FROM positions ORDER BY rowid LIMIT 1 OFFSET ?1",
+      "SELECT rowid, name, records FROM walks ORDER BY rowid LIMIT 1 OFFSET ?1",
+      "SELECT rowid, id, 4 FROM dico ORDER BY rowid LIMIT 1 OFFSET ?1"};
+  const char* const kWrite[] = {"UPDATE positions SET list = ?1 WHERE rowid = ?2",
+                                "UPDATE walks SET keys = ?1 WHERE rowid = ?2",
+                                "UPDATE dico SET liste_wide = 4, liste = ?1 WHERE rowid = ?2"};
   sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db,
-                     walks
-                         ? "SELECT rowid, name, records FROM walks ORDER BY rowid LIMIT 1 OFFSET ?1"
-                         : "SELECT rowid, id, 0 FROM positions ORDER BY rowid LIMIT 1 OFFSET ?1",
-                     -1, &read, nullptr);
-  sqlite3_bind_int(read, 1, pick >> 1);
+  sqlite3_prepare_v2(db, kRead[which], -1, &read, nullptr);
+  sqlite3_bind_int(read, 1, pick / 3);
   if (sqlite3_step(read) != SQLITE_ROW) {
     sqlite3_finalize(read);
     return;
@@ -101,13 +106,11 @@ void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
   const std::int64_t records = sqlite3_column_int64(read, 2);
   sqlite3_finalize(read);
-  const QByteArray sealed =
-      SealRowBlob(payload, walks ? RowSeed({NameValue(name), records}) : RowSeed({key}));
+  const QByteArray sealed = SealRowBlob(payload, which == 1   ? RowSeed({NameValue(name), records})
+                                                 : which == 2 ? RowSeed({key, records})
+                                                              : RowSeed({key}));
   sqlite3_stmt* write = nullptr;
-  sqlite3_prepare_v2(db,
-                     walks ? "UPDATE walks SET keys = ?1 WHERE rowid = ?2"
-                           : "UPDATE positions SET list = ?1 WHERE rowid = ?2",
-                     -1, &write, nullptr);
+  sqlite3_prepare_v2(db, kWrite[which], -1, &write, nullptr);
   static const char kNone = 0;
   sqlite3_bind_blob(write, 1, sealed.isEmpty() ? &kNone : sealed.constData(), int(sealed.size()),
                     SQLITE_TRANSIENT);

@@ -161,7 +161,9 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
   const char* sql = table == "walks"        ? "SELECT rowid, name, records, keys FROM walks"
                     : table == "positions"  ? "SELECT rowid, id, 0, list FROM positions"
                     : table == "vocabulary" ? "SELECT rowid, name, 0, bytes FROM vocabulary"
-                                            : nullptr;
+                    : table == "dico"
+                        ? "SELECT rowid, id, liste_wide, liste FROM dico WHERE liste_wide = 4"
+                        : nullptr;
   if (sql == nullptr) return false;
   std::vector<ListRow> rows = ListRows(db, (std::string(sql) + " ORDER BY rowid").c_str());
   if (rows.empty()) return false;
@@ -199,6 +201,33 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
                  sqlite3_bind_blob(s, 2, sealed.constData(), int(sealed.size()), SQLITE_TRANSIENT);
                  sqlite3_bind_int64(s, 3, row.rowid);
                }) > 0;
+  }
+  if (table == "dico") {
+    // A compact list (liste_wide 4) that breaks its form: a byte left over,
+    // one key more than it holds, a rank of no letter, cut short.
+    if (bytes.size() < 4) return false;
+    switch (how) {
+      case 0:
+        bytes += '\x01';
+        break;
+      case 1:
+        if (bytes[0] & 0x80) return false;
+        bytes[0] = char(bytes[0] + 1);
+        break;
+      case 2: {
+        // The first rank, past the count, the letters and their sizes.
+        const int letters = bytes[bytes[0] & 0x80 ? 2 : 1];
+        const qsizetype at = (bytes[0] & 0x80 ? 3 : 2) + 2 * letters;
+        if (letters >= 16 || at >= bytes.size()) return false;
+        bytes[at] = char(0x0F);
+        break;
+      }
+      default:
+        bytes.chop(1);
+        break;
+    }
+    return SetSealedBlob(db, "UPDATE dico SET liste = ?1 WHERE rowid = ?2",
+                         SealRowBlob(bytes, RowSeed({row.key, row.records})), row.rowid);
   }
   if (table == "positions") {
     // Its size kept (the vocabulary holds it): an id step of zero, an id
@@ -325,8 +354,10 @@ const std::vector<StoreColumn>& StoreColumns() {
       {"parametres", "id", false},
       {"parametres", "nbarticles", true},
       {"textes", "id", false},
-      {"textes", "wide", false},
+      {"textes", "form", false},
       {"textes", "folded", true},
+      {"dictionaries", "name", false},
+      {"dictionaries", "bytes", true},
       {"positions", "id", false},
       {"positions", "list", true},
       {"vocabulary", "name", false},

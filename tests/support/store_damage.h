@@ -41,7 +41,7 @@ enum class DamageKind {
   kEmpty,        // a blob: no bytes
   kNoise,        // a blob: a run of bytes overwritten
   kChangeValue,  // an integer: another value (+1, -1, a bit, 2^62)
-  kBadList,      // a list of walks, positions or vocabulary made invalid, then sealed again
+  kBadList,      // a list of walks, positions, vocabulary or dico made invalid, then sealed again
   kRemoveRow,
   kDropTable,
 };
