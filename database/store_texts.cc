@@ -69,13 +69,13 @@ void StoreTexts::Refs() {
   ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
     const std::optional<std::vector<SlotRef>> refs = ReadRefs(bytes, articles_);
     if (!refs || std::int64_t(refs->size()) != records) Damaged();
-    // Slots are valid (1..11, six digits) and ids within the library.
-    for (const auto& [slot, id] : *refs) {
-      std::vector<std::uint32_t>& ids = by_slot_[slot / 1000000];
-      const std::uint32_t six_digits = slot % 1000000;
-      if (ids.size() <= six_digits) ids.resize(six_digits + 1, 0);
-      ids[six_digits] = id;
-    }
+    // Slots are valid (1..11, six digits), strictly increasing, and ids
+    // within the library: each category's table is sized once, by its last
+    // slot, then filled.
+    std::array<std::size_t, 12> sizes{};
+    for (const auto& [slot, id] : *refs) sizes[slot / 1000000] = slot % 1000000 + 1;
+    for (std::size_t k = 0; k < sizes.size(); ++k) by_slot_[k].assign(sizes[k], 0);
+    for (const auto& [slot, id] : *refs) by_slot_[slot / 1000000][slot % 1000000] = id;
   });
   refs_read_ = true;
 }
@@ -145,13 +145,15 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
 }
 
 std::int64_t StoreTexts::VocabularyBytes() {
+  if (vocabulary_bytes_) return *vocabulary_bytes_;
   // length() of a blob is read from its row's header, not its pages.
   SqliteStatement read;
   if (!read.Prepare(db_->get(), "SELECT total(length(bytes)) FROM vocabulary").ok() ||
       read.Step() != SQLITE_ROW) {
     Damaged();
   }
-  return read.Int(0);
+  vocabulary_bytes_ = read.Int(0);
+  return *vocabulary_bytes_;
 }
 
 const WordVocabulary& StoreTexts::Vocabulary() {
