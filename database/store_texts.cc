@@ -72,10 +72,26 @@ void StoreTexts::Refs() {
     // Slots are valid (1..11, six digits), strictly increasing, and ids
     // within the library: each category's table is sized once, by its last
     // slot, then filled.
+    // The categories come in order: each slot's is found by stepping, not
+    // by dividing.
     std::array<std::size_t, 12> sizes{};
-    for (const auto& [slot, id] : *refs) sizes[slot / 1000000] = slot % 1000000 + 1;
-    for (std::size_t k = 0; k < sizes.size(); ++k) by_slot_[k].assign(sizes[k], 0);
-    for (const auto& [slot, id] : *refs) by_slot_[slot / 1000000][slot % 1000000] = id;
+    int k = 0;
+    for (const auto& [slot, id] : *refs) {
+      while (slot >= std::uint32_t(SlotOf(k + 1, 0))) ++k;
+      sizes[k] = slot - std::uint32_t(SlotOf(k, 0)) + 1;
+    }
+    for (std::size_t c = 0; c < sizes.size(); ++c) by_slot_[c].assign(sizes[c], 0);
+    k = 0;
+    std::uint32_t* ids = by_slot_[0].data();
+    std::uint32_t first = 0;
+    for (const auto& [slot, id] : *refs) {
+      while (slot >= std::uint32_t(SlotOf(k + 1, 0))) {
+        ++k;
+        ids = by_slot_[k].data();
+        first = std::uint32_t(SlotOf(k, 0));
+      }
+      ids[slot - first] = id;
+    }
   });
   refs_read_ = true;
 }

@@ -36,9 +36,13 @@ std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t
   std::vector<SlotRef> refs(std::size_t(bytes.size() / kPair));
   if (!refs.empty())
     std::memcpy(static_cast<void*>(refs.data()), bytes.data(), size_t(bytes.size()));
+  // Strictly increasing slots are all valid when the first and the last are.
+  if (!refs.empty() && (!IsSlot(refs.front().first) || !IsSlot(refs.back().first))) {
+    return std::nullopt;
+  }
   std::uint32_t last_slot = 0;
   for (const auto& [slot, id] : refs) {
-    if (!IsSlot(slot) || slot <= last_slot || id == 0 || id > largest_id) return std::nullopt;
+    if (slot <= last_slot || id == 0 || id > largest_id) return std::nullopt;
     last_slot = slot;
   }
   return refs;
