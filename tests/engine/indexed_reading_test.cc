@@ -382,6 +382,34 @@ TEST(IndexedReading, WholeSearchesWriteWhatReadingTheRecordsWrites) {
   EXPECT_GT(with_answers, 200);  // the lines found answers, not only nothing
 }
 
+// 3,000 articles that all hold the phrase, its two words' lists in opposite
+// orders: a limit of 50 examines the first 50 candidates, never the rest of
+// the lists, and shows no count of them before its first answer.
+TEST(IndexedReading, ALimitMetEarlyExaminesNoFurtherCandidate) {
+  LibraryRows rows;
+  PostingList forward, backward;
+  for (int n = 1; n <= 3000; ++n) {
+    rows.donnees->push_back({u"CO"_qs, ArticleNumberText(n), u"une clause abusive"_qs});
+    const QString key = *MakeArticleKey(u"CO"_qs, QString::number(n));
+    forward += key;
+    backward.prepend(key);
+  }
+  *rows.dico = {{u"ABUSIVE"_qs, backward}, {u"CLAUSE"_qs, forward}};
+  rows.parametres->push_back(QString(66, u'0'));
+  KeptOpenLibrary library(OpenLibraryFromRows(rows));
+  QTemporaryDir dir;
+  HeadlessSearchWindow window;
+  window.set_criteria(u"\"clause abusive\""_qs);
+  RunControl run;
+  int yields = 0;
+  run.set_yield_hook([&] { ++yields; });
+  SearchCommand(library, window, run, dir.filePath(u"select.tmp"_qs)).Run();
+  ASSERT_TRUE(window.ended());
+  EXPECT_EQ(window.last_count(), u"50"_qs);
+  EXPECT_EQ(window.counts().value(0), u"1"_qs);
+  EXPECT_LT(yields, 100);  // one a candidate, and a few while the lists are read
+}
+
 // A stop at any yield of such a search writes no result file and leaves the
 // window open.
 TEST(IndexedReading, AStoppedSearchWritesNothing) {
