@@ -67,16 +67,16 @@ void StoreTexts::ReadWalk(const QString& name, std::int64_t most_records, Take t
 void StoreTexts::Refs() {
   if (refs_read_) return;
   ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
-    const std::optional<std::vector<SlotRef>> refs = ReadRefs(bytes, articles_);
-    if (!refs || std::int64_t(refs->size()) != records) Damaged();
+    const std::optional<std::size_t> count = CheckRefs(bytes, articles_);
+    if (!count || std::int64_t(*count) != records) Damaged();
     // Slots are valid (1..11, six digits), strictly increasing, and ids
     // within the library: each category's table is sized once, by its last
-    // slot, then filled.
-    // The categories come in order: each slot's is found by stepping, not
-    // by dividing.
+    // slot, then filled. The categories come in order: each slot's is
+    // found by stepping, not by dividing.
     std::array<std::size_t, 12> sizes{};
     int k = 0;
-    for (const auto& [slot, id] : *refs) {
+    for (std::size_t i = 0; i < *count; ++i) {
+      const std::uint32_t slot = RefAt(bytes, i).first;
       while (slot >= std::uint32_t(SlotOf(k + 1, 0))) ++k;
       sizes[k] = slot - std::uint32_t(SlotOf(k, 0)) + 1;
     }
@@ -84,7 +84,8 @@ void StoreTexts::Refs() {
     k = 0;
     std::uint32_t* ids = by_slot_[0].data();
     std::uint32_t first = 0;
-    for (const auto& [slot, id] : *refs) {
+    for (std::size_t i = 0; i < *count; ++i) {
+      const auto [slot, id] = RefAt(bytes, i);
       while (slot >= std::uint32_t(SlotOf(k + 1, 0))) {
         ++k;
         ids = by_slot_[k].data();
