@@ -71,17 +71,24 @@ void StoreTexts::Refs() {
     if (!count || std::int64_t(*count) != records) Damaged();
     // Slots are valid (1..11, six digits), strictly increasing, and ids
     // within the library: each category's table is sized once, by its last
-    // slot, then filled. The categories come in order: each slot's is
-    // found by stepping, not by dividing.
-    std::array<std::size_t, 12> sizes{};
-    int k = 0;
-    for (std::size_t i = 0; i < *count; ++i) {
-      const std::uint32_t slot = RefAt(bytes, i).first;
-      while (slot >= std::uint32_t(SlotOf(k + 1, 0))) ++k;
-      sizes[k] = slot - std::uint32_t(SlotOf(k, 0)) + 1;
+    // slot (found by a binary search), then filled. The categories come in
+    // order: each slot's is found by stepping, not by dividing.
+    std::size_t end = 0;  // of the refs of the categories before c
+    for (int c = 1; c <= 11; ++c) {
+      std::size_t low = end, high = *count;
+      while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (RefAt(bytes, mid).first < std::uint32_t(SlotOf(c + 1, 0))) {
+          low = mid + 1;
+        } else {
+          high = mid;
+        }
+      }
+      const std::size_t size = low > end ? RefAt(bytes, low - 1).first - SlotOf(c, 0) + 1 : 0;
+      by_slot_[c].assign(size, 0);
+      end = low;
     }
-    for (std::size_t c = 0; c < sizes.size(); ++c) by_slot_[c].assign(sizes[c], 0);
-    k = 0;
+    int k = 0;
     std::uint32_t* ids = by_slot_[0].data();
     std::uint32_t first = 0;
     for (std::size_t i = 0; i < *count; ++i) {
