@@ -30,10 +30,14 @@ std::optional<KeySet> KeySet::Of(const PostingList& list, RunControl& run) {
   const int count = KeyCount(list);
   const auto* keys = reinterpret_cast<const char16_t*>(list.constData());
   const std::int16_t* byte = Win1252ByteTable();
-  // Numbers and spans are read into locals first: written through `set`
-  // they would be read back from memory after every store.
-  std::vector<std::uint32_t> numbers(static_cast<std::size_t>(count));
-  std::uint32_t* const out = numbers.data();
+  const auto number_of = [byte](const char16_t* key) {
+    return std::uint32_t(byte[key[1]]) << 16 | std::uint32_t(byte[key[2]]) << 8 |
+           std::uint32_t(byte[key[3]]);
+  };
+  // The spans are found first, then the bits set, each key's number read
+  // twice rather than kept: a list of a million keys would otherwise fill
+  // megabytes of fresh memory. The spans are kept in locals while read:
+  // written through `set` they would be read back after every store.
   std::uint32_t low[kCategoryCount], high[kCategoryCount] = {};
   std::fill(std::begin(low), std::end(low), 0xFFFFFFFFu);
   for (int from = 0; from < count && set.by_bits_; from += kKeysPerYield) {
@@ -42,13 +46,12 @@ std::optional<KeySet> KeySet::Of(const PostingList& list, RunControl& run) {
     for (int j = from; j < to; ++j) {
       const char16_t* key = keys + kKeyLength * j;
       const unsigned category = unsigned(key[0]) - u'A';
-      const int b1 = byte[key[1]], b2 = byte[key[2]], b3 = byte[key[3]];
-      if (category >= unsigned(kCategoryCount) || (b1 | b2 | b3) < 0) {
+      if (category >= unsigned(kCategoryCount) ||
+          (byte[key[1]] | byte[key[2]] | byte[key[3]]) < 0) {
         set.by_bits_ = false;
         break;
       }
-      const std::uint32_t n = std::uint32_t(b1) << 16 | std::uint32_t(b2) << 8 | std::uint32_t(b3);
-      out[j] = category << 24 | n;
+      const std::uint32_t n = number_of(key);
       low[category] = std::min(low[category], n);
       high[category] = std::max(high[category], n);
     }
@@ -66,9 +69,9 @@ std::optional<KeySet> KeySet::Of(const PostingList& list, RunControl& run) {
     set.words_.assign(std::size_t((bits + 63) / 64), 0);
     std::uint64_t* const words = set.words_.data();
     for (int j = 0; j < count; ++j) {
-      const std::uint32_t number = out[j];
-      const unsigned c = number >> 24;
-      const std::int64_t bit = set.start_[c] + ((number & 0xFFFFFF) - low[c]);
+      const char16_t* key = keys + kKeyLength * j;
+      const unsigned c = unsigned(key[0]) - u'A';
+      const std::int64_t bit = set.start_[c] + (number_of(key) - low[c]);
       words[bit >> 6] |= std::uint64_t(1) << (bit & 63);
     }
     return set;
