@@ -69,14 +69,38 @@ void StoreTexts::ReadWalk(const QString& name, std::int64_t most_records, Take t
 void StoreTexts::Refs() {
   if (refs_read_) return;
   ReadWalk(QStringLiteral("refs"), articles_, [this](std::int64_t records, QByteArrayView bytes) {
-    const std::optional<std::vector<SlotRef>> refs = ReadRefs(bytes, articles_);
-    if (!refs || std::int64_t(refs->size()) != records) Damaged();
-    // Slots are valid (1..11, six digits) and ids within the library.
-    for (const auto& [slot, id] : *refs) {
-      std::vector<std::uint32_t>& ids = by_slot_[slot / 1000000];
-      const std::uint32_t six_digits = slot % 1000000;
-      if (ids.size() <= six_digits) ids.resize(six_digits + 1, 0);
-      ids[six_digits] = id;
+    const std::optional<std::size_t> count = CheckRefs(bytes, articles_);
+    if (!count || std::int64_t(*count) != records) Damaged();
+    // Slots are valid (1..11, six digits), strictly increasing, and ids
+    // within the library: each category's table is sized once, by its last
+    // slot (found by a binary search), then filled. The categories come in
+    // order: each slot's is found by stepping, not by dividing.
+    std::size_t end = 0;  // of the refs of the categories before c
+    for (int c = 1; c <= 11; ++c) {
+      std::size_t low = end, high = *count;
+      while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (RefAt(bytes, mid).first < std::uint32_t(SlotOf(c + 1, 0))) {
+          low = mid + 1;
+        } else {
+          high = mid;
+        }
+      }
+      const std::size_t size = low > end ? RefAt(bytes, low - 1).first - SlotOf(c, 0) + 1 : 0;
+      by_slot_[c].assign(size, 0);
+      end = low;
+    }
+    int k = 0;
+    std::uint32_t* ids = by_slot_[0].data();
+    std::uint32_t first = 0;
+    for (std::size_t i = 0; i < *count; ++i) {
+      const auto [slot, id] = RefAt(bytes, i);
+      while (slot >= std::uint32_t(SlotOf(k + 1, 0))) {
+        ++k;
+        ids = by_slot_[k].data();
+        first = std::uint32_t(SlotOf(k, 0));
+      }
+      ids[slot - first] = id;
     }
   });
   refs_read_ = true;
@@ -147,13 +171,15 @@ FoldedText StoreTexts::Text(std::uint32_t ref) {
 }
 
 std::int64_t StoreTexts::VocabularyBytes() {
+  if (vocabulary_bytes_) return *vocabulary_bytes_;
   // length() of a blob is read from its row's header, not its pages.
   SqliteStatement read;
   if (!read.Prepare(db_->get(), "SELECT total(length(bytes)) FROM vocabulary").ok() ||
       read.Step() != SQLITE_ROW) {
     Damaged();
   }
-  return read.Int(0);
+  vocabulary_bytes_ = read.Int(0);
+  return *vocabulary_bytes_;
 }
 
 const WordVocabulary& StoreTexts::Vocabulary() {

@@ -54,7 +54,7 @@ class StoreTexts : public ArticleTexts {
   [[noreturn]] void Damaged() const;
   // The vocabulary of the positions, read on first use.
   const WordVocabulary& Vocabulary();
-  // The bytes of its blobs, without reading them.
+  // The bytes of its blobs, without reading them; read once.
   std::int64_t VocabularyBytes();
   // Calls take(records, keys) with the row of walks named `name`, its seal
   // checked and its records at most `most_records`. `keys` is valid during
@@ -69,6 +69,8 @@ class StoreTexts : public ArticleTexts {
   const std::uint32_t articles_;   // the largest id
   const std::uint32_t ref_count_;  // articles_ + 1
   std::optional<WordVocabulary> vocabulary_;
+  // Its size, asked once: every phrase check that considers the index asks.
+  std::optional<std::int64_t> vocabulary_bytes_;
   // The ref of each slot, by category and then six digits; 0: none.
   std::array<std::vector<std::uint32_t>, 12> by_slot_;
   bool refs_read_ = false;

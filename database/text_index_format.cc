@@ -28,19 +28,31 @@ bool IsSlot(std::uint32_t slot) {
   return slot >= std::uint32_t(SlotOf(1, 0)) && slot < std::uint32_t(SlotOf(kCategories + 1, 0));
 }
 
-std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t largest_id) {
+std::optional<std::size_t> CheckRefs(QByteArrayView bytes, std::uint32_t largest_id) {
   constexpr qsizetype kPair = sizeof(SlotRef);
+  static_assert(kPair == 2 * sizeof(std::uint32_t));
   if (bytes.size() % kPair != 0 || bytes.size() / kPair > qsizetype(largest_id)) {
     return std::nullopt;
   }
-  std::vector<SlotRef> refs(std::size_t(bytes.size() / kPair));
-  if (!refs.empty())
-    std::memcpy(static_cast<void*>(refs.data()), bytes.data(), size_t(bytes.size()));
+  const auto count = std::size_t(bytes.size() / kPair);
+  // Strictly increasing slots are all valid when the first and the last are.
+  if (count > 0 && (!IsSlot(RefAt(bytes, 0).first) || !IsSlot(RefAt(bytes, count - 1).first))) {
+    return std::nullopt;
+  }
   std::uint32_t last_slot = 0;
-  for (const auto& [slot, id] : refs) {
-    if (!IsSlot(slot) || slot <= last_slot || id == 0 || id > largest_id) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [slot, id] = RefAt(bytes, i);
+    if (slot <= last_slot || id == 0 || id > largest_id) return std::nullopt;
     last_slot = slot;
   }
+  return count;
+}
+
+std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t largest_id) {
+  const std::optional<std::size_t> count = CheckRefs(bytes, largest_id);
+  if (!count) return std::nullopt;
+  std::vector<SlotRef> refs(*count);
+  for (std::size_t i = 0; i < *count; ++i) refs[i] = RefAt(bytes, i);
   return refs;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +48,16 @@ using SlotRef = std::pair<std::uint32_t, std::uint32_t>;
 // other), or nullopt unless the slots are valid and strictly increasing,
 // every id is from 1 to `largest_id` and there are at most that many.
 std::optional<std::vector<SlotRef>> ReadRefs(QByteArrayView bytes, std::uint32_t largest_id);
+// The number of refs in `bytes` when ReadRefs would read them, without
+// copying them; nothing otherwise. RefAt(bytes, i) then gives ref i.
+std::optional<std::size_t> CheckRefs(QByteArrayView bytes, std::uint32_t largest_id);
+inline SlotRef RefAt(QByteArrayView bytes, std::size_t i) {
+  SlotRef ref;
+  std::memcpy(&ref.first, bytes.data() + i * sizeof(SlotRef), sizeof(ref.first));
+  std::memcpy(&ref.second, bytes.data() + i * sizeof(SlotRef) + sizeof(ref.first),
+              sizeof(ref.second));
+  return ref;
+}
 QByteArray RefsBytes(const std::vector<SlotRef>& refs);
 
 // The keys of a walk (four characters each, in the machine's order), or

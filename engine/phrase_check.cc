@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/article_key.h"
+#include "engine/candidate_stream.h"
 #include "text/phrase_match.h"
 #include "text/rtf_reader.h"
 
@@ -70,9 +71,30 @@ struct IndexedPhrase {
   }
 };
 
-}  // namespace
+// The keys of a list, one at a time, as a candidate source.
+class ListCandidates {
+ public:
+  explicit ListCandidates(const PostingList& list)
+      : list_(list), whole_(list.size() - list.size() % kKeyLength) {}
+  bool Next(QStringView& key, RunControl&) {
+    if (next_ >= whole_) return false;
+    key = QStringView(list_).mid(next_, kKeyLength);
+    next_ += kKeyLength;
+    return true;
+  }
+  // From the key last given on.
+  qsizetype KeysLeft() const { return (whole_ - next_) / kKeyLength + (next_ > 0 ? 1 : 0); }
 
-std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+ private:
+  const PostingList& list_;
+  const qsizetype whole_;
+  qsizetype next_ = 0;
+};
+
+// The check over the texts of `texts`, the candidates given one at a time
+// by `candidates` (Next(key, run), KeysLeft()).
+template <typename Candidates>
+std::optional<PostingList> CheckIndexed(Candidates& candidates, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,
                                         Table& donnees, ArticleTexts& texts, SearchWindow& window,
                                         RunControl& run) {
@@ -87,10 +109,9 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
   int texts_read = 0;
   int next_index_check = kTextsBeforeIndex;
   bool index_asked = false;
-  const qsizetype whole = answers.size() - answers.size() % kKeyLength;
-  for (qsizetype at = 0; at < whole; at += kKeyLength) {
+  QStringView key;
+  while (candidates.Next(key, run)) {
     if (!run.YieldAndCheck()) return std::nullopt;
-    const QStringView key = QStringView(answers).mid(at, kKeyLength);
     const std::optional<std::uint32_t> ref = texts.Find(key);
     if (!ref) continue;
     if (read_texts) {
@@ -100,7 +121,7 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
         // read than were read so far; near its limit a check just reads the
         // few texts left.
         const double ahead =
-            ReadsAhead(texts_read, KeyCount(kept), answer_limit, (whole - at) / kKeyLength);
+            ReadsAhead(texts_read, KeyCount(kept), answer_limit, candidates.KeysLeft());
         index_asked = ahead > double(texts_read);
         for (auto* phrases : {&must, &must_not}) {
           for (IndexedPhrase& phrase : *phrases) {
@@ -123,8 +144,26 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
     }
     if (Keep(key, kept, answer_limit, window)) break;
   }
+  if (!run.running()) return std::nullopt;
   ShowAnswerCount(window, kept);
   return kept;
+}
+
+}  // namespace
+
+std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run) {
+  ListCandidates candidates(answers);
+  return CheckIndexed(candidates, chaineet, chainenon, answer_limit, donnees, texts, window, run);
+}
+
+std::optional<PostingList> CheckPhrases(CandidateStream& candidates, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run) {
+  return CheckIndexed(candidates, chaineet, chainenon, answer_limit, donnees, texts, window, run);
 }
 
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,

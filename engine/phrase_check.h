@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/article_texts.h"
+#include "engine/candidate_stream.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
 #include "engine/search_window_interface.h"
@@ -34,6 +35,16 @@ std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStrin
 // that a limit filled by the first candidates costs no index reading. Also
 // leaves données on primarykey.
 std::optional<PostingList> CheckPhrases(const PostingList& answers, const QStringList& chaineet,
+                                        const QStringList& chainenon, int answer_limit,
+                                        Table& donnees, ArticleTexts& texts, SearchWindow& window,
+                                        RunControl& run);
+
+// The same check over the answers of a line with must-occur words as
+// `candidates` gives them, one at a time: the answers and the final count
+// are those of AssembleAnswers followed by the check above, but a check
+// that meets its limit asks for no further candidate. Yields once per
+// candidate (and while the stream passes over keys).
+std::optional<PostingList> CheckPhrases(CandidateStream& candidates, const QStringList& chaineet,
                                         const QStringList& chainenon, int answer_limit,
                                         Table& donnees, ArticleTexts& texts, SearchWindow& window,
                                         RunControl& run);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/run_time_error.h"
+#include "engine/candidate_stream.h"
 #include "engine/categories.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/phrase_check.h"
@@ -97,11 +98,23 @@ void SearchCommand::Search(const QString& line, const QString& chosen, int answe
   if (!must_not) return;
 
   const bool has_phrases = !lists.chaineet.isEmpty() || !lists.chainenon.isEmpty();
-  std::optional<PostingList> answers =
-      AssembleAnswers(*must_occur, *must_not, has_phrases, chosen, library_, window_, run_);
+  ArticleTexts* texts = library_.texts();
+  std::optional<PostingList> answers;
+  if (has_phrases && texts && !must_occur->empty()) {
+    // The check takes the assembled answers one at a time, so that a limit
+    // met early reads no more of the lists than it needs: the count of the
+    // assembled answers is not known, and not shown, before the check.
+    std::optional<CandidateStream> candidates = CandidateStream::Of(*must_occur, *must_not, run_);
+    if (!candidates) return;
+    answers = CheckPhrases(*candidates, lists.chaineet, lists.chainenon, answer_limit,
+                           library_.donnees(), *texts, window_, run_);
+    if (!answers) return;
+    WriteAnswers(*answers, first_term, second_term, answer_limit);
+    return;
+  }
+  answers = AssembleAnswers(*must_occur, *must_not, has_phrases, chosen, library_, window_, run_);
   if (!answers) return;
   if (has_phrases) {
-    ArticleTexts* texts = library_.texts();
     answers = texts ? CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
                                    library_.donnees(), *texts, window_, run_)
                     : CheckPhrases(*answers, lists.chaineet, lists.chainenon, answer_limit,
@@ -109,8 +122,13 @@ void SearchCommand::Search(const QString& line, const QString& chosen, int answe
     if (!answers) return;
   }
 
+  WriteAnswers(*answers, first_term, second_term, answer_limit);
+}
+
+void SearchCommand::WriteAnswers(const PostingList& answers, const QString& first_term,
+                                 const QString& second_term, int answer_limit) {
   const Status written =
-      WriteResultFile(result_path_, *answers, first_term, second_term, answer_limit);
+      WriteResultFile(result_path_, answers, first_term, second_term, answer_limit);
   if (!written.ok()) throw RunTimeError(written.message());
 }
 

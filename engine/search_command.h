@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "engine/article_library.h"
+#include "engine/posting_list.h"
 #include "engine/run_control.h"
 #include "engine/search_window_interface.h"
 
@@ -33,6 +34,9 @@ class SearchCommand {
  private:
   // Steps from the parsing to the result file; returns early when stopped.
   void Search(const QString& line, const QString& chosen_categories, int answer_limit);
+  // The result file; a failure to write it throws.
+  void WriteAnswers(const PostingList& answers, const QString& first_term,
+                    const QString& second_term, int answer_limit);
   // Pointer, history, caption; then, unless stopped, closes and ends.
   void EndStep();
 
