@@ -2,7 +2,8 @@
 // each three ways: bare (no check between keys), with a run that has no
 // yield hook, and with a no-op hook (the cost of the window's callback
 // without the window). "per_key" is the time divided by n: both lists have
-// n keys, except in the *ShortLong cases, where one has n / 100.
+// n keys, except in the *ShortLong cases, where one has n / 100. Then the
+// slot of a word beginning, into which thousands of lists are merged.
 // Steadiest figures on a shared machine:
 //   posting_list_bench --benchmark_repetitions=10
 //     --benchmark_enable_random_interleaving=true
@@ -18,6 +19,7 @@
 #include "engine/posting_list.h"
 #include "engine/posting_list_walks.h"
 #include "engine/run_control.h"
+#include "engine/slot_merger.h"
 
 namespace sorvane {
 namespace {
@@ -147,6 +149,42 @@ void MergeLibrary(benchmark::State& s) { OnLibraryNumbers(s, MergeLists); }
 BENCHMARK(IntersectLibrary)->Apply(Sizes);
 BENCHMARK(SubtractLibrary)->Apply(Sizes);
 BENCHMARK(MergeLibrary)->Apply(Sizes);
+
+// A word beginning's slot: the lists of 5,000 words of a library of
+// `articles` articles, one per category in turn, with Zipf sizes (word w is
+// in articles / 2 / (w + 1) of them, at least one), each in article order,
+// merged one after another as the dictionary walk merges them. per_key
+// counts the keys of all the lists.
+void SlotOfABeginning(benchmark::State& state) {
+  const int articles = int(state.range(0));
+  std::mt19937 random(20261225);
+  std::vector<PostingList> lists;
+  qsizetype keys = 0;
+  for (int w = 0; w < 5000; ++w) {
+    std::vector<uint32_t> codes(std::max(1, articles / 2 / (w + 1)));
+    for (uint32_t& code : codes) {
+      const uint32_t article = random() % uint32_t(articles);
+      code = (article % 11) << 24 | (1 + article / 11);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    PostingList list;
+    for (uint32_t code : codes) list += KeyOf(code);
+    keys += KeyCount(list);
+    lists.push_back(list);
+  }
+  RunControl run;
+  run.set_running(true);
+  for (auto _ : state) {
+    SlotMerger slot;
+    for (const PostingList& list : lists) slot.Merge(list, run);
+    benchmark::DoNotOptimize(slot.slot());
+  }
+  state.counters["keys"] = double(keys);
+  state.counters["per_key"] = benchmark::Counter(
+      double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SlotOfABeginning)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sorvane

@@ -12,15 +12,19 @@ namespace sorvane {
 namespace {
 
 // A random list of keys drawn from a small alphabet, so that lists overlap
-// and hold repeats; number bytes include 0 and letters.
+// and hold repeats; number bytes include 0, letters and bytes 128..159.
+// Most are article keys, numbers far apart among them; some are not (a
+// lower-case letter, a letter past K, a character that no byte gives), and
+// one of those has the same number characters as an article key.
 PostingList RandomList(std::mt19937& random, int max_keys) {
+  static const char16_t kLetters[] = {u'A', u'B', u'K', u'A', u'B', u'K', u'a', u'L'};
   const int keys = std::uniform_int_distribution<int>(0, max_keys)(random);
   PostingList list;
   for (int k = 0; k < keys; ++k) {
-    list += QChar(char16_t(u'A' + random() % 3));
-    list += Win1252Char(0);
+    list += QChar(kLetters[random() % std::size(kLetters)]);
+    list += random() % 8 ? Win1252Char(uchar(random() % 2 ? 0 : 200)) : QChar(u'\u0100');
     list += Win1252Char(random() % 2 ? 'B' : 0);
-    list += Win1252Char(uchar(random() % 12));
+    list += Win1252Char(uchar(random() % 2 ? random() % 12 : 128 + random() % 4));
   }
   return list;
 }
