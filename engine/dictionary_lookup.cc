@@ -103,10 +103,13 @@ class EntryLookup {
       forms_base_ = base;
       forms_ = PluralVariants(base);
       held_.assign(forms_.size(), false);
+      form_lists_.assign(forms_.size(), nullptr);
       forms_known_ = true;
     }
     for (qsizetype i = 0; i < forms_.size(); ++i) {
-      const std::optional<PostingList>& list = variants_.Find(forms_[i], moved);
+      // The form's outcome is looked up once; the map's entries stay put.
+      if (!form_lists_[i]) form_lists_[i] = &variants_.Find(forms_[i], moved);
+      const std::optional<PostingList>& list = *form_lists_[i];
       if (!list) continue;
       // Once merged, a form's list is wholly in the slot, which only grows.
       if (!(held_[i] ? MergeHeld(*list) : Merge(*list))) return false;
@@ -121,7 +124,10 @@ class EntryLookup {
   // over RÉTRACTATION and CON* over CÔNE, which sorts among the CON words.
   bool WalkGoesOn(const QString& word) const {
     if (!beginning_) return FoldAccents(word) == folded_term_;
-    return FoldAccents(QStringView(word).left(term_.size())) == folded_term_;
+    // A head equal to the term folds like it: most words of a walk are
+    // told apart without folding.
+    const QStringView head = QStringView(word).left(term_.size());
+    return head == term_ || FoldAccents(head) == folded_term_;
   }
 
   bool Merge(const PostingList& list) { return slot_.Merge(Filtered(list), scope_.run); }
@@ -138,11 +144,12 @@ class EntryLookup {
   const bool beginning_;
   QString first_word_;
   SlotMerger slot_;
-  // The plural forms of forms_base_, and whether each one's list has
-  // been merged into the slot.
+  // The plural forms of forms_base_, their outcomes once sought, and
+  // whether each one's list has been merged into the slot.
   bool forms_known_ = false;
   QString forms_base_;
   QStringList forms_;
+  std::vector<const std::optional<PostingList>*> form_lists_;
   std::vector<bool> held_;
 };
 
