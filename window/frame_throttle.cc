@@ -26,6 +26,10 @@ void FrameThrottle::Flush() {
   if (waiting_) Show();
 }
 
+void FrameThrottle::HoldForAFrame() {
+  if (!waiting_) last_shown_ = clock_.Now();
+}
+
 void FrameThrottle::Show() {
   waiting_ = false;
   later_->Stop();

@@ -27,6 +27,10 @@ class FrameThrottle {
   void Changed();
   // Shows a waiting change now; nothing when none waits.
   void Flush();
+  // The changes of the next frame wait for its end, as if the display had
+  // just been shown: the first changes of a run that ends within the frame
+  // are then shown once, by the Flush() of its end.
+  void HoldForAFrame();
   // True while a change waits to be shown.
   bool waiting() const { return waiting_; }
 

@@ -51,7 +51,11 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
           },
           clock),
       progress_frames_(
-          kFrameMs, [this] { progress_->setValue(progress_value_); }, clock) {
+          kFrameMs, [this] { progress_->setValue(progress_value_); }, clock),
+      progress_appears_(clock.NewTimer([this] {
+        progress_->setVisible(true);
+        ShowExplanationLine();
+      })) {
   BuildControls();
   BuildExplanationLine();
   // The criteria line is the focus widget from the start, so that keys typed
@@ -128,9 +132,11 @@ void FrmSorvane::SetBusyPointer(bool busy) {
   busy_ = busy;
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A run begins: its first yield lets the window in.
+    // A run begins: its first yield lets the window in. Its counts join
+    // for a frame, so that a short run paints compteur once, at its end.
     pump_.Restart();
     run_.HookAtNextYield();
+    count_frames_.HoldForAFrame();
     ShowExplanationLine();  // the run has the bottom row
   } else {
     // The run's end step: its last count and bar value are shown exactly.
@@ -146,8 +152,15 @@ void FrmSorvane::ShowCount(const QString& text) {
 }
 
 void FrmSorvane::SetProgressVisible(bool visible) {
-  if (!visible) progress_frames_.Flush();
-  progress_->setVisible(visible);
+  if (visible) {
+    // A walk that ends within a frame leaves the bar hidden: it would only
+    // flash, and painting it would cost the run more than the walk.
+    progress_appears_->Start(std::chrono::milliseconds(kFrameMs));
+    return;
+  }
+  progress_appears_->Stop();
+  progress_frames_.Flush();
+  progress_->setVisible(false);
   ShowExplanationLine();
 }
 

@@ -176,11 +176,14 @@ class FrmSorvane : public QWidget, public SearchWindow {
   QProgressBar* progress_ = nullptr;
 
   // compteur and the bar follow the run at most once per frame; the run's
-  // last values are shown exactly when it ends.
+  // last values are shown exactly when it ends. The bar shows only walks
+  // that last longer than a frame.
   QString count_text_;
   int progress_value_ = 0;
   FrameThrottle count_frames_;
   FrameThrottle progress_frames_;
+  // The bar appears once its walk has gone on for a frame.
+  std::unique_ptr<ClockTimer> progress_appears_;
 };
 
 }  // namespace sorvane

@@ -48,6 +48,25 @@ TEST(FrameThrottle, TheFirstChangeShowsAtOnceTheNextWaitForTheFrame) {
   EXPECT_EQ(display.shown, (std::vector<int>{1, 1000, 1001, 1002}));
 }
 
+TEST(FrameThrottle, AHeldFrameKeepsItsChangesUntilItsEndOrAFlush) {
+  Display display;
+  display.throttle.HoldForAFrame();
+  display.clock.Advance(milliseconds(10));
+  display.Set(1);
+  display.Set(2);
+  EXPECT_TRUE(display.shown.empty());
+  display.clock.Advance(milliseconds(30));  // the end of the held frame
+  EXPECT_EQ(display.shown, (std::vector<int>{2}));
+
+  display.clock.Advance(milliseconds(100));
+  display.throttle.HoldForAFrame();
+  display.Set(3);
+  display.throttle.Flush();  // a run's end shows its last change at once
+  EXPECT_EQ(display.shown, (std::vector<int>{2, 3}));
+  display.clock.Advance(milliseconds(80));
+  EXPECT_EQ(display.shown, (std::vector<int>{2, 3}));
+}
+
 TEST(FrameThrottle, FlushShowsAWaitingChangeAtOnceAndNothingElse) {
   Display display;
   display.Set(1);

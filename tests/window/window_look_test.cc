@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <string>
 
+#include "base/manual_clock.h"
 #include "base/version.h"
 #include "tests/window/window_fixture.h"
 #include "window/contrast.h"
@@ -177,12 +178,24 @@ TEST_F(WindowLook, NoTextIsCutOff) {
   }
 }
 
-TEST_F(WindowLook, ProgressBarOnlyWhenTheRunShowsIt) {
+// The window's clock, made before the window and moved on by the test.
+struct WithManualClock {
+  ManualClock clock_;
+};
+
+class WindowLookByTheClock : protected WithManualClock, public WindowTest {
+ protected:
+  WindowLookByTheClock() : WindowTest(OpenLibraryFromRows(SmallLibraryRows()), clock_) {}
+};
+
+TEST_F(WindowLookByTheClock, ProgressBarOnlyWhenTheRunShowsIt) {
   window_.show();
   auto* progress = Child<QProgressBar>("Progress");
   EXPECT_FALSE(progress->isVisible());
   window_.SetProgressVisible(true);
   window_.SetProgressMaximum(0);
+  EXPECT_FALSE(progress->isVisible()) << "not before the walk has lasted a frame";
+  clock_.Advance(std::chrono::milliseconds(40));
   EXPECT_TRUE(progress->isVisible());
   EXPECT_GT(progress->maximum(), progress->minimum()) << "an empty bar, not a busy indicator";
   EXPECT_EQ(progress->value(), 0);

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTest>
 
+#include "base/manual_clock.h"
 #include "base/run_time_error.h"
 #include "tests/support/forwarding_library.h"
 #include "tests/support/full_file_system.h"
@@ -26,6 +28,7 @@ const QChar kEnd(0x00FF);
 // window once per key.
 class WindowRun : public WindowTest {
  public:
+  using WindowTest::WindowTest;
   void PressEnter() { QTest::keyClick(Criteria(), Qt::Key_Return); }
   void ClickSearch() { Button("lancerrecherche")->click(); }
   void ClickCross() {
@@ -93,6 +96,41 @@ TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
   // The window stays usable: the next search runs to its end.
   EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
   EXPECT_TRUE(ResultExists());
+}
+
+// The window's clock, made before the window and moved on by the test.
+struct WithManualClock {
+  ManualClock clock_;
+};
+
+class WindowRunByTheClock : protected WithManualClock, public WindowRun {
+ protected:
+  WindowRunByTheClock() : WindowRun(OpenLibraryFromRows(SmallLibraryRows()), clock_) {}
+};
+
+TEST_F(WindowRunByTheClock, TheBarShowsOnlyAWalkThatLastsLongerThanAFrame) {
+  using std::chrono::milliseconds;
+  window_.show();
+  Type("-chat");  // walks every article, then takes chat's away
+  QProgressBar* bar = Child<QProgressBar>("Progress");
+  std::vector<bool> shown;
+  AtNextYield([&] {  // the walk's first key
+    shown.push_back(bar->isVisible());
+    clock_.Advance(milliseconds(39));
+    shown.push_back(bar->isVisible());
+    clock_.Advance(milliseconds(1));
+    shown.push_back(bar->isVisible());
+    ClickSearch();  // the stop: the walk ends at its next key
+  });
+  ClickSearch();
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true}));
+  EXPECT_FALSE(bar->isVisible()) << "hidden when the walk ends";
+
+  // A walk stopped within its first frame never shows the bar, even later.
+  AtNextYield([&] { ClickSearch(); });
+  ClickSearch();
+  clock_.Advance(milliseconds(100));
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
