@@ -13,9 +13,9 @@ constexpr std::uint64_t kWakeAfter = 16;
 
 ArticlePreparer::ArticlePreparer(int workers, std::size_t capacity,
                                  std::function<bool(PreparedArticle&)> finish)
-    : slots_(std::max<std::size_t>(capacity, 1)), finish_(std::move(finish)) {
-  for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { Run(); });
-}
+    : slots_(std::max<std::size_t>(capacity, 1)),
+      workers_(std::max(workers, 1)),
+      finish_(std::move(finish)) {}
 
 ArticlePreparer::~ArticlePreparer() {
   {
@@ -31,6 +31,13 @@ int ArticlePreparer::WorkersForThisMachine() {
 }
 
 void ArticlePreparer::Add(const QString& reference, const QString& numart, const QString& contenu) {
+  // The workers start with the first article rather than with the
+  // preparer: a source read in a child process forks before its first row
+  // comes, and a fork while threads are starting can leave locks of the
+  // child's allocator held for ever.
+  if (threads_.empty()) {
+    for (int i = 0; i < workers_; ++i) threads_.emplace_back([this] { Run(); });
+  }
   bool wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -67,6 +67,7 @@ class ArticlePreparer {
   std::vector<Slot> slots_;  // article n in slots_[n % size]
   std::uint64_t added_ = 0, claimed_ = 0, taken_ = 0;
   bool stopping_ = false;
+  const int workers_;
   const std::function<bool(PreparedArticle&)> finish_;
   std::vector<std::thread> threads_;
 };

@@ -149,8 +149,12 @@ std::uint64_t WordHashOf(std::string_view word) {
 }
 
 PositionListBuilder::PositionListBuilder(QString spill_folder, std::size_t budget)
-    : spill_folder_(std::move(spill_folder)), budget_(budget) {
-  thread_ = std::thread([this] { Run(); });
+    : spill_folder_(std::move(spill_folder)), budget_(budget) {}
+
+void PositionListBuilder::StartThread() {
+  // Started with the first text rather than with the builder, for the
+  // reason the article preparer's workers are (article_preparer.cc).
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 PositionListBuilder::~PositionListBuilder() {
@@ -164,12 +168,12 @@ PositionListBuilder::~PositionListBuilder() {
 
 void PositionListBuilder::Add(std::uint32_t id, TextTokens tokens) {
   if (texts_ended_) {
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     order_.clear();
     by_end_.clear();
     finishing_ = texts_ended_ = false;
-    thread_ = std::thread([this] { Run(); });
   }
+  StartThread();
   handing_.push_back({id, std::move(tokens)});
   if (handing_.size() < kHandedTogether) return;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -183,6 +187,7 @@ void PositionListBuilder::Add(std::uint32_t id, TextTokens tokens) {
 void PositionListBuilder::EndOfTexts() {
   if (texts_ended_) return;
   texts_ended_ = true;
+  StartThread();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Text& text : handing_) waiting_.push_back(std::move(text));

@@ -91,6 +91,8 @@ class PositionListBuilder {
     std::size_t pieces;
   };
 
+  // The thread, unless it runs already.
+  void StartThread();
   void Run();
   void Join(const Text& text);
   // The number of `word`, given one when it is new.
