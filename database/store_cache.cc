@@ -73,10 +73,12 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
            .ok()) {
     return nullptr;
   }
-  // Pages are read through a mapping of the file, not copied into buffers
-  // of the page cache: opening counts every row, and a search that reads
-  // little then faults in little. Stores are never changed in place.
-  (void)db->Exec("PRAGMA mmap_size=2147418112");
+  // A small page cache: opening counts every row (every leaf of donnees and
+  // dico is read once), and the buffers of a large one were fresh memory
+  // filled for pages read once. A mapping of the file cost more at 200,000
+  // articles: the leaves of donnees lie scattered among the contenus, and
+  // each one mapped its neighbours with it.
+  (void)db->Exec("PRAGMA cache_size=-256");
   if (ReadStoreStamp(*db) != stamp) return nullptr;
   // Damage found later, by a search, removes the store: the next start
   // builds it again rather than failing the same way for ever. A store that
