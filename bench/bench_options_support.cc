@@ -19,4 +19,19 @@ int TakeArticlesOption(int& argc, char** argv, int fallback) {
   return articles;
 }
 
+const char* TakeValueOption(int& argc, char** argv, const char* prefix) {
+  const std::size_t length = std::strlen(prefix);
+  const char* value = nullptr;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strncmp(argv[i], prefix, length) == 0) {
+      value = argv[i] + length;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return value;
+}
+
 }  // namespace sorvane

@@ -8,4 +8,9 @@ namespace sorvane {
 // library; `fallback` without one. Removes every such argument from argv.
 int TakeArticlesOption(int& argc, char** argv, int fallback);
 
+// The value of "<prefix>VALUE" (the last one given, for example prefix
+// "--whole-process-files="); nullptr without one. Removes every such
+// argument from argv.
+const char* TakeValueOption(int& argc, char** argv, const char* prefix);
+
 }  // namespace sorvane

@@ -18,6 +18,10 @@
 // phrases also run against a row-verified FTS5 query, FTS5's phrase match
 // whose rows are then checked by our phrase rule, which gives exactly our
 // answers (FTS5's own phrase match crosses punctuation and line breaks).
+//
+// --whole-process-files=DIR writes, instead of running the benchmarks, what
+// the whole-process comparison (whole_process_vs_fts5.sh) runs on: the
+// SQLite library file, the FTS5 index file and the classes (classes.tsv).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -553,6 +557,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Median> medians_;
 };
 
+// The files of the whole-process comparison in `folder`: talvena.dat (the
+// library), fts5.db (the index) and classes.tsv, one class a line with tabs
+// between: the name, our line, its categories, its --limit of
+// sorvane-query, FTS5's limit, FTS5's query and the values it is bound to.
+// A word absent from the library comes first, for the fixed cost of a run.
+int WriteWholeProcessFiles(const QString& folder) {
+  const Corpus& corpus = TheCorpus();
+  const QDir dir(folder);
+  const QString library = dir.filePath("talvena.dat"), index = dir.filePath("fts5.db");
+  TheIndex();  // writes its file
+  for (const auto& [from, to] :
+       {std::pair(corpus.source, library), std::pair(corpus.files->filePath("fts5.db"), index)}) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) {
+      std::fprintf(stderr, "%s could not be written\n", qPrintable(to));
+      return 1;
+    }
+  }
+  QFile classes(dir.filePath("classes.tsv"));
+  if (!classes.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  const QString absent = QStringLiteral("zqxwvk");
+  std::vector<QueryClass> lines = {
+      {"absent_word", absent, kAll, 0, kFtsMatch, absent, false, "<=1.5x"}};
+  lines.insert(lines.end(), Classes().begin(), Classes().end());
+  const QStringList limits = {"50", "100", "200", "500", QStringLiteral("illimité")};
+  for (const QueryClass& query : lines) {
+    QStringList fields = {QString::fromLatin1(query.name),
+                          query.line,
+                          query.categories,
+                          limits[query.limit_index],
+                          QString::number(AnswerLimitForIndex(query.limit_index)),
+                          QString::fromLatin1(query.sql),
+                          query.match};
+    if (query.three_categories) fields << kThreeCodes;
+    classes.write((fields.join(u'\t') + u'\n').toUtf8());
+  }
+  return classes.flush() ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace sorvane
 
@@ -561,6 +604,7 @@ int main(int argc, char** argv) {
   // --articles=N chooses the size of the library; the rest goes to the
   // benchmark library.
   kArticleCount = TakeArticlesOption(argc, argv, kArticleCount);
+  const char* whole_process_files = TakeValueOption(argc, argv, "--whole-process-files=");
   // The window's benchmarks need an application; its end of the program is
   // thrown through Qt's own event dispatcher, not GLib's.
   qputenv("QT_NO_GLIB", "1");
@@ -568,6 +612,8 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   QApplication application(qt_argc, qt_argv);
+  if (whole_process_files)
+    return WriteWholeProcessFiles(QString::fromLocal8Bit(whole_process_files));
   // Five repetitions of at least 0.2 s, medians only; flags given on the
   // command line come later and win.
   std::vector<char*> arguments = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),

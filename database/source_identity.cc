@@ -1,7 +1,12 @@
 #include "database/source_identity.h"
 
-#include <QCryptographicHash>
+#include <QByteArray>
 #include <QFile>
+#include <cerrno>
+
+// The hash state on the stack, not allocated.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,47 +25,88 @@ constexpr qint64 kEndBytes = 64 * 1024;   // read at the start and at the end
 constexpr qint64 kBlockBytes = 4 * 1024;  // each block read between them
 constexpr int kMiddleBlocks = 8;
 
-bool HashRange(QFile& file, qint64 at, qint64 size, QCryptographicHash& hash) {
-  if (!file.seek(at)) return false;
-  const QByteArray bytes = file.read(size);
-  if (bytes.size() != size) return false;
-  hash.addData(bytes);
-  return true;
-}
+// The open file read at given places, into one buffer kept for every read.
+class RangeReader {
+ public:
+  explicit RangeReader(const QString& path) {
+#ifdef _WIN32
+    file_.setFileName(path);
+    open_ = file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    size_ = open_ ? file_.size() : 0;
+#else
+    fd_ = ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    open_ = fd_ >= 0 && ::fstat(fd_, &info) == 0;
+    size_ = open_ ? qint64(info.st_size) : 0;
+#endif
+  }
+  ~RangeReader() {
+#ifndef _WIN32
+    if (fd_ >= 0) ::close(fd_);
+#endif
+  }
+  RangeReader(const RangeReader&) = delete;
+  RangeReader& operator=(const RangeReader&) = delete;
+
+  bool open() const { return open_; }
+  qint64 size() const { return size_; }
+
+  // Adds the `size` bytes at `at` to `state`; false when they cannot all be
+  // read.
+  bool Hash(qint64 at, qint64 size, XXH3_state_t& state) {
+    buffer_.resize(size);
+#ifdef _WIN32
+    if (!file_.seek(at) || file_.read(buffer_.data(), size) != size) return false;
+#else
+    for (qint64 done = 0; done < size;) {
+      const ssize_t n = ::pread(fd_, buffer_.data() + done, size_t(size - done), off_t(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += n;
+    }
+#endif
+    XXH3_128bits_update(&state, buffer_.constData(), size_t(size));
+    return true;
+  }
+
+ private:
+#ifdef _WIN32
+  QFile file_;
+#else
+  int fd_ = -1;
+#endif
+  bool open_ = false;
+  qint64 size_ = 0;
+  QByteArray buffer_;
+};
 
 }  // namespace
 
 QString ContentFingerprint(const QString& path) {
-  QFile file;
-#ifdef _WIN32
-  file.setFileName(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
-#else
-  const int fd = ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return {};
-  }
-#endif
+  RangeReader file(path);
+  if (!file.open()) return {};
   const qint64 size = file.size();
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  hash.addData(QByteArray::number(size));
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  XXH3_128bits_update(&state, &size, sizeof size);
   bool read = true;
   if (size <= 2 * kEndBytes + kMiddleBlocks * kBlockBytes) {
-    read = HashRange(file, 0, size, hash);
+    read = file.Hash(0, size, state);
   } else {
-    read = HashRange(file, 0, kEndBytes, hash);
+    read = file.Hash(0, kEndBytes, state);
     const qint64 middle = size - 2 * kEndBytes;
     for (int i = 0; read && i < kMiddleBlocks; ++i) {
       // Block i starts at the i-th of kMiddleBlocks equal parts of the middle.
       const qint64 at = kEndBytes + (middle - kBlockBytes) * i / (kMiddleBlocks - 1);
-      read = HashRange(file, at, kBlockBytes, hash);
+      read = file.Hash(at, kBlockBytes, state);
     }
-    read = read && HashRange(file, size - kEndBytes, kEndBytes, hash);
+    read = read && file.Hash(size - kEndBytes, kEndBytes, state);
   }
   if (!read) return {};
-  return QString::fromLatin1(hash.result().toHex());
+  const XXH128_hash_t hash = XXH3_128bits_digest(&state);
+  return QStringLiteral("%1%2")
+      .arg(hash.high64, 16, 16, QLatin1Char('0'))
+      .arg(hash.low64, 16, 16, QLatin1Char('0'));
 }
 
 std::map<QString, QString> SourceIdentity(const QString& path) {

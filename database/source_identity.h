@@ -6,10 +6,12 @@
 // and a fingerprint of the content itself.
 //
 // Cost at start-up, paid on every opening of a library: one stat and the
-// reading of 160 KiB of the source (ContentFingerprint), hashed with SHA-1:
-// 0.3 to 0.6 ms with the file in the page cache (a 100 MB library; it does
-// not grow with the file), ten short reads of the disk otherwise. The whole
-// source is read only when the store is built.
+// reading of 160 KiB of the source (ContentFingerprint), hashed with XXH3
+// (tens of microseconds with the file in the page cache, where SHA-1 took
+// 0.3 to 0.6 ms; it does not grow with the file), ten short reads of the
+// disk otherwise. The hash tells a changed file, not a forged one: whoever
+// can write the source can write the store as well. The whole source is
+// read only when the store is built.
 #pragma once
 
 #include <QString>
@@ -22,8 +24,8 @@ namespace sorvane {
 // Empty when the file cannot be examined or read.
 std::map<QString, QString> SourceIdentity(const QString& path);
 
-// SHA-1 (hex) of the file's size, its first and last 64 KiB and 8 blocks of
-// 4 KiB evenly spaced between them (the whole file when it is smaller).
+// XXH3-128 (hex) of the file's size, its first and last 64 KiB and 8 blocks
+// of 4 KiB evenly spaced between them (the whole file when it is smaller).
 // Empty when the file cannot be read.
 QString ContentFingerprint(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "database/store_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/system_file_name.h"
@@ -71,6 +73,12 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
            .ok()) {
     return nullptr;
   }
+  // A small page cache: opening counts every row (every leaf of donnees and
+  // dico is read once), and the buffers of a large one were fresh memory
+  // filled for pages read once. A mapping of the file cost more at 200,000
+  // articles: the leaves of donnees lie scattered among the contenus, and
+  // each one mapped its neighbours with it.
+  (void)db->Exec("PRAGMA cache_size=-256");
   if (ReadStoreStamp(*db) != stamp) return nullptr;
   // Damage found later, by a search, removes the store: the next start
   // builds it again rather than failing the same way for ever. A store that
@@ -117,6 +125,27 @@ class BuildLock {
   int fd_;
 };
 
+// The names of the temporary files of builds of the store `name` in
+// `folder` ("<name>.<pid>-<random>.part"), read straight from the folder: this
+// runs at every opening, where a listing through name patterns cost a
+// tenth of a millisecond.
+QStringList BuildsOf(const QDir& folder, const QString& name) {
+  QStringList parts;
+  DIR* entries = ::opendir(SystemFileName(folder.path()).constData());
+  if (!entries) return parts;
+  const QByteArray head = SystemFileName(name) + '.';
+  constexpr std::string_view kTail = ".part";
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view file(entry->d_name);
+    if (file.size() >= head.size() + kTail.size() && file.starts_with(head.constData()) &&
+        file.ends_with(kTail)) {
+      parts << FileNameFromSystem(QByteArray(file.data(), qsizetype(file.size())));
+    }
+  }
+  ::closedir(entries);
+  return parts;
+}
+
 // Removes the temporary files of `store` left by builds that are gone
 // (killed or crashed mid-build); the build of a live process stays. When
 // no build holds the store's lock (or this process holds it:
@@ -125,8 +154,7 @@ class BuildLock {
 void RemoveAbandonedBuilds(const QString& store, bool lock_held) {
   const QFileInfo info(store);
   QDir folder = info.dir();
-  const QStringList parts =
-      folder.entryList({info.fileName() + QStringLiteral(".*.part")}, QDir::Files | QDir::System);
+  const QStringList parts = BuildsOf(folder, info.fileName());
   if (parts.isEmpty()) return;
   BuildLock lock(folder.path());
   const bool no_build = lock_held || lock.TryTake();

@@ -7,7 +7,10 @@
 // seal of store_info and the number of rows of donnees, dico and parametres
 // against the shape it records (a count of each table's smallest index:
 // about 0.4 ms more at each start for 50,000 articles and 300,000 words,
-// the page cache warm; bench/database_bench, BM_OpenWithCurrentStore). A
+// the page cache warm; bench/database_bench, BM_OpenWithCurrentStore; in a
+// fresh process, which reads each page it counts, 0.7 to 1.4 ms at 50,000
+// articles and 1.8 to 3 ms at 200,000 with the close, the leaves of donnees
+// lying scattered among the contenus). A
 // failure throws the store's damage (SqliteDb::Damage) as a RunTimeError,
 // and the library is built again from its source; the rest is checked as
 // it is read (store_table.h, store_texts.h).

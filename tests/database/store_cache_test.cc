@@ -167,7 +167,7 @@ TEST(ContentFingerprintTest, SeesChangesAtTheEndsAndInTheSampledBlocks) {
   QByteArray bytes(1 << 20, 'x');
   write(bytes);
   const QString original = ContentFingerprint(path);
-  ASSERT_EQ(original.size(), 40);
+  ASSERT_EQ(original.size(), 32);  // 128 bits in hex
   write(bytes);
   EXPECT_EQ(ContentFingerprint(path), original);
   // The first and last 64 KiB, and the first of the blocks between.

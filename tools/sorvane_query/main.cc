@@ -174,7 +174,10 @@ int main(int argc, char** argv) {
   // "laté.dat" stays that file); the criteria line is UTF-8 text.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << FileNameFromSystem(argv[i]);
-  QCoreApplication app(argc, argv);
+  // No QCoreApplication: a run uses no event loop, no timer and no plugin,
+  // and making one (its event dispatcher, the C locale's files) took a
+  // tenth of the run of a line without answers. Qt's file names are UTF-8
+  // whatever the locale.
   QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
 
   QString error;
