@@ -46,7 +46,8 @@ void ManualClock::Advance(std::chrono::nanoseconds step) {
     now_ = std::max(now_, *next->due());
     next->Fire();
   }
-  now_ = end;
+  // Readings inside the timers may have moved the time past the end.
+  now_ = std::max(now_, end);
 }
 
 }  // namespace sorvane

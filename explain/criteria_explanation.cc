@@ -200,20 +200,13 @@ QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry
 
 }  // namespace
 
-ExplanationClock SteadyExplanationClock() {
-  return [] {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-  };
-}
-
 CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds work_limit,
-                                     ExplanationClock clock, std::chrono::milliseconds slice_work)
+                                     const Clock& clock, std::chrono::milliseconds slice_work)
     : library_(library),
       work_limit_(work_limit),
-      clock_(std::move(clock)),
+      clock_(clock),
       slice_work_(slice_work),
-      suggestions_(library.dico()) {}
+      suggestions_(library.dico(), clock) {}
 
 CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request,
                                                const Pause& pause) {

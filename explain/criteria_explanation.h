@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/clock.h"
 #include "engine/article_library.h"
 #include "explain/word_suggestions.h"
 
@@ -35,10 +36,6 @@ inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
 static_assert(kExplanationSliceWork < kExplanationSlice);
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
-
-// The clock of the explanation's slices: a monotonic time.
-using ExplanationClock = std::function<std::chrono::nanoseconds()>;
-ExplanationClock SteadyExplanationClock();
 
 struct ExplanationRequest {
   QString line;                // Combo1's text as typed
@@ -99,10 +96,12 @@ class CriteriaExplainer {
   // may handle a window's events but must leave the library's tables alone.
   using Pause = std::function<bool(const CriteriaExplanation& so_far)>;
 
-  // `library` must outlive the explainer.
+  // `library` and `clock` must outlive the explainer. The work of the
+  // slices, and of the dictionary's reading for the suggestions, is read on
+  // `clock`.
   explicit CriteriaExplainer(ArticleLibrary& library,
                              std::chrono::milliseconds work_limit = kExplanationWorkLimit,
-                             ExplanationClock clock = SteadyExplanationClock(),
+                             const Clock& clock = SteadyClock(),
                              std::chrono::milliseconds slice_work = kExplanationSliceWork);
 
   // The explanation of `request`, pausing after each slice of work (not at
@@ -122,7 +121,7 @@ class CriteriaExplainer {
  private:
   ArticleLibrary& library_;
   std::chrono::milliseconds work_limit_;
-  ExplanationClock clock_;
+  const Clock& clock_;
   std::chrono::milliseconds slice_work_;
   WordSuggestions suggestions_;
 };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 
+#include "base/clock.h"
 #include "engine/run_control.h"
 
 namespace sorvane {
@@ -18,12 +19,12 @@ class SlicedRun {
  public:
   static constexpr int kYieldsPerClockRead = 64;
 
-  using Clock = std::function<std::chrono::nanoseconds()>;
   // False: abandon.
   using Pause = std::function<bool()>;
 
-  // No pause: slices follow one another until the limit.
-  SlicedRun(Clock clock, std::chrono::nanoseconds slice, std::chrono::nanoseconds limit,
+  // The slices' work is read on `clock`, which must outlive the run. No
+  // pause: slices follow one another until the limit.
+  SlicedRun(const Clock& clock, std::chrono::nanoseconds slice, std::chrono::nanoseconds limit,
             Pause pause);
   SlicedRun(const SlicedRun&) = delete;
   SlicedRun& operator=(const SlicedRun&) = delete;
@@ -34,12 +35,14 @@ class SlicedRun {
   bool Left();
   // The work left in this slice (zero or more).
   std::chrono::nanoseconds SliceLeft() const;
+  // The work of all slices so far, this one included.
+  std::chrono::nanoseconds Worked() const;
 
   bool abandoned() const { return abandoned_; }
   bool past_limit() const { return past_limit_; }
 
  private:
-  Clock clock_;
+  const Clock& clock_;
   const std::chrono::nanoseconds slice_;
   const std::chrono::nanoseconds limit_;
   Pause pause_;

@@ -1,6 +1,5 @@
 #include "explain/word_suggestions.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 
@@ -42,8 +41,7 @@ QString SuggestionForm(QStringView word) { return FoldAccents(UpperCase(word)); 
 
 bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
   if (prepared_) return true;
-  QElapsedTimer clock;
-  clock.start();
+  const std::chrono::nanoseconds start = clock_.Now();
   if (!started_) {
     started_ = true;
     dico_.MoveFirst();
@@ -54,7 +52,7 @@ bool WordSuggestions::PrepareFor(std::chrono::nanoseconds slice) {
   for (; !dico_.Eof(); dico_.MoveNext()) {
     read_up_to_ = dico_.Text(u"mot");
     AddWord(read_up_to_);
-    if (std::chrono::nanoseconds(clock.nsecsElapsed()) >= slice) return false;
+    if (clock_.Now() - start >= slice) return false;
   }
   prepared_ = true;
   return true;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/clock.h"
 #include "engine/table.h"
 
 namespace sorvane {
@@ -36,13 +37,15 @@ class WordSuggestions {
   // as the dictionary is not read meanwhile.
   using GoOn = std::function<bool()>;
 
-  // `dico` (index primarykey selected) must outlive this object; its cursor
-  // is moved by Prepare() and Suggest().
-  explicit WordSuggestions(Table& dico) : dico_(dico) {}
+  // `dico` (index primarykey selected) and `clock` must outlive this object;
+  // the cursor of dico is moved by Prepare() and Suggest().
+  explicit WordSuggestions(Table& dico, const Clock& clock = SteadyClock())
+      : dico_(dico), clock_(clock) {}
 
-  // Reads the dictionary for about `slice` at most, from where the last call
-  // stopped (other users may move the cursor in between). True once the
-  // whole dictionary is read; then it returns at once.
+  // Reads the dictionary for about `slice` at most, as `clock` tells it (the
+  // clock is read after each word), from where the last call stopped (other
+  // users may move the cursor in between). True once the whole dictionary
+  // is read; then it returns at once.
   bool PrepareFor(std::chrono::nanoseconds slice);
   // Reads what is left of the dictionary.
   void Prepare() { PrepareFor(std::chrono::nanoseconds::max()); }
@@ -95,6 +98,7 @@ class WordSuggestions {
   void AddWord(const QString& word);
 
   Table& dico_;
+  const Clock& clock_;
   bool prepared_ = false;
   bool started_ = false;
   QString read_up_to_;  // the last word read

@@ -42,7 +42,7 @@ FrmSorvane::FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunCont
       pump_(clock),
       message_box_report_(this),
       error_report_(&message_box_report_),
-      explainer_(library_),
+      explainer_(library_, kExplanationWorkLimit, clock),
       count_frames_(
           kFrameMs,
           [this] {

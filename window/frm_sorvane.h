@@ -51,7 +51,8 @@ class FrmSorvane : public QWidget, public SearchWindow {
   // select.tmp (TempFolder() + "select.tmp"), deleted by "&Annuler".
   // The window sets the yield hook of `run` (and clears it when destroyed).
   // Its timings (the frames of compteur and of the bar, the yield to the
-  // events, the pause before the explanation line follows) go by `clock`.
+  // events, the pause before the explanation line follows, the slices of an
+  // update and of the dictionary's reading for the suggestions) go by `clock`.
   FrmSorvane(ArticleLibrary& library, SettingsStore& settings, RunControl& run, ProgramEnd& end,
              QString result_path, Clock& clock = SteadyClock(), QWidget* parent = nullptr);
   ~FrmSorvane() override;

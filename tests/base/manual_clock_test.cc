@@ -39,5 +39,27 @@ TEST(ManualClock, FiresTheTimersDueWithinAStepInTheOrderOfTheirTimes) {
   EXPECT_EQ(clock.Now(), milliseconds(112));
 }
 
+// With a step per reading, each reading costs the step; a timer that work
+// inside another moved the time past still fires in a later Advance(), and
+// the time never goes back.
+TEST(ManualClock, EachReadingCanCostAStep) {
+  ManualClock clock;
+  int fired = 0;
+  std::unique_ptr<ClockTimer> late = clock.NewTimer([&] { ++fired; });
+  std::unique_ptr<ClockTimer> busy = clock.NewTimer([&] {
+    for (int i = 0; i < 5; ++i) clock.Now();  // 5 ms of work at 1 ms a reading
+    late->Start(milliseconds(1));
+  });
+  busy->Start(milliseconds(10));
+  clock.SetStepPerReading(milliseconds(1));
+  clock.Advance(milliseconds(11));
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(clock.Now(), milliseconds(16));  // 10 + 5 readings + this one
+  clock.Advance(milliseconds(1));
+  EXPECT_EQ(fired, 1);
+  clock.SetStepPerReading(milliseconds(0));
+  EXPECT_EQ(clock.Now(), clock.Now());
+}
+
 }  // namespace
 }  // namespace sorvane

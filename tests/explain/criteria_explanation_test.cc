@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "base/manual_clock.h"
 #include "database/article_database.h"
 #include "explain/explanation_text.h"
 #include "tests/engine/small_library.h"
@@ -129,21 +130,16 @@ TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {
   EXPECT_EQ(some.terms.at(0).articles, some.answers);
 }
 
-// A clock that moves on by `step` at each reading: the slices end after a
-// known amount of work, whatever the machine.
-ExplanationClock SteppingClock(std::chrono::nanoseconds step) {
-  auto now = std::make_shared<std::chrono::nanoseconds>(0);
-  return [now, step] { return *now += step; };
-}
-
-// Slices of 1 ms on a clock of 500 µs a reading: many pauses, each with
+// Slices of 1 ms on a clock that moves 500 µs at each reading: many pauses, each with
 // every term and the counts known so far, and the same end as without them.
 TEST_F(SampleExplanationTest, GoesOnInSlicesToTheSameEnd) {
   const ExplanationRequest request = Request("garantie vise* retracation -contrat");
   CriteriaExplainer whole(*library_, 60s);
   const CriteriaExplanation expected = whole.Explain(request);
 
-  CriteriaExplainer sliced(*library_, 60s, SteppingClock(500us), 1ms);
+  ManualClock clock;
+  clock.SetStepPerReading(500us);
+  CriteriaExplainer sliced(*library_, 60s, clock, 1ms);
   std::vector<CriteriaExplanation> pauses;
   const CriteriaExplanation explanation =
       sliced.Explain(request, [&](const CriteriaExplanation& so_far) {
@@ -167,7 +163,9 @@ TEST_F(SampleExplanationTest, GoesOnInSlicesToTheSameEnd) {
 }
 
 TEST_F(SampleExplanationTest, APauseThatSaysStopAbandonsWithoutIncompleteNote) {
-  CriteriaExplainer explainer(*library_, 60s, SteppingClock(500us), 1ms);
+  ManualClock clock;
+  clock.SetStepPerReading(500us);
+  CriteriaExplainer explainer(*library_, 60s, clock, 1ms);
   int pauses = 0;
   const CriteriaExplanation explanation =
       explainer.Explain(Request("garantie vise* retracation"),

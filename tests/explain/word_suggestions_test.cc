@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/manual_clock.h"
 #include "tests/engine/small_library.h"
 
 namespace sorvane {
@@ -104,6 +105,23 @@ TEST_F(WordSuggestionsTest, ReadInSlicesGivesTheSameSuggestions) {
               whole.Suggest(QString::fromUtf8(word), "ABCDEFGHIJK"))
         << word;
   }
+}
+
+// A slice ends once the clock says its time is spent: at 1 ms a reading, a
+// slice of 3 ms reads three of the 19 dictionary words, so seven slices read
+// them all; without a step, one slice reads everything.
+TEST_F(WordSuggestionsTest, ASliceReadsWhatItsTimeAllows) {
+  ManualClock clock;
+  clock.SetStepPerReading(std::chrono::milliseconds(1));
+  WordSuggestions sliced(library_->dico(), clock);
+  int slices = 1;
+  while (!sliced.PrepareFor(std::chrono::milliseconds(3))) ++slices;
+  EXPECT_EQ(slices, 7);
+
+  ManualClock still;
+  WordSuggestions at_once(library_->dico(), still);
+  EXPECT_TRUE(at_once.PrepareFor(std::chrono::milliseconds(3)));
+  EXPECT_EQ(at_once.Suggest(u"chie", "ABCDEFGHIJK"), sliced.Suggest(u"chie", "ABCDEFGHIJK"));
 }
 
 }  // namespace

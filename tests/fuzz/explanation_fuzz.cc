@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "base/manual_clock.h"
 #include "base/run_time_error.h"
 #include "database/article_database.h"
 #include "explain/criteria_explanation.h"
@@ -44,13 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)indexed;
   static CriteriaExplainer explainer(library, std::chrono::hours(1));
   // The same in slices of one clock reading each: a pause at every check.
-  static CriteriaExplainer sliced(
-      library, std::chrono::hours(1),
-      [] {
-        static std::chrono::nanoseconds now{0};
-        return now += std::chrono::milliseconds(1);
-      },
-      std::chrono::milliseconds(1));
+  static ManualClock clock;
+  static const bool stepping = (clock.SetStepPerReading(std::chrono::milliseconds(1)), true);
+  (void)stepping;
+  static CriteriaExplainer sliced(library, std::chrono::hours(1), clock,
+                                  std::chrono::milliseconds(1));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   ExplanationRequest request;
   request.line = input.line;
