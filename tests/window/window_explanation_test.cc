@@ -179,6 +179,30 @@ TEST_F(WindowExplanation, ALongLineKeepsToItsRow) {
   }
 }
 
+// A key typed while an update waits between two of its slices abandons it
+// there: the update returns from that pause without showing its end, and
+// the one after the pause that follows the key explains the new line.
+TEST_F(WindowExplanation, TypingAgainAbandonsTheUpdateBetweenItsSlices) {
+  Type("chien");
+  // Each reading of the clock spends a slice's work: the update pauses at
+  // its first check, before any count.
+  clock_.SetStepPerReading(kExplanationSliceWork);
+  QString shown_in_the_pause;
+  AtNextYield([&] {  // the pause handles the window's events
+    shown_in_the_pause = Line()->AnswersText();
+    QTest::keyClicks(Criteria(), " -chat");
+  });
+  PassThePause();
+  EXPECT_EQ(shown_in_the_pause, "en cours…");
+  // Not "7 réponses": the update of "chien" stopped in its pause.
+  EXPECT_EQ(Line()->AnswersText(), "en cours…");
+  EXPECT_EQ(Line()->TermsText(), "chien");
+
+  clock_.SetStepPerReading(std::chrono::nanoseconds(0));
+  EXPECT_EQ(AnswersAfterThePause(), "5 réponses");
+  EXPECT_EQ(Line()->TermsText(), "chien 7 · -chat 2");
+}
+
 // What an update shows on its way, and where it ends: "en cours…" while it
 // goes on, "incomplet" only past the work bound, nothing of an abandoned one.
 TEST_F(WindowExplanation, TheRowTellsAnUpdateInProgressFromAnUnfinishedOne) {
