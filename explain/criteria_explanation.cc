@@ -10,6 +10,7 @@
 #include "engine/search_command.h"
 #include "engine/search_window_interface.h"
 #include "explain/criteria_edit.h"
+#include "explain/phrase_counts.h"
 #include "explain/sliced_run.h"
 #include "text/term_splitter.h"
 #include "text/text_normalisation.h"
@@ -309,8 +310,29 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   const std::optional<PostingList> answers = AssembleAnswers(
       must_occur, must_not, has_phrases, request.chosen_categories, library_, window, slices.run());
   if (!answers) return unfinished();
-  explanation.answers = KeyCount(*answers);
-  explanation.at_most = HasPhraseToCheck(lists);
+  BoundedCount total{KeyCount(*answers), HasPhraseToCheck(lists)};
+  ArticleTexts* texts = library_.texts();
+  if (total.at_most && texts) {
+    // The phrases as the check would find them: the answers it keeps, then
+    // each phrase's articles in the chosen categories.
+    LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);
+    if (!phrases.AskPositions(kExplanationPositionTexts, go_on)) return unfinished();
+    const LinePhrases::MayRead may_read = [&] { return slices.Worked() < kExplanationTextWork; };
+    const std::optional<BoundedCount> kept = phrases.Kept(*answers, may_read, go_on);
+    if (!kept) return unfinished();
+    const auto counts = phrases.InCategories(request.chosen_categories, may_read, go_on);
+    if (!counts) return unfinished();
+    const size_t first_phrase = size_t(lists.motet.size() + lists.motnon.size());
+    for (size_t entry = 0; entry < counts->size(); ++entry) {
+      if (!(*counts)[entry]) continue;
+      TermExplanation& term = explanation.terms[first_phrase + entry];
+      term.articles = (*counts)[entry]->count;
+      term.at_most = (*counts)[entry]->at_most;
+    }
+    total = *kept;
+  }
+  explanation.answers = total.count;
+  explanation.at_most = total.at_most;
   // An upper bound says nothing of what the limit keeps.
   explanation.cut_by_limit =
       !explanation.at_most && *explanation.answers > std::max(explanation.answer_limit, 1);

@@ -9,10 +9,15 @@
 // A line finishes unless its work passes a bound (kExplanationWorkLimit):
 // a line whose lookups or assembly take longer cannot be explained in a
 // bounded time, and is shown "incomplet" with what was counted.
+//
+// Phrases are counted as the phrase check would find them, from the word
+// positions of the library's text index where those answer exactly, else
+// on the texts while the work stays within kExplanationTextWork; past it,
+// or without a text index, their counts and the answers are upper bounds.
 //   "garantie vise*"  each word with its article count, vise* with the
 //                     dictionary words it covers, then the answer count
 //   "retracation"     no article, and the suggestion "rétractation"
-//   "clause \"vice caché\""  at most N answers: the phrase is checked at the search
+//   "clause \"vice caché\""  the phrase's articles and the answers, exactly
 #pragma once
 
 #include <QString>
@@ -36,6 +41,13 @@ inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
 static_assert(kExplanationSliceWork < kExplanationSlice);
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
+// The work of an explanation past which no more article text is read to
+// verify a phrase: the counts that would need one are then upper bounds.
+inline constexpr std::chrono::milliseconds kExplanationTextWork{100};
+static_assert(kExplanationTextWork < kExplanationWorkLimit);
+// What one reading of a phrase's word positions may cost, in texts it would
+// spare (ArticleTexts::Candidates): a few milliseconds, within a slice.
+inline constexpr double kExplanationPositionTexts = 20000;
 
 struct ExplanationRequest {
   QString line;                // Combo1's text as typed
@@ -49,7 +61,7 @@ struct TermExplanation {
     kWord,            // a must-occur dictionary word
     kBeginning,       // a must-occur word beginning ("vise*")
     kExclusion,       // a must-not dictionary word
-    kPhrase,          // checked in the article texts at the search
+    kPhrase,          // must be in the article texts
     kExcludedPhrase,  // must not be in the article texts
     kDropped,         // plays no part in the search
   };
@@ -58,9 +70,11 @@ struct TermExplanation {
   // an exclusion, a phrase without its quotes; a lone sign as typed ("+",
   // "-", "*", "-*").
   QString text;
-  // Articles of the chosen categories: words, beginnings, exclusions; none
-  // when the budget ran out first.
+  // Articles of the chosen categories that hold the term: words,
+  // beginnings, exclusions, phrases; none when the budget ran out first, or
+  // for a phrase of a library without a text index.
   std::optional<int> articles;
+  bool at_most = false;      // phrases: articles is an upper bound
   int dictionary_words = 0;  // beginnings: the dictionary words merged
   // Why a term plays no part, or why a term typed without quotes is checked
   // as a phrase.
@@ -77,10 +91,10 @@ struct CriteriaExplanation {
   bool empty_line = false;   // nothing to search
   bool no_category = false;  // the search would only record the line
   std::vector<TermExplanation> terms;
-  // The answers the search finds before its phrase check; none until they
-  // are counted (never with no category).
+  // The answers the search finds before it applies its limit; none until
+  // they are counted (never with no category).
   std::optional<int> answers;
-  bool at_most = false;  // phrases still to check: answers is an upper bound
+  bool at_most = false;  // phrases not all verified: answers is an upper bound
   int answer_limit = 0;  // AnswerLimit of nombre's index
   // The search keeps only the first answer_limit: said of an exact total only.
   bool cut_by_limit = false;

@@ -68,7 +68,9 @@ QString GroupedCount(qint64 n) {
 QString TermShort(const TermExplanation& term) {
   const QString typed = Typed(term);
   if (!term.articles) return typed;
-  return typed + u' ' + GroupedCount(*term.articles);
+  // An upper bound: "≤" and a no-break space, so the count stays with it.
+  const QString bound = term.at_most ? QStringLiteral("≤\u00A0") : QString();
+  return typed + u' ' + bound + GroupedCount(*term.articles);
 }
 
 QString TermSentence(const TermExplanation& term) {
@@ -92,11 +94,20 @@ QString TermSentence(const TermExplanation& term) {
              (*term.articles == 1 ? QStringLiteral(" écarté") : QStringLiteral(" écartés"));
     case Kind::kPhrase:
     case Kind::kExcludedPhrase: {
+      const bool excluded = term.kind == Kind::kExcludedPhrase;
+      // Harmless, as an exclusion of a word no article holds.
+      if (excluded && term.articles == 0) return typed + QStringLiteral("n'exclut rien");
       QString sentence = typed;
       if (term.reason != Reason::kNone) sentence += ReasonText(term) + QStringLiteral(", ");
-      sentence += term.kind == Kind::kPhrase ? QStringLiteral("cherché tel quel")
-                                             : QStringLiteral("exclu tel quel");
-      return sentence + QStringLiteral(" dans les textes à la recherche");
+      sentence += excluded ? QStringLiteral("exclu tel quel") : QStringLiteral("cherché tel quel");
+      sentence += QStringLiteral(" dans les textes");
+      if (!term.articles) return sentence + QStringLiteral(" à la recherche");
+      sentence += QStringLiteral(", ");
+      if (term.at_most) sentence += QStringLiteral("au plus ");
+      sentence += Articles(*term.articles);
+      if (excluded)
+        sentence += *term.articles == 1 ? QStringLiteral(" écarté") : QStringLiteral(" écartés");
+      return sentence;
     }
     case Kind::kDropped:
       return typed + QStringLiteral("ignoré, ") + ReasonText(term);

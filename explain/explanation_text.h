@@ -6,6 +6,8 @@
 //   TermSentence(-crédit, no article)   == "-crédit : n'exclut rien"
 //   TermSentence(vise*, 2 articles, 3 words)
 //       == "vise* : début de mot, 2 articles (3 mots du dictionnaire)"
+//   TermSentence("de la", at most 40 articles)
+//       == "\"de la\" : cherché tel quel dans les textes, au plus 40 articles"
 //   AnswersSentence(at most 13) == "Au plus 13 réponses avant la vérification des expressions"
 #pragma once
 
@@ -25,7 +27,8 @@ inline constexpr char16_t kDigitGroupSeparator = u'\u00A0';
 QString GroupedCount(qint64 n);
 
 // The term as the line shows it, with its count: "vise* 2", "-crédit 12",
-// "«délai de»"; the count is left out when it is not known.
+// "\"délai de\" 7", "\"l'état\" ≤ 40" for an upper bound; the count is
+// left out when it is not known.
 QString TermShort(const TermExplanation& term);
 
 // One sentence on the term, without its suggestions.

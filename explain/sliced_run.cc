@@ -4,8 +4,8 @@
 
 namespace sorvane {
 
-SlicedRun::SlicedRun(const Clock& clock, std::chrono::nanoseconds slice, std::chrono::nanoseconds limit,
-                     Pause pause)
+SlicedRun::SlicedRun(const Clock& clock, std::chrono::nanoseconds slice,
+                     std::chrono::nanoseconds limit, Pause pause)
     : clock_(clock),
       slice_(slice),
       limit_(limit),

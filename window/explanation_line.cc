@@ -21,9 +21,10 @@ using Kind = TermExplanation::Kind;
 const QString kSeparator = QStringLiteral(" · ");
 const QString kMore = QStringLiteral("…");
 
-// An exclusion of a word no article holds: it takes nothing away.
+// An exclusion of a word or a phrase no article holds: it takes nothing away.
 bool HarmlessExclusion(const TermExplanation& term) {
-  return term.kind == Kind::kExclusion && term.articles == 0;
+  return (term.kind == Kind::kExclusion || term.kind == Kind::kExcludedPhrase) &&
+         term.articles == 0;
 }
 
 // A term that explains a poor answer: no article, or no part in the search.

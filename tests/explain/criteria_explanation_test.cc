@@ -11,6 +11,7 @@
 #include "database/article_database.h"
 #include "explain/explanation_text.h"
 #include "tests/engine/small_library.h"
+#include "tests/support/forwarding_library.h"
 
 namespace sorvane {
 namespace {
@@ -75,22 +76,26 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
       // A word too short for the dictionary is checked as a phrase instead.
       {Request("chien a"),
        {"chien : 1 article",
-        "a : trop court pour le dictionnaire, cherché tel quel dans les textes à la recherche",
-        "Au plus 1 réponse avant la vérification des expressions"}},
+        "a : trop court pour le dictionnaire, cherché tel quel dans les textes, 156 articles",
+        "1 réponse"}},
+      // Phrases counted as the search finds them: 7 of the 13 articles that
+      // hold both words hold the phrase.
       {Request("\"délai de rétractation\""),
        {"délai : 42 articles", "rétractation : 23 articles",
-        "\"délai de rétractation\" : cherché tel quel dans les textes à la recherche",
-        "Au plus 13 réponses avant la vérification des expressions"}},
+        "\"délai de rétractation\" : cherché tel quel dans les textes, 7 articles", "7 réponses"}},
       // Exclusions alone start from every article of the chosen categories.
       {Request("-garantie"),
        {"-garantie : exclu, 34 articles écartés", "122 réponses",
         "La recherche garde les 50 premières."}},
       {Request("-garantie", kAll, 4), {"-garantie : exclu, 34 articles écartés", "122 réponses"}},
-      // An upper bound says nothing of what the limit keeps.
       {Request("-garantie \"de la\""),
        {"-garantie : exclu, 34 articles écartés",
-        "\"de la\" : cherché tel quel dans les textes à la recherche",
-        "Au plus 122 réponses avant la vérification des expressions"}},
+        "\"de la\" : cherché tel quel dans les textes, 105 articles", "80 réponses",
+        "La recherche garde les 50 premières."}},
+      {Request("garantie -\"de la\" -\"zzz yyy\""),
+       {"garantie : 34 articles",
+        "-\"de la\" : exclu tel quel dans les textes, 105 articles écartés",
+        "-\"zzz yyy\" : n'exclut rien", "9 réponses"}},
       {Request("chiens chien"),
        {"chien : 1 article", "chiens : ignoré, compris dans « chien »", "1 réponse"}},
       {Request("Chien chien"),
@@ -99,11 +104,11 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
        {"chien : 1 article", "chien : ignoré, compris dans « chien »", "1 réponse"}},
       {Request("garantie 12 -"),
        {"garantie : 34 articles",
-        "12 : nombre, absent du dictionnaire, cherché tel quel dans les textes à la recherche",
-        "- : ignoré, signe seul", "Au plus 34 réponses avant la vérification des expressions"}},
+        "12 : nombre, absent du dictionnaire, cherché tel quel dans les textes, 15 articles",
+        "- : ignoré, signe seul", "1 réponse"}},
       {Request("retracation \"de la\""),
        {"retracation : aucun article ; essayez : rétractation",
-        "\"de la\" : cherché tel quel dans les textes à la recherche", "Aucune réponse"}},
+        "\"de la\" : cherché tel quel dans les textes, 105 articles", "Aucune réponse"}},
       // An exclusion of an absent word is harmless; lone signs are shown as typed.
       {Request("garantie -zzzz"),
        {"garantie : 34 articles", "-zzzz : n'exclut rien", "34 réponses"}},
@@ -118,6 +123,34 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
     SCOPED_TRACE(c.request.line.toStdString());
     EXPECT_EQ(Lines(c.request), c.expected);
   }
+}
+
+// Once no more text may be read, a phrase that the word positions do not
+// answer exactly (they keep no trace of what separates l from article)
+// counts the candidates they leave, at most, and so do the answers; a
+// phrase they answer exactly stays exact. Without a text index nothing of
+// the phrases is counted.
+TEST_F(SampleExplanationTest, PastTheTextWorkOrWithoutTextIndexCountsAreBounds) {
+  ManualClock clock;
+  clock.SetStepPerReading(kExplanationTextWork);
+  CriteriaExplainer late(*library_, 3600s, clock, 3600s);
+  EXPECT_EQ(ExplanationLines(late.Explain(Request("garantie \"l'article\""))),
+            QStringList({"article : 49 articles", "garantie : 34 articles",
+                         "\"l'article\" : cherché tel quel dans les textes, au plus 16 articles",
+                         "Au plus 1 réponse avant la vérification des expressions"}));
+  EXPECT_EQ(
+      Lines(Request("garantie \"l'article\"")).mid(2),
+      QStringList({"\"l'article\" : cherché tel quel dans les textes, 13 articles", "1 réponse"}));
+  EXPECT_EQ(ExplanationLines(late.Explain(Request("\"délai de rétractation\""))).mid(2),
+            QStringList({"\"délai de rétractation\" : cherché tel quel dans les textes, 7 articles",
+                         "7 réponses"}));
+
+  RecordByRecordLibrary unindexed(*library_);
+  CriteriaExplainer explainer(unindexed, 60s);
+  EXPECT_EQ(
+      ExplanationLines(explainer.Explain(Request("\"délai de rétractation\""))).mid(2),
+      QStringList({"\"délai de rétractation\" : cherché tel quel dans les textes à la recherche",
+                   "Au plus 13 réponses avant la vérification des expressions"}));
 }
 
 TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {

@@ -1,7 +1,10 @@
 // Any criteria line and choices of the window, explained over a small
 // library: the explanation never throws, counts every dictionary term when
-// its budget is ample, and leaves the library as a search needs it (the
-// search that follows ends with its result file).
+// its budget is ample, gives the total the search that follows finds, and
+// leaves the library as a search needs it (that search ends with its result
+// file).
+#include <QDir>
+#include <QFile>
 #include <chrono>
 #include <memory>
 
@@ -46,18 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CriteriaExplainer explainer(library, std::chrono::hours(1));
   // The same in slices of one clock reading each: a pause at every check.
   static ManualClock clock;
-  static const bool stepping = (clock.SetStepPerReading(std::chrono::milliseconds(1)), true);
+  // 1 us a reading: far from the work after which no text is read.
+  static const bool stepping = (clock.SetStepPerReading(std::chrono::microseconds(1)), true);
   (void)stepping;
   static CriteriaExplainer sliced(library, std::chrono::hours(1), clock,
-                                  std::chrono::milliseconds(1));
+                                  std::chrono::milliseconds(0));
   const fuzz::SearchInput input = fuzz::SearchInputOf(data, size);
   ExplanationRequest request;
   request.line = input.line;
   request.chosen_categories = input.categories;
   request.answer_limit_index = input.answer_limit_index;
   request.plurals = input.plurals;
+  CriteriaExplanation explanation;
   try {
-    const CriteriaExplanation explanation = explainer.Explain(request);
+    explanation = explainer.Explain(request);
     if (!explanation.complete) fuzz::Fail("an ample budget ran out", input.line);
     for (const TermExplanation& term : explanation.terms) {
       const bool dictionary = term.kind == TermExplanation::Kind::kWord ||
@@ -83,6 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RunTimeError&) {
     fuzz::Fail("the explanation threw", input.line);
   }
+  const QString result = QDir(fuzz::ScratchFolder()).filePath("select.tmp");
+  QFile::remove(result);
   if (!fuzz::RunSearch(library, input)) fuzz::Fail("the search after it threw", input.line);
+  // Every text of the small library is read: the total is exact, and it is
+  // what the search wrote, its limit aside.
+  QFile written(result);
+  if (explanation.answers && written.open(QIODevice::ReadOnly)) {
+    const int answers = int(written.readAll().count("\r\n")) - 2;
+    const int kept = std::max(explanation.answer_limit, 1);
+    if (explanation.at_most || answers != std::min(*explanation.answers, kept) ||
+        explanation.cut_by_limit != (*explanation.answers > kept)) {
+      fuzz::Fail("the explanation's total is not the search's", input.line);
+    }
+  }
   return 0;
 }
