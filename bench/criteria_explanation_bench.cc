@@ -1,11 +1,13 @@
 // The explanation of criteria lines as they are typed, on the synthetic
 // library of 50,000 articles held in memory (--articles=N for another
 // size): one update for each of 1,000 lines drawn from the library's words
-// (some with a typo, some word beginnings, some exclusions, no phrase), and
-// the suggestions for absent words against the whole dictionary. Each run
+// (some with a typo, some word beginnings, some exclusions, no phrase), one
+// for each of 300 lines with phrases cut from its texts, and the
+// suggestions for absent words against the whole dictionary. Each run
 // reports the median, the 99th percentile and the longest time in
-// milliseconds; the quality runs how often the typed word's own word is
-// among the suggestions and first.
+// milliseconds; the updates also the longest slice between two pauses; the
+// quality runs how often the typed word's own word is among the
+// suggestions and first.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -74,6 +76,33 @@ QStringList Lines(int count, unsigned seed) {
   return lines;
 }
 
+// Lines with one or two phrases of the library's texts, alone, with a
+// word, or excluded.
+QStringList PhraseLines(int count, unsigned seed) {
+  const QStringList& words = Bench().words;
+  const QStringList& phrases = Bench().phrases;
+  std::mt19937 random(seed);
+  QStringList lines;
+  for (int i = 0; i < count; ++i) {
+    const QString phrase = u'"' + phrases[random() % phrases.size()] + u'"';
+    const QString word = words[random() % words.size()];
+    switch (random() % 4) {
+      case 0:
+        lines << phrase;
+        break;
+      case 1:
+        lines << word + u' ' + phrase;
+        break;
+      case 2:
+        lines << word + QStringLiteral(" -") + phrase;
+        break;
+      default:
+        lines << phrase + QStringLiteral(" \"") + phrases[random() % phrases.size()] + u'"';
+    }
+  }
+  return lines;
+}
+
 void ReportTimes(benchmark::State& state, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
@@ -82,18 +111,23 @@ void ReportTimes(benchmark::State& state, std::vector<double> ms) {
 }
 
 // Each line explained to its end as the window does it (suggestions
-// prepared ahead), without pauses, so the whole work is seen: the window
-// shows it kExplanationSlice at a time. `incomplete` counts the lines past
-// the work bound, `over_150ms` those that would not be complete 300 ms
-// after the last key (150 ms of them the pause before the update).
-void Update(benchmark::State& state, const QString& categories) {
+// prepared ahead), with a pause after each slice that only notes the time,
+// so the whole work is seen: the window shows it kExplanationSlice at a
+// time. `incomplete` counts the lines past the work bound, `over_150ms`
+// those that would not be complete 300 ms after the last key (150 ms of
+// them the pause before the update), `max_slice_ms` is the longest the work
+// held the thread between two pauses, `at_most` the share of lines whose
+// total is only an upper bound.
+void Update(benchmark::State& state, const QStringList& lines, const QString& categories) {
   ArticleLibrary& library = *Bench().library;
-  const QStringList lines = Lines(kLines, 7);
   CriteriaExplainer explainer(library);
-  explainer.PrepareSuggestions();
+  while (!explainer.PrepareFor(std::chrono::milliseconds(5))) {
+  }
   std::vector<double> ms;
+  double longest_slice = 0;
   int over = 0;
   int incomplete = 0;
+  int at_most = 0;
   for (auto _ : state) {
     for (const QString& line : lines) {
       ExplanationRequest request;
@@ -101,20 +135,44 @@ void Update(benchmark::State& state, const QString& categories) {
       request.chosen_categories = categories;
       QElapsedTimer clock;
       clock.start();
-      const CriteriaExplanation explanation = explainer.Explain(request);
+      qint64 slice_start = 0;
+      const auto slice_ends = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest_slice = std::max(longest_slice, (now - slice_start) / 1e6);
+        slice_start = now;
+      };
+      const CriteriaExplanation explanation =
+          explainer.Explain(request, [&](const CriteriaExplanation&) {
+            slice_ends();
+            return true;
+          });
+      slice_ends();
       benchmark::DoNotOptimize(explanation.answers);
       ms.push_back(clock.nsecsElapsed() / 1e6);
       if (ms.back() > 150) ++over;
       if (!explanation.complete) ++incomplete;
+      if (explanation.at_most) ++at_most;
     }
   }
   ReportTimes(state, ms);
+  state.counters["max_slice_ms"] = longest_slice;
   state.counters["over_150ms"] = over;
   state.counters["incomplete"] = incomplete;
+  state.counters["at_most"] = double(at_most) / double(ms.size());
 }
 
-void BM_UpdateAllCategories(benchmark::State& s) { Update(s, QStringLiteral("ABCDEFGHIJK")); }
-void BM_UpdateThreeCategories(benchmark::State& s) { Update(s, QStringLiteral("ACJ")); }
+void BM_UpdateAllCategories(benchmark::State& s) {
+  Update(s, Lines(kLines, 7), QStringLiteral("ABCDEFGHIJK"));
+}
+void BM_UpdateThreeCategories(benchmark::State& s) {
+  Update(s, Lines(kLines, 7), QStringLiteral("ACJ"));
+}
+void BM_UpdatePhrasesAllCategories(benchmark::State& s) {
+  Update(s, PhraseLines(300, 9), QStringLiteral("ABCDEFGHIJK"));
+}
+void BM_UpdatePhrasesThreeCategories(benchmark::State& s) {
+  Update(s, PhraseLines(300, 9), QStringLiteral("ACJ"));
+}
 
 // The one walk of the dictionary the suggestions need, done once per window.
 void BM_SuggestionsPrepare(benchmark::State& state) {
@@ -231,6 +289,8 @@ void BM_SuggestThreeCategories(benchmark::State& s) { Suggest(s, QStringLiteral(
 
 BENCHMARK(BM_UpdateAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UpdateThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdatePhrasesAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdatePhrasesThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestionsPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SuggestAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <map>
+#include <random>
 
+#include "text/rtf_reader.h"
 #include "text/term_splitter.h"
 #include "tools/library_builder/synthetic_library.h"
 
@@ -19,6 +21,20 @@ const TypingLibrary& SyntheticTypingLibrary(int articles) {
   for (const WordRow& row : *rows.dico) {
     if (row.liste.value_or(QString()).size() >= 4 && EligibleWord(row.mot)) {
       result.words << row.mot.toLower();
+    }
+  }
+  // Phrases from the texts of the first few hundred articles, beginning at
+  // a word, with their punctuation and apostrophes.
+  std::mt19937 random(29);
+  for (size_t a = 0; a < rows.donnees->size() && result.phrases.size() < 2000; a += 7) {
+    const QStringList words =
+        RtfDisplayedText(QStringView((*rows.donnees)[a].contenu)).split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 8) continue;
+    for (int p = 0; p < 4; ++p) {
+      const qsizetype at = qsizetype(random() % (words.size() - 4));
+      QString phrase = words.mid(at, 2 + qsizetype(random() % 3)).join(u' ');
+      phrase.remove(u'"');
+      if (!phrase.contains(u'\n') && phrase.size() >= 3) result.phrases << phrase;
     }
   }
   result.library = OpenLibraryFromRows(rows);

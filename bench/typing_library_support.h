@@ -16,6 +16,9 @@ namespace sorvane {
 struct TypingLibrary {
   std::unique_ptr<ArticleLibrary> library;
   QStringList words;  // lower case, each in at least one article
+  // Two to four words in a row, as displayed, from the texts of some
+  // articles: what a user would type between quotes.
+  QStringList phrases;
 };
 
 // The synthetic library of `articles` articles (the builder's fixed seed),

@@ -240,6 +240,11 @@ std::optional<PhraseCandidates> StoreTexts::Candidates(QStringView folded_phrase
   return candidates;
 }
 
+void StoreTexts::PrepareCandidates() {
+  Vocabulary();
+  Refs();
+}
+
 WalkedKeys StoreTexts::CategoryKeys(int k, WalkOrder order) {
   const int slot = k == 0 ? (order == WalkOrder::kStored ? 0 : 1) : 1 + k;
   if (!walks_[slot]) {

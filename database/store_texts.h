@@ -43,6 +43,8 @@ class StoreTexts : public ArticleTexts {
   // text/phrase_runs.h says they answer); nothing otherwise.
   std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
                                              double texts_ahead) override;
+  // The vocabulary of the positions and the refs.
+  void PrepareCandidates() override;
   WalkedKeys CategoryKeys(int k, WalkOrder order) override;
 
   // Drops the statements (before the store closes).

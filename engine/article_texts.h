@@ -70,6 +70,10 @@ class ArticleTexts {
   virtual std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
                                                      double texts_ahead) = 0;
 
+  // Reads now what Candidates() and Find() read once per library, so that
+  // later calls cost only their own lists; nothing by default.
+  virtual void PrepareCandidates() {}
+
   // The walk of category `k` (1..11) in primarykey order, or of the whole
   // of données (k == 0) in `order`: what the record-by-record walk of the
   // Table operations gives, key for key and record for record.

@@ -209,6 +209,21 @@ CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milli
       slice_work_(slice_work),
       suggestions_(library.dico(), clock) {}
 
+void CriteriaExplainer::PrepareTexts() {
+  if (texts_prepared_) return;
+  texts_prepared_ = true;
+  if (ArticleTexts* texts = library_.texts()) texts->PrepareCandidates();
+}
+
+bool CriteriaExplainer::PrepareFor(std::chrono::nanoseconds slice) {
+  if (!suggestions_.prepared()) {
+    suggestions_.PrepareFor(slice);
+    return false;  // the rest in a later slice
+  }
+  PrepareTexts();
+  return true;
+}
+
 CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request,
                                                const Pause& pause) {
   CriteriaExplanation explanation;
@@ -315,6 +330,7 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   if (total.at_most && texts) {
     // The phrases as the check would find them: the answers it keeps, then
     // each phrase's articles in the chosen categories.
+    PrepareTexts();
     LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);
     if (!phrases.AskPositions(kExplanationPositionTexts, go_on)) return unfinished();
     const LinePhrases::MayRead may_read = [&] { return slices.Worked() < kExplanationTextWork; };

@@ -12,7 +12,7 @@
 //
 // Phrases are counted as the phrase check would find them, from the word
 // positions of the library's text index where those answer exactly, else
-// on the texts while the work stays within kExplanationTextWork; past it,
+// on the texts while the update's work stays within kExplanationTextWork; past it,
 // or without a text index, their counts and the answers are upper bounds.
 //   "garantie vise*"  each word with its article count, vise* with the
 //                     dictionary words it covers, then the answer count
@@ -43,11 +43,13 @@ static_assert(kExplanationSliceWork < kExplanationSlice);
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
 // The work of an explanation past which no more article text is read to
 // verify a phrase: the counts that would need one are then upper bounds.
-inline constexpr std::chrono::milliseconds kExplanationTextWork{100};
+inline constexpr std::chrono::milliseconds kExplanationTextWork{60};
 static_assert(kExplanationTextWork < kExplanationWorkLimit);
 // What one reading of a phrase's word positions may cost, in texts it would
-// spare (ArticleTexts::Candidates): a few milliseconds, within a slice.
-inline constexpr double kExplanationPositionTexts = 20000;
+// spare (ArticleTexts::Candidates): its lists of some 400 KB take 5 ms at
+// most (bench/criteria_explanation_bench, 200,000 articles), so that the
+// reading and a slice's work stay within kExplanationSlice.
+inline constexpr double kExplanationPositionTexts = 1600;
 
 struct ExplanationRequest {
   QString line;                // Combo1's text as typed
@@ -130,6 +132,10 @@ class CriteriaExplainer {
   bool PrepareSuggestionsFor(std::chrono::nanoseconds slice) {
     return suggestions_.PrepareFor(slice);
   }
+  // Reads ahead all that the first updates would read once: the dictionary
+  // as above, then, in one step of its own, what the phrases' word positions
+  // need (ArticleTexts::PrepareCandidates). True once all is read.
+  bool PrepareFor(std::chrono::nanoseconds slice);
   WordSuggestions& suggestions() { return suggestions_; }
 
  private:
@@ -138,6 +144,9 @@ class CriteriaExplainer {
   const Clock& clock_;
   std::chrono::milliseconds slice_work_;
   WordSuggestions suggestions_;
+  bool texts_prepared_ = false;
+  // Reads what the word positions need once, unless done already.
+  void PrepareTexts();
 };
 
 }  // namespace sorvane

@@ -55,14 +55,13 @@ void FrmSorvane::BuildExplanationLine() {
 
   // The dictionary is read for the suggestions while the window waits for
   // the user, a few milliseconds at a time, rather than all at once at the
-  // first word that needs them; never inside a search, whose walks hold the
-  // dictionary's cursor.
+  // first word that needs them, then what the phrases' word positions need;
+  // never inside a search, whose walks hold the dictionary's cursor.
   suggestions_reader_.setInterval(0);
   connect(&suggestions_reader_, &QTimer::timeout, this, [this] {
     if (!preview_on_) {
       suggestions_reader_.stop();
-    } else if (!explaining_ && NoSearchGoingOn() &&
-               explainer_.PrepareSuggestionsFor(kSuggestionsSlice)) {
+    } else if (!explaining_ && NoSearchGoingOn() && explainer_.PrepareFor(kSuggestionsSlice)) {
       suggestions_reader_.stop();
     }
   });
@@ -82,7 +81,7 @@ bool FrmSorvane::SetPreviewState(int state) {
   if (state != 0 && state != 1) return false;
   preview_on_ = state == 1;
   if (!preview_on_) explanation_timer_->Stop();
-  if (preview_on_ && !explainer_.suggestions().prepared()) suggestions_reader_.start();
+  if (preview_on_) suggestions_reader_.start();
   ShowExplanationLine();
   ScheduleExplanation();
   return true;
