@@ -327,8 +327,9 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   if (!answers) return unfinished();
   BoundedCount total{KeyCount(*answers), HasPhraseToCheck(lists)};
   ArticleTexts* texts = library_.texts();
-  if (total.at_most && texts) {
-    // The phrases as the check would find them: the answers it keeps, then
+  if (has_phrases && texts) {
+    // The phrases as the check would find them: the answers it keeps (even
+    // with empty phrases only, it drops the keys without a record), then
     // each phrase's articles in the chosen categories.
     PrepareTexts();
     LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);

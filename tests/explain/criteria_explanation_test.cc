@@ -238,5 +238,23 @@ TEST(CriteriaExplanation, LeavesTheArticleTableInItsOrder) {
   EXPECT_EQ(library->donnees().CurrentIndex(), QString());
 }
 
+// The phrase check drops the keys that name no record, even when the line's
+// only phrase is an empty one (a lone "+"): they are no answer.
+TEST(CriteriaExplanation, AKeyWithoutRecordIsNoAnswerOfALineWithPhrases) {
+  LibraryRows rows;
+  rows.donnees = std::vector<ArticleRow>{{"CO", "000001", "{\\rtf1 Le chat}"}};
+  rows.dico = testing::DicoRows({{"CHAT", "A1 A2"}});
+  rows.parametres = std::vector<QString>{"000001" + QString(60, u'0')};
+  auto library = OpenLibraryFromRows(rows);
+  library->dico().SelectIndex(u"primarykey");
+  CriteriaExplainer explainer(*library, 60s);
+  EXPECT_EQ(explainer.Explain(Request("chat")).answers, 2);
+  for (const char* line : {"chat +", "chat \"chat\""}) {
+    const CriteriaExplanation explanation = explainer.Explain(Request(line));
+    EXPECT_EQ(explanation.answers, 1) << line;
+    EXPECT_FALSE(explanation.at_most) << line;
+  }
+}
+
 }  // namespace
 }  // namespace sorvane
