@@ -29,6 +29,8 @@ constexpr int kShownSuggestions = 3;
 // Close beginnings counted for a beginning of few articles, by the most
 // articles in all categories.
 constexpr int kBeginningsCounted = 6;
+// The most one reading of a phrase's positions takes (kExplanationPositionTexts).
+constexpr std::chrono::milliseconds kPositionsReading{5};
 
 // What the lookups and the assembly read of a window, from the request; the
 // run's effects on a window (counts, progress bar) go nowhere.
@@ -220,7 +222,16 @@ bool CriteriaExplainer::PrepareFor(std::chrono::nanoseconds slice) {
     suggestions_.PrepareFor(slice);
     return false;  // the rest in a later slice
   }
-  PrepareTexts();
+  ArticleTexts* texts = library_.texts();
+  if (!texts_prepared_ || !texts) {
+    PrepareTexts();
+    return !texts;
+  }
+  // The walk of one category a slice, for the phrases' counts.
+  if (walks_read_ < kCategoryCount) {
+    texts->CategoryKeys(++walks_read_, WalkOrder::kPrimaryKey);
+    return walks_read_ == kCategoryCount;
+  }
   return true;
 }
 
@@ -333,7 +344,10 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     // each phrase's articles in the chosen categories.
     PrepareTexts();
     LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);
-    if (!phrases.AskPositions(kExplanationPositionTexts, go_on)) return unfinished();
+    // Each reading of positions begins a slice when it would not fit in
+    // what is left of one.
+    const auto before_reading = [&] { return slices.LeftFor(kPositionsReading); };
+    if (!phrases.AskPositions(kExplanationPositionTexts, before_reading)) return unfinished();
     const LinePhrases::MayRead may_read = [&] { return slices.Worked() < kExplanationTextWork; };
     const std::optional<BoundedCount> kept = phrases.Kept(*answers, may_read, go_on);
     if (!kept) return unfinished();

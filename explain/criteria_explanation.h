@@ -133,8 +133,9 @@ class CriteriaExplainer {
     return suggestions_.PrepareFor(slice);
   }
   // Reads ahead all that the first updates would read once: the dictionary
-  // as above, then, in one step of its own, what the phrases' word positions
-  // need (ArticleTexts::PrepareCandidates). True once all is read.
+  // as above, then, a step per call, what the phrases' word positions need
+  // (ArticleTexts::PrepareCandidates) and the walk of each category. True
+  // once all is read.
   bool PrepareFor(std::chrono::nanoseconds slice);
   WordSuggestions& suggestions() { return suggestions_; }
 
@@ -145,6 +146,7 @@ class CriteriaExplainer {
   std::chrono::milliseconds slice_work_;
   WordSuggestions suggestions_;
   bool texts_prepared_ = false;
+  int walks_read_ = 0;  // categories whose walk PrepareFor() has read
   // Reads what the word positions need once, unless done already.
   void PrepareTexts();
 };

@@ -42,7 +42,7 @@ class LinePhrases {
 
   // Asks the word positions for each phrase, reading at most about what
   // `texts_ahead` texts would cost for each (ArticleTexts::Candidates);
-  // false when go_on() stopped it (asked before each phrase).
+  // false when go_on() stopped it (asked before each reading).
   bool AskPositions(double texts_ahead, const GoOn& go_on);
 
   // How many keys of `candidates` the phrase check keeps, before its limit:

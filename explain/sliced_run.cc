@@ -26,7 +26,18 @@ bool SlicedRun::Left() {
     return false;
   }
   if (in_slice < slice_) return true;
-  worked_ += in_slice;
+  return EndSlice(now);
+}
+
+bool SlicedRun::LeftFor(std::chrono::nanoseconds step) {
+  if (!Left()) return false;
+  const std::chrono::nanoseconds now = clock_.Now();
+  if (slice_ - (now - slice_start_) >= step) return true;
+  return EndSlice(now);
+}
+
+bool SlicedRun::EndSlice(std::chrono::nanoseconds now) {
+  worked_ += now - slice_start_;
   if (pause_ && !pause_()) {
     abandoned_ = true;
     run_.set_running(false);

@@ -33,6 +33,9 @@ class SlicedRun {
 
   // Pauses when the slice is spent; false once the run has stopped.
   bool Left();
+  // The same, pausing also when less than `step` is left of the slice: a
+  // step of work that cannot be cut then begins a slice of its own.
+  bool LeftFor(std::chrono::nanoseconds step);
   // The work left in this slice (zero or more).
   std::chrono::nanoseconds SliceLeft() const;
   // The work of all slices so far, this one included.
@@ -42,6 +45,9 @@ class SlicedRun {
   bool past_limit() const { return past_limit_; }
 
  private:
+  // Ends the slice at `now`: the pause, then a new slice; false: abandon.
+  bool EndSlice(std::chrono::nanoseconds now);
+
   const Clock& clock_;
   const std::chrono::nanoseconds slice_;
   const std::chrono::nanoseconds limit_;
