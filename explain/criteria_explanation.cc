@@ -262,6 +262,10 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
              QStringLiteral("-"), LoneSigns(line, true), explanation.terms);
   for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
   if (explanation.no_category) return explanation;  // the search would look nothing up
+  // What the phrases' word positions read once per library is no work of
+  // this update (the window reads it ahead), so that the window and
+  // sorvane-query --explain spend the same work on the texts.
+  if (HasPhraseToCheck(lists)) PrepareTexts();
 
   SlicedRun slices(clock_, slice_work_, work_limit_, [&] {
     if (!pause) return true;
@@ -342,7 +346,6 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     // The phrases as the check would find them: the answers it keeps (even
     // with empty phrases only, it drops the keys without a record), then
     // each phrase's articles in the chosen categories.
-    PrepareTexts();
     LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);
     // Each reading of positions begins a slice when it would not fit in
     // what is left of one.
