@@ -29,7 +29,7 @@ constexpr int kShownSuggestions = 3;
 // Close beginnings counted for a beginning of few articles, by the most
 // articles in all categories.
 constexpr int kBeginningsCounted = 6;
-// The most one reading of a phrase's positions takes (kExplanationPositionTexts).
+// About the most one reading of a phrase's positions takes (kExplanationPositionTexts).
 constexpr std::chrono::milliseconds kPositionsReading{5};
 
 // What the lookups and the assembly read of a window, from the request; the

@@ -46,10 +46,10 @@ inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
 inline constexpr std::chrono::milliseconds kExplanationTextWork{60};
 static_assert(kExplanationTextWork < kExplanationWorkLimit);
 // What one reading of a phrase's word positions may cost, in texts it would
-// spare (ArticleTexts::Candidates): its lists of some 400 KB take 5 ms at
-// most (bench/criteria_explanation_bench, 200,000 articles), so that the
-// reading and a slice's work stay within kExplanationSlice.
-inline constexpr double kExplanationPositionTexts = 1600;
+// spare (ArticleTexts::Candidates): its lists of some 100 KB as stored take
+// about 5 ms at most (bench/criteria_explanation_bench, 200,000 articles),
+// so that the reading and a slice's work stay within kExplanationSlice.
+inline constexpr double kExplanationPositionTexts = 400;
 
 struct ExplanationRequest {
   QString line;                // Combo1's text as typed
