@@ -117,12 +117,20 @@ void ReportTimes(benchmark::State& state, std::vector<double> ms) {
 // those that would not be complete 300 ms after the last key (150 ms of
 // them the pause before the update), `max_slice_ms` is the longest the work
 // held the thread between two pauses, `at_most` the share of lines whose
-// total is only an upper bound.
+// total is only an upper bound, `max_prepare_step_ms` the longest step of
+// the reading ahead (the window's idle steps).
 void Update(benchmark::State& state, const QStringList& lines, const QString& categories) {
   ArticleLibrary& library = *Bench().library;
   CriteriaExplainer explainer(library);
-  while (!explainer.PrepareFor(std::chrono::milliseconds(5))) {
+  // The reading ahead, in the steps the window takes while idle.
+  double longest_step = 0;
+  for (bool done = false; !done;) {
+    QElapsedTimer step;
+    step.start();
+    done = explainer.PrepareFor(std::chrono::milliseconds(5));
+    longest_step = std::max(longest_step, step.nsecsElapsed() / 1e6);
   }
+  state.counters["max_prepare_step_ms"] = longest_step;
   std::vector<double> ms;
   double longest_slice = 0;
   int over = 0;
