@@ -106,7 +106,9 @@ TEST(StoredText, ListsComeBackKeyForKey) {
   for (const auto& c : kCases) {
     const StoredText stored = EncodeStoredList(c.list);
     EXPECT_EQ((stored.form & kKeyList) != 0, c.compact) << c.list.size();
-    if (c.compact) EXPECT_LT(stored.bytes.size(), c.list.size() / 2);
+    if (c.compact) {
+      EXPECT_LT(stored.bytes.size(), c.list.size() / 2);
+    }
     EXPECT_EQ(DecodeStoredText(stored.form, stored.bytes), c.list);
   }
 }
