@@ -103,20 +103,33 @@ std::optional<QString> ExpandKeyList(QByteArrayView compact) {
     last[rank] = -1;
   }
   if (at != end) return std::nullopt;
+  // The characters of the number bytes from a table: a long list's bytes
+  // fall in 128..159 too often for Win1252Char's branch to be guessed.
+  static const std::array<char16_t, 256> kChars = [] {
+    std::array<char16_t, 256> chars{};
+    for (int b = 0; b < 256; ++b) chars[b] = Win1252Char((unsigned char)b).unicode();
+    return chars;
+  }();
   QString text(qsizetype(4) * count, Qt::Uninitialized);
-  QChar* out = text.data();
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
   for (std::uint32_t i = 0; i < count; ++i) {
     const int rank = (ranks[i / 2] >> (4 * (i % 2))) & 0xF;
     if (rank >= letter_count) return std::nullopt;
     std::uint32_t value;
-    if (!ReadNumber(cursors[rank], ends[rank], value)) return std::nullopt;
+    const unsigned char*& cursor = cursors[rank];
+    if (cursor < ends[rank] && *cursor < 0x80) {
+      value = *cursor++;  // most steps take one byte
+    } else if (!ReadNumber(cursor, ends[rank], value)) {
+      return std::nullopt;
+    }
     const std::int64_t next = last[rank] < 0 ? std::int64_t(value) : last[rank] + 1 + value;
     if (next > kLargestNumber) return std::nullopt;
     last[rank] = next;
-    *out++ = letters[rank];
-    *out++ = Win1252Char((unsigned char)(next >> 16));
-    *out++ = Win1252Char((unsigned char)(next >> 8));
-    *out++ = Win1252Char((unsigned char)next);
+    out[0] = letters[rank].unicode();
+    out[1] = kChars[(next >> 16) & 0xFF];
+    out[2] = kChars[(next >> 8) & 0xFF];
+    out[3] = kChars[next & 0xFF];
+    out += 4;
   }
   // Every letter's numbers are read to their end.
   for (int rank = 0; rank < letter_count; ++rank) {
