@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/key_index.h"
+#include "engine/number_spans.h"
 #include "engine/posting_list.h"
 
 namespace sorvane {
@@ -55,12 +56,7 @@ class GrowingKeySet {
 
   // (category << 24 | number) of an article key, or -1 for any other key.
   int64_t ArticleBit(const QChar* key) const {
-    const char16_t* c = reinterpret_cast<const char16_t*>(key);
-    const unsigned category = unsigned(c[0]) - u'A';
-    if (category >= 11) return -1;
-    const int b2 = byte_[c[1]], b1 = byte_[c[2]], b0 = byte_[c[3]];
-    if ((b2 | b1 | b0) < 0) return -1;
-    return int64_t(category) << 24 | b2 << 16 | b1 << 8 | b0;
+    return ArticleNumberOf(reinterpret_cast<const char16_t*>(key), byte_);
   }
   uint64_t& Word(int64_t bit) {
     if (blocks_.empty()) blocks_.resize(kBlocks);  // a set that never holds an article key has none

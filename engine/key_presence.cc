@@ -6,6 +6,7 @@
 #include "base/win1252.h"
 #include "engine/categories.h"
 #include "engine/key_index.h"
+#include "engine/number_spans.h"
 
 namespace sorvane {
 namespace {
@@ -118,90 +119,42 @@ void FlagKeys(const Walked& walked, const Other& other, Scratch& s, Mark mark) {
   }
 }
 
-// Article keys of a library are its categories' numbers, and a category's
-// numbers are mostly close together: when every key of both lists is one
-// (a letter A..K and three Windows-1252 number bytes) and the numbers of
-// each category span little more than the keys, one bit per number of
-// those spans replaces a hash table too big for the cache, with no hashing
-// and no probe chain.
-constexpr int kCategories = kCategoryCount;
-// The spans may hold this many bits per key of both lists, plus a little.
-constexpr int64_t kBitsPerKey = 32;
-constexpr int64_t kSpareBits = 1 << 16;
-
-// One span of numbers per category, laid end to end in one bitmap.
-class NumberBits {
- public:
-  // Reads the keys of `list` into `out` (category in the top bits, number
-  // below), the spans growing to cover them when `cover`; false when a key
-  // is no article key or, looked at every few thousand keys and at the end,
-  // the spans hold more than `max_bits`.
-  bool Read(const PostingList& list, std::vector<uint32_t>& out, bool cover, int64_t max_bits) {
-    const int16_t* byte = Win1252ByteTable();
-    const int count = KeyCount(list);
-    out.resize(count);
-    uint32_t* const keys = out.data();  // read once, not after every store
-    const char16_t* key = reinterpret_cast<const char16_t*>(list.constData());
-    for (int j = 0; j < count; ++j, key += kKeyLength) {
-      const int category = key[0] - u'A';
-      const int b1 = byte[key[1]], b2 = byte[key[2]], b3 = byte[key[3]];
-      if (unsigned(category) >= unsigned(kCategories) || (b1 | b2 | b3) < 0) return false;
-      const uint32_t n = uint32_t(b1) << 16 | uint32_t(b2) << 8 | uint32_t(b3);
-      keys[j] = uint32_t(category) << 24 | n;
-      if (cover) {
-        low_[category] = std::min(low_[category], n);
-        high_[category] = std::max(high_[category], n);
-        if ((j & 4095) == 4095 && Bits() > max_bits) return false;
-      }
+// Reads the keys of `list` into `out` as ArticleNumberOf, the spans
+// growing to cover them when `cover`; false when a key is no article key
+// or, looked at every few thousand keys and at the end, the spans hold more
+// than `max_bits`.
+bool ReadNumbers(const PostingList& list, std::vector<uint32_t>& out, NumberSpans& spans,
+                 bool cover, int64_t max_bits) {
+  const int16_t* byte = Win1252ByteTable();
+  const int count = KeyCount(list);
+  out.resize(count);
+  uint32_t* const keys = out.data();  // read once, not after every store
+  const char16_t* key = reinterpret_cast<const char16_t*>(list.constData());
+  for (int j = 0; j < count; ++j, key += kKeyLength) {
+    const int64_t number = ArticleNumberOf(key, byte);
+    if (number < 0) return false;
+    keys[j] = uint32_t(number);
+    if (cover) {
+      spans.Cover(uint32_t(number));
+      if ((j & 4095) == 4095 && spans.Bits() > max_bits) return false;
     }
-    return !cover || Bits() <= max_bits;
   }
-  int64_t Bits() const {
-    int64_t bits = 0;
-    for (int c = 0; c < kCategories; ++c) bits += Span(c);
-    return bits;
-  }
-  void Allocate() {
-    int64_t at = 0;
-    for (int c = 0; c < kCategories; ++c) {
-      start_[c] = at;
-      at += Span(c);
-    }
-    words_.assign(size_t((at + 63) / 64), 0);
-  }
-  // The bit of `key`, or -1 when it is outside the spans.
-  int64_t Bit(uint32_t key) const {
-    const int c = int(key >> 24);
-    const uint32_t n = key & 0xFFFFFF;
-    if (n < low_[c] || n > high_[c]) return -1;
-    return start_[c] + (n - low_[c]);
-  }
-  // The numbers category `c` spans; none before it is covered.
-  int64_t Span(int c) const { return low_[c] <= high_[c] ? int64_t(high_[c]) - low_[c] + 1 : 0; }
-  bool Test(int64_t bit) const { return (words_[size_t(bit >> 6)] >> (bit & 63)) & 1; }
-  void Set(int64_t bit) { words_[size_t(bit >> 6)] |= uint64_t(1) << (bit & 63); }
-
- private:
-  uint32_t low_[kCategories] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                                0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
-  uint32_t high_[kCategories] = {};
-  int64_t start_[kCategories] = {};
-  std::vector<uint64_t> words_;
-};
+  return !cover || spans.Bits() <= max_bits;
+}
 
 // The flags by the bitmap, or false (flags untouched) when the lists are not
 // both article keys or their numbers are too spread out.
 template <bool kUnion>
 bool DenseFlags(const PostingList& walked_list, const PostingList& other_list,
                 std::vector<uint8_t>& flags) {
+  // The spans may hold so many bits per key of both lists.
   const int64_t max_bits =
-      kBitsPerKey * (int64_t(KeyCount(walked_list)) + KeyCount(other_list)) + kSpareBits;
-  NumberBits bits;
+      NumberSpans::MostBitsFor(int64_t(KeyCount(walked_list)) + KeyCount(other_list));
+  NumberSpans bits;
   std::vector<uint32_t> walked, other;
   // A union sets the walked keys as they are met: its spans cover them too.
-  if (!bits.Read(other_list, other, true, max_bits) ||
-      !bits.Read(walked_list, walked, kUnion, max_bits)) {
+  if (!ReadNumbers(other_list, other, bits, true, max_bits) ||
+      !ReadNumbers(walked_list, walked, bits, kUnion, max_bits)) {
     return false;
   }
   bits.Allocate();
