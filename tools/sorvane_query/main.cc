@@ -142,7 +142,12 @@ int Query(const QueryOptions& options) {
   window.set_answer_limit_index(options.answer_limit_index);
   window.set_plurals_ticked(options.plurals);
   RunControl run;
-  SearchCommand command(*library.value(), window, run, result_path);
+  // A FIFO or a device the user named is written into (a pipe to a reader,
+  // /dev/null), unless another user's.
+  SearchCommand command(*library.value(), window, run, [&](const QByteArray& bytes) {
+    return WriteResultFile(result_path, bytes,
+                           options.output ? SpecialFiles::kWrittenInto : SpecialFiles::kRefused);
+  });
   try {
     command.Run();
   } catch (const RunTimeError& error) {

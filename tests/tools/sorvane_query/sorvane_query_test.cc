@@ -134,6 +134,54 @@ TEST_F(SorvaneQueryTest, OutputLinkIsRefusedAndDeviceWrittenInto) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// A run killed while it wrote its --output left ".sorvane-<pid>-<hex>.part"
+// beside it: the next run that writes there removes it.
+TEST_F(SorvaneQueryTest, TemporaryFileOfAKilledRunIsSwept) {
+  const QString file = dir_.filePath("answers.txt");
+  QProcess killed;
+  killed.start("sleep", {"60"});
+  ASSERT_TRUE(killed.waitForStarted());
+  const QString part =
+      dir_.filePath(QStringLiteral(".sorvane-%1-5eed.part").arg(killed.processId()));
+  WriteFile(part, "chat\r\n");
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished());
+
+  const Outcome outcome = Query({"--output", file, Library(), "chat"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+  EXPECT_EQ(FileBytes(file), "chat\r\n\r\nCO000002\r\n");
+  EXPECT_FALSE(QFile::exists(part));
+}
+
+// --output names a FIFO: the user's own is written into, as the shell's
+// "> fifo" would; another user's (planted where the user writes, to read
+// the answers) is refused and receives nothing.
+TEST_F(SorvaneQueryTest, OutputFifoOfTheUserIsWrittenIntoAnotherUsersIsRefused) {
+  const QString fifo = dir_.filePath("answers.fifo");
+  const QByteArray name = QFile::encodeName(fifo);
+  ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+  {
+    testing::FifoReader reader(fifo);
+    const Outcome written = Query({"--output", fifo, Library(), "chat"});
+    EXPECT_EQ(written.status, 0) << written.err.constData();
+    EXPECT_EQ(reader.Finish(), "chat\r\n\r\nCO000002\r\n");
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a FIFO to another user needs root";
+  ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+  testing::FifoReader reader(fifo);
+  const Outcome refused = Query({"--output", fifo, Library(), "chat"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.toStdString(),
+            QString::fromUtf8("sorvane-query: Le fichier des réponses %1 n'a pas pu être écrit : "
+                              "le fichier appartient à un autre utilisateur.\n")
+                .arg(fifo)
+                .toStdString());
+  EXPECT_EQ(reader.Finish(), QByteArray());
+  struct stat info;
+  ASSERT_EQ(::lstat(name.constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 // The scratch folder of a run without --output is found by the window's own
 // rule for select.tmp: a TMPDIR that names a file, or a folder open to all,
 // is passed over for the runtime folder, which is left as it was.
