@@ -3,16 +3,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "base/build_progress_pace.h"
-#include "base/failure_words.h"
 #include "base/run_time_error.h"
 #include "base/system_file_name.h"
 #include "base/temp_folder.h"
@@ -98,6 +93,7 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
 }
 
 int Query(const QueryOptions& options) {
+  SweepTempFolder(ExistingTempFolder());
   StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenLibrary(options.library);
   if (!library.ok()) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
@@ -112,29 +108,6 @@ int Query(const QueryOptions& options) {
     }
   }
 
-  // Without --output the result goes to a private folder first, so standard
-  // output receives the finished file or nothing. The folder is made where
-  // the window writes select.tmp, by the same rule.
-  std::optional<QTemporaryDir> scratch;
-  QString result_path;
-  if (options.output) {
-    result_path = *options.output;
-  } else if (const QString temp = TempFolder(); !temp.isEmpty()) {
-    errno = 0;
-    scratch.emplace(temp + QStringLiteral("sorvane-query-XXXXXX"));
-    if (!scratch->isValid()) {
-      const int error_number = errno;
-      PrintLine(stderr,
-                QStringLiteral("sorvane-query: un dossier n'a pas pu être créé dans %1 : %2.")
-                    .arg(temp, FailureInUserWords(error_number)));
-      return kLibraryFailed;
-    }
-    result_path = scratch->filePath(QLatin1String(kResultFileName));
-  } else {
-    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(NoTempFolderInUserWords()));
-    return kLibraryFailed;
-  }
-
   HeadlessSearchWindow window;
   window.set_records_every_change(false);
   window.set_criteria(options.criteria);
@@ -142,11 +115,17 @@ int Query(const QueryOptions& options) {
   window.set_answer_limit_index(options.answer_limit_index);
   window.set_plurals_ticked(options.plurals);
   RunControl run;
-  // A FIFO or a device the user named is written into (a pipe to a reader,
-  // /dev/null), unless another user's.
+  // Without --output the bytes are kept until the run is over, so standard
+  // output receives the finished file or nothing, and no file is made for
+  // them. A FIFO or a device the user named is written into (a pipe to a
+  // reader, /dev/null), unless another user's.
+  std::optional<QByteArray> kept;
   SearchCommand command(*library.value(), window, run, [&](const QByteArray& bytes) {
-    return WriteResultFile(result_path, bytes,
-                           options.output ? SpecialFiles::kWrittenInto : SpecialFiles::kRefused);
+    if (!options.output) {
+      kept = bytes;
+      return Status::Ok();
+    }
+    return WriteResultFile(*options.output, bytes, SpecialFiles::kWrittenInto);
   });
   try {
     command.Run();
@@ -155,15 +134,8 @@ int Query(const QueryOptions& options) {
     return kLibraryFailed;
   }
   if (!window.ended()) return kNothingSearched;
-  if (options.output) return kDone;
-
-  QFile result(result_path);
-  if (!result.open(QIODevice::ReadOnly)) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: ") + result.errorString());
-    return kLibraryFailed;
-  }
-  const QByteArray bytes = result.readAll();
-  if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+  if (!kept) return kDone;
+  if (std::fwrite(kept->constData(), 1, size_t(kept->size()), stdout) != size_t(kept->size()) ||
       std::fflush(stdout) != 0) {
     return kLibraryFailed;
   }

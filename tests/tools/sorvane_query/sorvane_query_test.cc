@@ -1,4 +1,5 @@
 // Runs the built sorvane-query on a small SQLite library.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "base/win1252.h"
 #include "database/article_database.h"
@@ -182,6 +184,46 @@ TEST_F(SorvaneQueryTest, OutputFifoOfTheUserIsWrittenIntoAnotherUsersIsRefused) 
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A run without --output keeps its answers in memory until it writes them:
+// it makes nothing in the temporary folder, and a run ended by its reader
+// going away (SIGPIPE, as under "| head") leaves nothing there either. The
+// scratch folders of earlier versions, untouched for an hour, are swept
+// at the start (a fresh one may be a live run's).
+TEST_F(SorvaneQueryTest, NothingIsLeftInTheTemporaryFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString old_scratch = temp.filePath("sorvane-query-Ab12Cd");
+  const QString fresh_scratch = temp.filePath("sorvane-query-Ef34Gh");
+  for (const QString& folder : {old_scratch, fresh_scratch}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteFile(folder + "/select.tmp", "chat\r\n\r\nCO000002\r\n");
+  }
+  const QByteArray old_name = QFile::encodeName(old_scratch);
+  const struct timespec two_hours_ago[2] = {{::time(nullptr) - 7200, 0},
+                                            {::time(nullptr) - 7200, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old_name.constData(), two_hours_ago, 0), 0);
+  QProcessEnvironment changes;
+  changes.insert("TMPDIR", temp.path());
+
+  QProcess piped;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+  environment.insert("TMPDIR", temp.path());
+  piped.setProcessEnvironment(environment);
+  piped.start("sh",
+              {"-c", "\"$0\" \"$@\" | true", SORVANE_BIN_DIR "/sorvane-query", Library(), "chien"});
+  ASSERT_TRUE(piped.waitForFinished(60000));
+  const Outcome outcome = testing::RunSorvaneQuery({Library(), "chat"}, dir_.path(), changes);
+  EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+  EXPECT_EQ(outcome.out, "chat\r\n\r\nCO000002\r\n");
+
+  EXPECT_EQ(QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .join(' ')
+                .toStdString(),
+            "sorvane-query-Ef34Gh");
+}
+
 // The scratch folder of a run without --output is found by the window's own
 // rule for select.tmp: a TMPDIR that names a file, or a folder open to all,
 // is passed over for the runtime folder, which is left as it was.
@@ -205,7 +247,8 @@ TEST_F(SorvaneQueryTest, TemporaryFolderIsFoundAsTheWindowFindsIt) {
 }
 
 // On a full disk neither the answers nor an empty file reach the host: the
-// run fails with the reason, and an earlier result file is gone.
+// run fails with the reason, and an earlier result file is gone. Standard
+// output needs no file: the answers reach it all the same.
 TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   testing::FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
@@ -213,16 +256,19 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
   // The cache and the temporary folder are on the full disk too: the
   // working store cannot be written there either.
-  for (const QStringList& arguments :
-       {QStringList{"--output", file, Library(), "chat"}, QStringList{Library(), "chat"}}) {
-    disk.Fill();  // again: the removed file gave its blocks back
-    const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
-    EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(outcome.out.isEmpty());
-    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein."))
-        << outcome.err.constData();
-    EXPECT_FALSE(QFile::exists(file));
-  }
+  disk.Fill();
+  const Outcome failed =
+      testing::RunSorvaneQuery({"--output", file, Library(), "chat"}, disk.path());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.out.isEmpty());
+  EXPECT_TRUE(failed.err.contains("n'a pas pu être écrit : le disque est plein."))
+      << failed.err.constData();
+  EXPECT_FALSE(QFile::exists(file));
+
+  disk.Fill();  // again: the removed file gave its blocks back
+  const Outcome written = testing::RunSorvaneQuery({Library(), "chat"}, disk.path());
+  EXPECT_EQ(written.status, 0) << written.err.constData();
+  EXPECT_EQ(written.out, "chat\r\n\r\nCO000002\r\n");
 }
 
 // A library whose name is not UTF-8 (here "laté.dat" in Latin-1 bytes, as
