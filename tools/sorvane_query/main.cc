@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/build_progress_pace.h"
+#include "base/command_line.h"
 #include "base/run_time_error.h"
 #include "base/system_file_name.h"
 #include "base/temp_folder.h"
@@ -148,9 +149,8 @@ int Query(const QueryOptions& options) {
 int main(int argc, char** argv) {
   using namespace sorvane;
   // File names keep their bytes, whatever their encoding (a Latin-1
-  // "laté.dat" stays that file); the criteria line is UTF-8 text.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << FileNameFromSystem(argv[i]);
+  // "laté.dat" stays that file); the criteria line must be UTF-8 text.
+  const QStringList arguments = CommandLineArguments(argc, argv);
   // No QCoreApplication: a run uses no event loop, no timer and no plugin,
   // and making one (its event dispatcher, the C locale's files) took a
   // tenth of the run of a line without answers. Qt's file names are UTF-8
@@ -164,10 +164,15 @@ int main(int argc, char** argv) {
     std::fputs(QueryUsage().toUtf8().constData(), stderr);
     return kBadArguments;
   }
-  options->criteria = QString::fromUtf8(SystemFileName(options->criteria));
   if (options->help) {
     std::fputs(QueryUsage().toUtf8().constData(), stdout);
     return kDone;
   }
+  const std::optional<QString> criteria = CriteriaText(options->criteria, error);
+  if (!criteria) {
+    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(error));
+    return kBadArguments;
+  }
+  options->criteria = *criteria;
   return Query(*options);
 }

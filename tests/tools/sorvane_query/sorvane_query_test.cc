@@ -271,6 +271,52 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   EXPECT_EQ(written.out, "chat\r\n\r\nCO000002\r\n");
 }
 
+// The criteria line must be UTF-8 text: a line typed in a Latin-1 terminal
+// ("épontillâtes"), cut inside a character or holding an encoded surrogate
+// is refused with status 2 and the byte that is not text, never searched as
+// a word of "?" that no article holds. A byte-order mark at its start (a
+// line read from a file) is dropped.
+TEST_F(SorvaneQueryTest, CriteriaLineThatIsNotUtf8IsRefused) {
+  const auto refusal = [](const char* byte, int character) {
+    return QString::fromUtf8(
+               "sorvane-query: la ligne de critères n'est pas du texte UTF-8 : "
+               "l'octet %1, au caractère %2, n'en est pas.\n")
+        .arg(byte)
+        .arg(character)
+        .toUtf8();
+  };
+  const struct {
+    QByteArray criteria;
+    QStringList options;
+    int status;
+    QByteArray out, err;
+  } cases[] = {
+      {"\351pontill\342tes", {}, 2, "", refusal("E9", 1)},
+      {"chat \351viction", {"--explain"}, 2, "", refusal("E9", 6)},
+      {"chat \303", {}, 2, "", refusal("C3", 6)},
+      {"\303\251viction chi\355\240\200", {}, 2, "", refusal("ED", 13)},
+      {"\357\273\277chat", {}, 0, "chat\r\n\r\nCO000002\r\n", ""},
+      {"\303\251viction", {}, 0, "\xE9viction\r\n\r\nJP000003\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.criteria.toStdString());
+    // QProcess would pass the line as UTF-8: the shell passes its bytes.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    environment.insert("TMPDIR", dir_.path());
+    environment.insert("LINE", PrintfEscaped(c.criteria));
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf \"$LINE\")\"",
+                                         SORVANE_BIN_DIR "/sorvane-query"}
+                                 << c.options << Library());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), c.status);
+    EXPECT_EQ(process.readAllStandardOutput(), c.out);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), c.err.toStdString());
+  }
+}
+
 // A library whose name is not UTF-8 (here "laté.dat" in Latin-1 bytes, as
 // an older system or a copy from a Windows disk leaves it) is found, in
 // either format, and its store is reused as for any other name.
