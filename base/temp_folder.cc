@@ -103,11 +103,9 @@ void RemoveScratchFolder(int folder_fd, const char* name) {
 }  // namespace
 
 void SweepTempFolder(const QString& folder) {
-#if defined(Q_OS_WIN)
-  Q_UNUSED(folder);
-#else
   if (folder.isEmpty()) return;
   SweepAbandonedParts(folder);
+#if !defined(Q_OS_WIN)  // the scratch folders were made on Unix alone
   const int fd = ::open(SystemFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* listing = ::fdopendir(fd);
