@@ -47,7 +47,8 @@ QString QueryUsage() {
       "\n"
       "Exit status: 0 search done; 1 library cannot be opened or read, or the result\n"
       "cannot be written (the reason on standard error, no result file left);\n"
-      "2 bad arguments; 3 empty criteria line or no category (nothing written).\n");
+      "2 bad arguments, a criteria line that is not UTF-8 text among them; 3 empty\n"
+      "criteria line or no category (nothing written).\n");
 }
 
 std::optional<QString> CriteriaText(const QString& argument, QString& error) {
