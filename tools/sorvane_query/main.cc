@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
   // File names keep their bytes, whatever their encoding (a Latin-1
   // "laté.dat" stays that file); the criteria line must be UTF-8 text.
   const QStringList arguments = CommandLineArguments(argc, argv);
+  // The result goes to standard output as select.tmp's own bytes.
+  KeepStandardOutputBytes();
   // No QCoreApplication: a run uses no event loop, no timer and no plugin,
   // and making one (its event dispatcher, the C locale's files) took a
   // tenth of the run of a line without answers. Qt's file names are UTF-8
