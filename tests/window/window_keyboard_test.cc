@@ -151,17 +151,21 @@ TEST_F(WindowKeyboard, DownWithoutAWordToTryGoesThroughTheHistory) {
   EXPECT_EQ(FocusName(), "Combo1");
 }
 
-TEST_F(WindowKeyboard, SpacePressesTheFocusedCategoryWhichShowsItsFocus) {
+TEST_F(WindowKeyboard, SpaceOrEnterPressesTheFocusedCategoryWhichShowsItsFocus) {
   QAbstractButton* clauses = Button("Clauses");
   const QImage unfocused = clauses->grab().toImage();
   clauses->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(clauses->hasFocus());
   EXPECT_NE(clauses->grab().toImage(), unfocused) << "no visible focus";
 
-  Key(Qt::Key_Space);
-  EXPECT_EQ(Pressed(), "ABCEFGHIJK");
-  Key(Qt::Key_Space);
-  EXPECT_EQ(Pressed(), "ABCDEFGHIJK");
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(int(key));
+    Key(key);
+    EXPECT_EQ(Pressed(), "ABCEFGHIJK");
+    Key(key);
+    EXPECT_EQ(Pressed(), "ABCDEFGHIJK");
+    EXPECT_TRUE(clauses->hasFocus());
+  }
 }
 
 TEST_F(WindowKeyboard, EnterPressesTheFocusedButton) {
