@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "explain/explanation_text.h"
+#include "window/contrast.h"
 
 namespace sorvane {
 namespace {
@@ -32,26 +33,30 @@ bool Telling(const TermExplanation& term) {
   return (term.articles == 0 && !HarmlessExclusion(term)) || term.kind == Kind::kDropped;
 }
 
-// A term as a link (for its tool tip) in the colour that tells its state;
-// the term in focus in the selection's colours.
+// A term as a link (for its tool tip) in the colour that tells its state,
+// dark enough on the row's background to be read as drawn; the term in
+// focus in the selection's colours.
 QString TermHtml(const TermExplanation& term, int index, bool focused, const QPalette& palette) {
-  QString colour = QStringLiteral("#000000");
+  QColor colour(Qt::black);
   QString text = TermShort(term).toHtmlEscaped();
   if (term.kind == Kind::kDropped) {
-    colour = QStringLiteral("#808080");
+    colour = QColor(0x80, 0x80, 0x80);
     text = QStringLiteral("<s>") + text + QStringLiteral("</s>");
   } else if (HarmlessExclusion(term)) {
-    colour = QStringLiteral("#808080");
+    colour = QColor(0x80, 0x80, 0x80);
   } else if (term.articles == 0) {
-    colour = QStringLiteral("#B00000");
+    colour = QColor(0xB0, 0x00, 0x00);
   } else if (term.kind == Kind::kPhrase || term.kind == Kind::kExcludedPhrase) {
-    colour = QStringLiteral("#404080");
+    colour = QColor(0x40, 0x40, 0x80);
   }
-  QString style = QStringLiteral("color:%1; text-decoration:none").arg(colour);
+  colour = WithContrast(colour, palette.color(QPalette::Window), kChosenTextContrast);
+  QString style = QStringLiteral("color:%1; text-decoration:none").arg(colour.name());
   if (focused) {
+    const QColor text_colour = palette.color(QPalette::HighlightedText);
+    const QColor highlight =
+        WithContrast(palette.color(QPalette::Highlight), text_colour, kChosenTextContrast);
     style = QStringLiteral("color:%1; background-color:%2; text-decoration:underline")
-                .arg(palette.color(QPalette::HighlightedText).name(),
-                     palette.color(QPalette::Highlight).name());
+                .arg(text_colour.name(), highlight.name());
   }
   return QStringLiteral("<a href=\"t:%1\" style=\"%2\">%3</a>").arg(index).arg(style, text);
 }

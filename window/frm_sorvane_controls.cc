@@ -142,7 +142,9 @@ void FrmSorvane::BuildCriteriaTab() {
   tabs_->Place(progress_, twips.Rect(120, 1800, 7515, 255));
 
   auto* version = NewLabel("nover", QStringLiteral("V. ") + ProgramVersion(), page);
-  SetRole(version, QPalette::WindowText, BgrColour(0x000040C0));
+  SetRole(version, QPalette::WindowText,
+          WithContrast(BgrColour(0x000040C0), version->palette().color(QPalette::Window),
+                       kChosenTextContrast));
   tabs_->Place(version, twips.Rect(120, 1740, 1215, 255));
 
   limit_ = new QComboBox(page);
@@ -251,7 +253,7 @@ void FrmSorvane::BuildHelpTab() {
                                grey_text.greenF() * a + light_3d.greenF() * (1 - a),
                                grey_text.blueF() * a + light_3d.blueF() * (1 - a));
   // Greyed hints are meant to be faint; examples are meant to be read.
-  grey_text = WithContrast(grey_text, light_3d);
+  grey_text = WithContrast(grey_text, light_3d, kChosenTextContrast);
   // Explanations first: an example on the same row is drawn over its line.
   for (const Row& row : kExplanations) {
     QLabel* label = NewLabel(row.name, QString::fromUtf8(row.text), page);
