@@ -136,7 +136,11 @@ class WindowTextContrast : protected WithManualClock, public WindowTest {
     const std::vector<TextPlace> places = Texts();
     EXPECT_GT(places.size(), 5u);
     for (const TextPlace& place : places) {
-      const DrawnTextContrast drawn = MeasureDrawnText(Cut(window, place), kMarkPixels);
+      // A window of its own (the sentence beside the row) is drawn apart.
+      const QImage drawn_text = place.widget->window() == &window_
+                                    ? Cut(window, place)
+                                    : place.widget->grab(place.rect).toImage();
+      const DrawnTextContrast drawn = MeasureDrawnText(drawn_text, kMarkPixels);
       EXPECT_GT(drawn.glyphs, 0) << place.what;
       EXPECT_GE(drawn.ratio, kReadableContrast)
           << place.what << ": " << drawn.ratio << " on " << drawn.background.name().toStdString()
