@@ -49,7 +49,7 @@ class ExplanationLine : public QWidget {
   bool HasSuggestions() const;
   // The sentence of the term in the keyboard's focus, a small window of its
   // own beside the row; hidden while no term has the focus.
-  const QLabel* TermSentenceWindow() const { return sentence_; }
+  QLabel* TermSentenceWindow() const { return sentence_; }
   // The row's parts that take the focus, in Tab order: the words to try,
   // then the terms (as one stop). Hidden or empty parts take none.
   std::vector<QWidget*> FocusOrder() const;
