@@ -35,7 +35,12 @@ struct NamedControl {
 void Walk(QAccessibleInterface* node, std::vector<NamedControl>& out, int depth = 0) {
   if (!node || !node->isValid() || depth > 30) return;
   if (node->state().invisible) return;
-  if (IsControl(node->role())) {
+  // A control by its role, or anything the keyboard reaches (a widget that
+  // hands its focus to another, the tab control to its tabs, is not reached).
+  auto* widget = qobject_cast<QWidget*>(node->object());
+  const bool reached = widget && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+                       !widget->focusProxy();
+  if (IsControl(node->role()) || reached) {
     QString object;
     if (QObject* o = node->object()) {
       object = o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
@@ -88,6 +93,9 @@ TEST_F(WindowAccessibility, EveryControlOfEitherTabHasAName) {
   {
     SCOPED_TRACE("criteria tab, a word to try");
     ExpectEveryControlNamed();
+    // The row's terms read as shown, not as the markup that colours them.
+    EXPECT_EQ(NameOf("apercutermes"), QString::fromUtf8("chat 2 · chein 0"));
+    EXPECT_EQ(NameOf("apercusuggestion1"), "Essayez chien");
   }
   Child<QTabWidget>("SSTab1")->setCurrentIndex(1);
   SCOPED_TRACE("help tab");
