@@ -7,7 +7,8 @@
 // with its explanation under it, and OUT_DIR/window-explanation-keyboard
 // SUFFIX.png: the same row with a term in the keyboard's focus, its sentence
 // beside the row. Without a SUFFIX (the usual scale, the newcomer's pictures
-// exist at that scale only) also OUT_DIR/newcomer-search-window.png: the
+// exist at that scale only) also OUT_DIR/newcomer-installation.png: the
+// message of the first run, OUT_DIR/newcomer-search-window.png: the
 // window with garantie vice* typed, and OUT_DIR/newcomer-host-answers.png:
 // the host stand-in with the answers of garantie vice* on that library, the
 // first one open, its search words marked.
@@ -28,6 +29,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/host_ini.h"
+#include "app/install_copy.h"
+#include "app/install_into_host.h"
+#include "app/message_box.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "base/toolkit_messages.h"
@@ -162,6 +167,47 @@ bool HostAnswers(const QString& library_path, const QDir& out, const QString& su
   return Save(host, out.filePath("newcomer-host-answers" + suffix + ".png"));
 }
 
+// The installation's message as the first run of a new version shows it
+// (the box only, without the window system's frame): the real installation
+// into a host folder of its own, its copy left out.
+bool Installation(const QDir& out) {
+  QTemporaryDir config;
+  const QString host = config.filePath("host");
+  if (!sorvane::PrepareHostFolder(host).ok()) return false;
+  sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
+  settings.Write("BASE", "APPLICATION", QDir::toNativeSeparators(host));
+  const sorvane::HostIniFile host_ini(QDir(host).filePath("master.ini"));
+
+  struct NoCopy : sorvane::FileCopier {
+    sorvane::Status Copy(const QString&, const QString&) override { return sorvane::Status::Ok(); }
+  } copier;
+  // The box is modal: it is drawn and closed from inside its own loop.
+  struct DrawnBoxes : sorvane::MessageBoxes {
+    QString path;
+    bool saved = false;
+    void Show(sorvane::MessageIcon icon, const QString& title, const QString& text) override {
+      QTimer::singleShot(200, [this] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          saved = Save(*box, path);
+          box->close();
+        }
+      });
+      sorvane::WidgetMessageBoxes().Show(icon, title, text);
+    }
+  } boxes;
+  boxes.path = out.filePath("newcomer-installation.png");
+  struct Ended {};
+  struct ThrowingEnd : sorvane::ProgramEnd {
+    [[noreturn]] void End(int) override { throw Ended{}; }
+  } end;
+  try {
+    sorvane::InstallIntoHost({settings, host_ini, copier, boxes, end, config.path()});
+  } catch (const Ended&) {
+  }
+  if (!boxes.saved) std::fprintf(stderr, "the installation's message was not shown\n");
+  return boxes.saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +237,7 @@ int main(int argc, char** argv) {
   bool ok = Save(window, out.filePath("window-criteria" + suffix + ".png"));
   tabs->setCurrentIndex(1);
   ok = Save(window, out.filePath("window-help" + suffix + ".png")) && ok;
+  if (suffix.isEmpty()) ok = Installation(out) && ok;
   if (argc > 3) {
     ok = Explanation(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
     if (suffix.isEmpty()) ok = HostAnswers(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
