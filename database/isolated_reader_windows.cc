@@ -16,9 +16,9 @@
 // standard input is its end of a duplex pipe: the task (the reader's kind and
 // the file's path) comes in there, and the rows go out the same way. Its
 // standard output and error go to NUL, so that nothing the reader prints
-// reaches the pipe or a console. The registrations are constructed first
-// (init_priority), then ChildHook, one of the program's ordinary static
-// objects, runs the task and ends the process before main.
+// reaches the pipe or a console. The registrations are constructed first,
+// then ChildHook (both by init_priority, before the program's other static
+// objects) runs the task and ends the process before main.
 namespace sorvane {
 namespace {
 
@@ -135,12 +135,15 @@ bool StartedAsChild() {
          line[line.size() - argument.size() - 1] == L' ';
 }
 
+// Just after the registrations (SORVANE_REGISTER_ISOLATED_READER), before
+// every static object of no priority of its own: the child answers before
+// anything else of the program runs.
 struct ChildHook {
   ChildHook() {
     if (StartedAsChild()) RunChild();
   }
 };
-const ChildHook child_hook;
+[[gnu::init_priority(1001)]] const ChildHook child_hook;
 
 // ---- The parent's side.
 
