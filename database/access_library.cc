@@ -17,9 +17,9 @@
 #include <array>
 #include <cstring>
 
-#include "base/system_file_name.h"
 #include "base/win1252.h"
 #include "database/isolated_reader.h"
+#include "database/libmdb_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -289,7 +289,7 @@ qint64 FileSize(const QByteArray& name) {
 }  // namespace
 
 Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
-  const QByteArray name = SystemFileName(path);
+  const QByteArray name = LibmdbFileName(path);
   return ReadHere(path, name, FileSize(name), sink);
 }
 

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -133,6 +134,21 @@ TEST(AccessFaultFixtureTest, FailsAsDamageWithASmallPeak) {
     EXPECT_EQ(s.message(), "Base Access endommagée : " + path);
   }
   EXPECT_LT(PeakKiB(), 256 * 1024) << "KiB";
+}
+
+// A library whose path holds a character no 8-bit code page has (on
+// Windows libmdb is given its short name).
+TEST(AccessLibraryTest, ReadsALibraryWhosePathNoCodePageWrites) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(QDir(scratch.path()).mkdir(QString::fromUtf8("bibliothèque \u6587")));
+  const QString path =
+      scratch.filePath(QString::fromUtf8("bibliothèque \u6587/talvena \u6587.mdb"));
+  ASSERT_TRUE(QFile::copy(testing::AccessFixture("tiny.mdb"), path));
+  Collected read;
+  const Status s = ReadAccessLibrary(path, read);
+  ASSERT_TRUE(s.ok()) << s.message().toStdString();
+  EXPECT_EQ(read.rows.donnees->size(), 6u);
+  EXPECT_EQ(read.rows.dico->size(), 10u);
 }
 
 TEST(DecodeJetTextTest, PlainAndCompressedForms) {
