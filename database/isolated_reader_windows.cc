@@ -212,11 +212,15 @@ bool StartChild(HANDLE child_end, PROCESS_INFORMATION* process) {
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<char> list_bytes(size);
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
-  if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return false;
-  const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
-                                                sizeof handles, nullptr, nullptr);
+  // Where the list cannot be made, every inheritable handle is inherited:
+  // the pipe still breaks when the child ends, unless another child of this
+  // program holds its end meanwhile.
+  const bool initialized = InitializeProcThreadAttributeList(list, 1, 0, &size);
+  const bool listed =
+      initialized && UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                               sizeof handles, nullptr, nullptr);
   STARTUPINFOEXW start{};
-  start.StartupInfo.cb = sizeof start;
+  start.StartupInfo.cb = listed ? sizeof(STARTUPINFOEXW) : sizeof(STARTUPINFOW);
   start.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   start.StartupInfo.hStdInput = child_end;
   start.StartupInfo.hStdOutput = null.get();
@@ -227,7 +231,7 @@ bool StartChild(HANDLE child_end, PROCESS_INFORMATION* process) {
       CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
                      CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
                      nullptr, &start.StartupInfo, process);
-  DeleteProcThreadAttributeList(list);
+  if (initialized) DeleteProcThreadAttributeList(list);
   return started;
 }
 
