@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <string>
+
+#include "database/isolated_reader.h"
 
 namespace sorvane {
 namespace {
@@ -39,6 +42,31 @@ TEST(SpillFileTest, ReadsBackWhatWasAppendedAndLeavesNothing) {
       EXPECT_TRUE(read == appended.substr(offset, size)) << offset << " " << size;
     }
   }
+  EXPECT_EQ(EntriesOf(folder.path()), QStringList());
+}
+
+// A child that spills into `folder`, then dies without any clean-up.
+Status SpillsThenAborts(const QString& folder, LibrarySink&) {
+  SpillFile spill;
+  if (spill.Create(folder).ok() && spill.Append(std::string(3 << 20, 'x')).ok() &&
+      spill.Flush().ok()) {
+    std::abort();
+  }
+  return Status::Error("no spill file");
+}
+constexpr PathReader kSpillsThenAborts{"test-spills-then-aborts", SpillsThenAborts};
+SORVANE_REGISTER_ISOLATED_READER(spills_then_aborts_registration, kSpillsThenAborts);
+
+TEST(SpillFileTest, NothingIsLeftByAProcessThatDies) {
+  QTemporaryDir folder;
+  struct : LibrarySink {
+    Status AddArticle(const QString&, const QString&, const QString&) override {
+      return Status::Ok();
+    }
+    Status AddWord(const QString&, const QString&) override { return Status::Ok(); }
+    Status AddParameter(const QString&) override { return Status::Ok(); }
+  } sink;
+  EXPECT_EQ(RunIsolated(kSpillsThenAborts, folder.path(), sink, "died").message(), "died");
   EXPECT_EQ(EntriesOf(folder.path()), QStringList());
 }
 
