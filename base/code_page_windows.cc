@@ -8,6 +8,9 @@
 //   - 1255 and 1258 put a combining mark together with the letter before it
 //     into one letter on Linux ("â" and a tone mark make "ấ"); Windows keeps
 //     both: Compose() joins them as the C library does.
+// Checked against iconv for every byte and pair of bytes of the code pages
+// the RTF character sets name: the same text, but for Johab (1361), whose
+// Won sign and jamo the two read otherwise (149 pairs), and one pair of 949.
 #include <windows.h>
 
 #include <QHash>
@@ -27,10 +30,12 @@ bool IsIsoPage(int code_page) { return code_page >= 28591 && code_page <= 28606;
 // A unit that the C library never gives for the code page: the C1 controls
 // (except in the ISO 8859 pages, where they are the bytes 0x80-0x9F, and
 // in 950, whose 0x80 is U+0080) and the private-use area (except in 932,
-// whose user-defined rows are there).
+// whose user-defined rows are there, and the rows C6A1-C8FE of 950).
 bool IsForeignUnit(int code_page, char16_t unit) {
   if (unit >= 0x80 && unit <= 0x9F) return !IsIsoPage(code_page) && code_page != 950;
-  if (unit >= 0xE000 && unit <= 0xF8FF) return code_page != 932;
+  if (unit >= 0xE000 && unit <= 0xF8FF) {
+    return code_page != 932 && !(code_page == 950 && unit >= 0xF6B1 && unit <= 0xF848);
+  }
   return false;
 }
 

@@ -65,6 +65,7 @@ TEST(CodePageDecoder, MultiByteSequencesAndMarks) {
       {949, "\xb0\xa1", "AC00"},                  // 가
       {950, "\x80", "0080"},                      //
       {950, "\x81\x40", "FFFD 0040"},             // user-defined: refused
+      {950, "\xc6\xa1", "F6B1"},                  // but these rows are the C library's too
       {950, "\xa7\x41", "4F60"},                  // 你
       {1361, "\x88\x61", "AC00"},                 // 가
       {65001, "\xc3\xa9", "00E9"},                //
