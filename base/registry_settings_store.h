@@ -25,10 +25,10 @@ class RegistrySettingsStore : public SettingsStore {
   QString Read(const QString& section, const QString& key,
                const QString& default_value = QString()) const override;
   bool Contains(const QString& section, const QString& key) const override;
-  // Each write reaches the registry at once, where the host sees it.
+  // Each write reaches the registry at once, where the host sees it, and
+  // stays there when the program ends, however it ends.
   void Write(const QString& section, const QString& key, const QString& value) override;
-  // Flushes the user's registry to disk. False when a write since the last
-  // flush failed (that value was not set) or the flush failed.
+  // False when a write since the last flush failed (that value was not set).
   bool Flush() override;
 
   // The section's key below HKEY_CURRENT_USER:

@@ -88,10 +88,9 @@ void RegistrySettingsStore::Write(const QString& section, const QString& key,
   RegCloseKey(handle);
 }
 
-bool RegistrySettingsStore::Flush() {
-  const bool flushed = RegFlushKey(HKEY_CURRENT_USER) == ERROR_SUCCESS;
-  const bool written = !std::exchange(write_failed_, false);
-  return written && flushed;
-}
+// A value set is kept by the system whatever becomes of the program, which
+// writes it to disk on its own: no RegFlushKey, which would hold every
+// program's registry writes while the whole of the user's hive is written.
+bool RegistrySettingsStore::Flush() { return !std::exchange(write_failed_, false); }
 
 }  // namespace sorvane

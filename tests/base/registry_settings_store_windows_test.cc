@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdlib>
 
 #include "base/registry_settings_store.h"
 #include "base/settings_store.h"
@@ -137,6 +138,23 @@ TEST_F(RegistrySettingsStoreTest, AFailedWriteFailsTheFlush) {
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(store.Read("METASEARCH", "NOMBRE"), "1");
   EXPECT_TRUE(store.Flush());
+}
+
+// A write stays in the registry however the program ends, with no flush:
+// the host reads it after the tool has gone. (A name of its own: the death
+// test's child is a new run of this program, with another process id.)
+TEST(RegistrySettingsStoreDeathTest, AWriteOutlivesTheProgram) {
+  const QString application = QStringLiteral("SORVANE TEST OUTLIVES");
+  RegDeleteTreeW(HKEY_CURRENT_USER, Wide(kRoot + application));
+  EXPECT_EXIT(
+      {
+        RegistrySettingsStore store(application);
+        store.Write("METASEARCH", "LIGNE0", "kept");
+        std::_Exit(3);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_EQ(RegistrySettingsStore(application).Read("METASEARCH", "LIGNE0"), "kept");
+  RegDeleteTreeW(HKEY_CURRENT_USER, Wide(kRoot + application));
 }
 
 // The program's own store is the key of TALVENA that the host writes.
