@@ -11,6 +11,13 @@ include(GoogleTest)
 function(sorvane_add_tests folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SERIAL" "" "SOURCES")
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  # The tests of one platform's side: name_windows_test.cc on Windows only,
+  # name_posix_test.cc everywhere else.
+  if(WIN32)
+    list(FILTER test_sources EXCLUDE REGEX "_posix_test\\.cc$")
+  else()
+    list(FILTER test_sources EXCLUDE REGEX "_windows_test\\.cc$")
+  endif()
   foreach(source ${test_sources})
     get_filename_component(name ${source} NAME_WE)
     set(target ${folder}_${name})
