@@ -31,6 +31,16 @@
 //
 // The path is reached through its folder's descriptor with the name's own
 // bytes (system_file_name.h), so a name that is not UTF-8 is that file.
+//
+// On Windows (file_replacement_windows.cc) the same rules with the system's
+// own means: the temporary file is created with CREATE_NEW and moved over
+// the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH) after FlushFileBuffers; a reparse point (a
+// symbolic link or a junction) at the path is refused, never followed; a
+// device (NUL, CON, \\.\…) counts as a device; a target that another
+// program holds open is tried again for two seconds, then the failure says
+// "le fichier est ouvert par un autre programme"; a read-only target fails
+// at once. Permissions other than the owner's write right do not apply.
 #pragma once
 
 #include <sys/types.h>

@@ -58,7 +58,24 @@ QString RefusalAt(const std::wstring& path, unsigned long* error) {
     return FailureInUserWords(UnreplacedFile::kSymbolicLink);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FailureInUserWords(EISDIR);
+  // Windows refuses to move a file over a read-only one (wine does not):
+  // said at once, the same everywhere.
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    return QStringLiteral("le fichier est en lecture seule");
   return QString();
+}
+
+// True when another program holds `path` open without letting it be
+// deleted, which is what stops a move over it.
+bool IsHeldOpen(const std::wstring& path) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return IsHeldOpenError(::GetLastError());
 }
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
@@ -217,14 +234,10 @@ Status FileReplacement::Commit() {
       break;
     }
     error = ::GetLastError();
-    // A target held open refuses the move with a sharing violation, or
-    // with a denied access while it is being deleted.
-    // A read-only target refuses it at once, and for good.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    const bool read_only =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    const bool held = IsHeldOpenError(error) || (error == ERROR_ACCESS_DENIED && !read_only);
-    if (!held || attempt + 1 >= kHeldOpenTries) {
+    // A target held open refuses the move with a sharing violation or a
+    // denied access; which one it is, an open for deleting it tells.
+    if (error == ERROR_ACCESS_DENIED && IsHeldOpen(target)) error = ERROR_SHARING_VIOLATION;
+    if (!IsHeldOpenError(error) || attempt + 1 >= kHeldOpenTries) {
       Abandon();
       return Fail(Win32FailureInUserWords(error));
     }

@@ -1,5 +1,3 @@
-#include "base/file_replacement.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "base/file_replacement.h"
 #include "tests/support/test_files.h"
 
 namespace sorvane {
