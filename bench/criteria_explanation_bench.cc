@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -183,7 +184,8 @@ double SearchMilliseconds(const QString& line, const QString& categories) {
 // time. `incomplete` counts the lines past the work bound, `over_150ms`
 // those that would not be complete 300 ms after the last key (150 ms of
 // them the pause before the update), `max_slice_ms` is the longest the work
-// held the thread between two pauses, `at_most` the share of lines whose
+// held the thread between two pauses (`max_slice_cpu_ms` in processor time,
+// which a loaded machine does not stretch), `at_most` the share of lines whose
 // total is only an upper bound, `max_prepare_step_ms` the longest step of
 // the reading ahead (the window's idle steps). With `against_search`, each
 // line is also searched without a limit: `any_at_most` is the share of
@@ -206,6 +208,7 @@ void Update(benchmark::State& state, const QStringList& lines, const QString& ca
   state.counters["max_prepare_step_ms"] = longest_step;
   std::vector<double> ms;
   double longest_slice = 0;
+  double longest_slice_cpu = 0;
   int over = 0;
   int incomplete = 0;
   int at_most = 0;
@@ -221,10 +224,15 @@ void Update(benchmark::State& state, const QStringList& lines, const QString& ca
       QElapsedTimer clock;
       clock.start();
       qint64 slice_start = 0;
+      std::clock_t slice_cpu_start = std::clock();
       const auto slice_ends = [&] {
         const qint64 now = clock.nsecsElapsed();
         longest_slice = std::max(longest_slice, (now - slice_start) / 1e6);
         slice_start = now;
+        const std::clock_t cpu = std::clock();
+        longest_slice_cpu =
+            std::max(longest_slice_cpu, double(cpu - slice_cpu_start) * 1e3 / CLOCKS_PER_SEC);
+        slice_cpu_start = cpu;
       };
       const CriteriaExplanation explanation =
           explainer.Explain(request, [&](const CriteriaExplanation&) {
@@ -255,6 +263,7 @@ void Update(benchmark::State& state, const QStringList& lines, const QString& ca
     state.counters["search_max_ms"] = search_ms.back();
   }
   state.counters["max_slice_ms"] = longest_slice;
+  state.counters["max_slice_cpu_ms"] = longest_slice_cpu;
   state.counters["over_150ms"] = over;
   state.counters["incomplete"] = incomplete;
   state.counters["at_most"] = double(at_most) / double(ms.size());

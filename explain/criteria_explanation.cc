@@ -229,10 +229,15 @@ bool CriteriaExplainer::PrepareFor(std::chrono::nanoseconds slice) {
     PrepareTexts();
     return !texts;
   }
-  // The walk of one category a slice, for the phrases' counts.
+  // The walk of one category a slice, for the assembly of the answers,
+  // then the whole table in stored order for the phrases' counts.
   if (walks_read_ < kCategoryCount) {
     texts->CategoryKeys(++walks_read_, WalkOrder::kPrimaryKey);
-    return walks_read_ == kCategoryCount;
+    return false;
+  }
+  if (walks_read_ == kCategoryCount) {
+    texts->CategoryKeys(0, WalkOrder::kStored);
+    ++walks_read_;
   }
   return true;
 }

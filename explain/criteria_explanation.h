@@ -143,8 +143,8 @@ class CriteriaExplainer {
   }
   // Reads ahead all that the first updates would read once: the dictionary
   // as above, then, a step per call, what the phrases' word positions need
-  // (ArticleTexts::PrepareCandidates) and the walk of each category. True
-  // once all is read.
+  // (ArticleTexts::PrepareCandidates), the walk of each category and that
+  // of the whole table in stored order. True once all is read.
   bool PrepareFor(std::chrono::nanoseconds slice);
   WordSuggestions& suggestions() { return suggestions_; }
 
@@ -156,7 +156,9 @@ class CriteriaExplainer {
   std::int64_t text_bytes_;
   WordSuggestions suggestions_;
   bool texts_prepared_ = false;
-  int walks_read_ = 0;  // categories whose walk PrepareFor() has read
+  // The walks PrepareFor() has read: the categories', then the whole
+  // table's (kCategoryCount + 1).
+  int walks_read_ = 0;
   // Reads what the word positions need once, unless done already.
   void PrepareTexts();
 };

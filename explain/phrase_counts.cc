@@ -47,9 +47,10 @@ LinePhrases::Holds LinePhrases::Known(const Phrase& phrase, std::uint32_t ref) {
 }
 
 void LinePhrases::Verdicts(std::uint32_t ref, bool read, std::vector<Holds>& verdicts) {
-  if (const auto was_read = read_.find(ref); was_read != read_.end()) {
+  if (ref < read_.size() && read_[ref] != 0) {
+    const size_t first = size_t(read_[ref] - 1) * phrases_.size();
     for (size_t p = 0; p < phrases_.size(); ++p) {
-      verdicts[p] = found_[was_read->second + p] ? Holds::kYes : Holds::kNo;
+      verdicts[p] = found_[first + p] ? Holds::kYes : Holds::kNo;
     }
     return;
   }
@@ -61,7 +62,8 @@ void LinePhrases::Verdicts(std::uint32_t ref, bool read, std::vector<Holds>& ver
   if (!unknown || !read || bytes_read_ >= text_bytes_) return;
   const FoldedText text = texts_.Text(ref);
   bytes_read_ += Bytes(text);
-  read_.emplace(ref, found_.size());
+  if (ref >= read_.size()) read_.resize(std::max<size_t>(size_t(ref) + 1, read_.size() * 2));
+  read_[ref] = std::uint32_t(found_.size() / phrases_.size() + 1);
   for (size_t p = 0; p < phrases_.size(); ++p) {
     if (verdicts[p] == Holds::kUnknown) {
       verdicts[p] = phrases_[p].matcher.FoundIn(text) ? Holds::kYes : Holds::kNo;
@@ -109,24 +111,30 @@ std::optional<std::vector<std::optional<BoundedCount>>> LinePhrases::InCategorie
     const QString& chosen_categories, const GoOn& go_on) {
   std::vector<BoundedCount> counts(phrases_.size());
   std::vector<Holds> verdicts(phrases_.size());
+  bool chosen[kCategoryCount + 1] = {};
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    chosen[k] = chosen_categories.contains(CategoryLetter(k));
+  }
+  // Every record of the chosen categories, each once, in the order the
+  // texts are stored: the texts read in that order cost about half of what
+  // the same texts read category by category do (200,000 articles).
+  const PostingList keys =
+      phrases_.empty() ? PostingList() : texts_.CategoryKeys(0, WalkOrder::kStored).keys;
+  const qsizetype whole = keys.size() - keys.size() % kKeyLength;
   int until_go_on = kKeysPerGoOn;
-  for (int k = 1; k <= kCategoryCount && !phrases_.empty(); ++k) {
-    if (!chosen_categories.contains(CategoryLetter(k))) continue;
-    const PostingList keys = texts_.CategoryKeys(k, WalkOrder::kPrimaryKey).keys;
-    const qsizetype whole = keys.size() - keys.size() % kKeyLength;
-    for (qsizetype at = 0; at < whole; at += kKeyLength) {
-      if (--until_go_on == 0) {
-        until_go_on = kKeysPerGoOn;
-        if (!go_on()) return std::nullopt;
-      }
-      const std::optional<std::uint32_t> ref = texts_.Find(QStringView(keys).mid(at, kKeyLength));
-      if (!ref) continue;
-      Verdicts(*ref, true, verdicts);
-      for (size_t p = 0; p < phrases_.size(); ++p) {
-        if (verdicts[p] == Holds::kNo) continue;
-        ++counts[p].count;
-        counts[p].at_most = counts[p].at_most || verdicts[p] == Holds::kUnknown;
-      }
+  for (qsizetype at = 0; at < whole; at += kKeyLength) {
+    if (--until_go_on == 0) {
+      until_go_on = kKeysPerGoOn;
+      if (!go_on()) return std::nullopt;
+    }
+    if (!chosen[CategoryOfLetter(keys[at])]) continue;
+    const std::optional<std::uint32_t> ref = texts_.Find(QStringView(keys).mid(at, kKeyLength));
+    if (!ref) continue;
+    Verdicts(*ref, true, verdicts);
+    for (size_t p = 0; p < phrases_.size(); ++p) {
+      if (verdicts[p] == Holds::kNo) continue;
+      ++counts[p].count;
+      counts[p].at_most = counts[p].at_most || verdicts[p] == Holds::kUnknown;
     }
   }
   std::vector<std::optional<BoundedCount>> by_entry(entries_);

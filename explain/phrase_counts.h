@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/article_texts.h"
@@ -90,8 +89,12 @@ class LinePhrases {
   int entries_ = 0;
   std::vector<Phrase> phrases_;
   std::int64_t bytes_read_ = 0;
-  // For each text read: where its verdicts begin in `found_`, one a phrase.
-  std::unordered_map<std::uint32_t, std::size_t> read_;
+  // By ref, for each text read: 1 + the text's number in reading order
+  // (0: not read). One flat table rather than a node a text: it grows by
+  // doubling and is freed at once, where a hash table of 200,000 nodes
+  // would hold the thread for milliseconds when it rehashes or goes.
+  std::vector<std::uint32_t> read_;
+  // The verdicts of the texts read, one a phrase, text after text.
   std::vector<bool> found_;
 };
 
