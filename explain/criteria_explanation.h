@@ -47,16 +47,19 @@ static_assert(kExplanationSliceWork < kExplanationSlice);
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
 // The folded text an explanation may read to verify its phrases, in bytes:
-// the whole text of the synthetic library of 200,000 articles (221 MB),
-// read in about 0.4 s at 1.6 to 1.8 ns a byte (bench/criteria_explanation_
-// bench), so that a line of short-word phrases whose search takes less than
-// 300 ms there, by reading the word positions at once, is counted exactly
-// in slices. Past it, the counts that need another text are upper bounds.
+// the whole text of the synthetic library of 200,000 articles (221 MB,
+// about 0.33 s of reading), so that a line of short-word phrases ("de la",
+// "le co") whose search takes less than 300 ms there, reading the word
+// positions in one go, is counted exactly here in slices
+// (bench/criteria_explanation_bench). Past it, the counts that need
+// another text are upper bounds.
 inline constexpr std::int64_t kExplanationTextBytes = std::int64_t(256) << 20;
 // What one reading of a phrase's word positions may cost, in texts it would
 // spare (ArticleTexts::Candidates): its lists of some 100 KB as stored take
-// about 5 ms at most (bench/criteria_explanation_bench, 200,000 articles),
-// so that the reading and a slice's work stay within kExplanationSlice.
+// about 5 ms (bench/criteria_explanation_bench, 200,000 articles), so that
+// the reading and a slice's work stay within kExplanationSlice; a short
+// piece that ends very many words, as "de" in "de la", takes up to 20 ms
+// there, the longest slice of an explanation.
 inline constexpr double kExplanationPositionTexts = 400;
 
 struct ExplanationRequest {
