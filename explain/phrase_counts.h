@@ -57,14 +57,11 @@ class LinePhrases {
   std::optional<BoundedCount> Kept(const PostingList& candidates, const GoOn& go_on);
 
   // For each entry of chaineet, then of chainenon, in order: the articles of
-  // `chosen_categories` whose text holds it (none for an empty entry).
-  // Nothing when go_on() stopped it. The texts Kept() read are not read
-  // again.
+  // `chosen_categories` whose text holds it (none for an empty entry), each
+  // record of données counted, walked in stored order. Nothing when go_on()
+  // stopped it. The texts Kept() read are not read again.
   std::optional<std::vector<std::optional<BoundedCount>>> InCategories(
       const QString& chosen_categories, const GoOn& go_on);
-
-  // The folded text read so far, in bytes.
-  std::int64_t bytes_read() const { return bytes_read_; }
 
  private:
   enum class Holds { kNo, kYes, kUnknown };
@@ -88,7 +85,7 @@ class LinePhrases {
   const std::int64_t text_bytes_;
   int entries_ = 0;
   std::vector<Phrase> phrases_;
-  std::int64_t bytes_read_ = 0;
+  std::int64_t bytes_read_ = 0;  // of folded text
   // By ref, for each text read: 1 + the text's number in reading order
   // (0: not read). One flat table rather than a node a text: it grows by
   // doubling and is freed at once, where a hash table of 200,000 nodes
