@@ -85,6 +85,11 @@ std::optional<BoundedCount> LinePhrases::Kept(const PostingList& candidates, con
     }
     return false;
   };
+  // The candidates counted by the record they name first, so that their
+  // texts are read in the order they are stored: the answers of some
+  // categories come category by category, an order in which the same texts
+  // cost about twice as much to read.
+  std::vector<std::uint32_t> named;  // by ref: how many candidates name it
   const qsizetype whole = candidates.size() - candidates.size() % kKeyLength;
   int until_go_on = kKeysPerGoOn;
   for (qsizetype at = 0; at < whole; at += kKeyLength) {
@@ -95,14 +100,23 @@ std::optional<BoundedCount> LinePhrases::Kept(const PostingList& candidates, con
     const std::optional<std::uint32_t> ref =
         texts_.Find(QStringView(candidates).mid(at, kKeyLength));
     if (!ref) continue;  // no record: the check drops the key
+    if (*ref >= named.size()) named.resize(std::max<size_t>(size_t(*ref) + 1, named.size() * 2));
+    ++named[*ref];
+  }
+  for (std::uint32_t ref = 0; ref < named.size(); ++ref) {
+    if (named[ref] == 0) continue;
+    if (--until_go_on == 0) {
+      until_go_on = kKeysPerGoOn;
+      if (!go_on()) return std::nullopt;
+    }
     // The text is read only when the positions leave the key possible.
-    Verdicts(*ref, false, verdicts);
+    Verdicts(ref, false, verdicts);
     if (fails()) continue;
-    Verdicts(*ref, true, verdicts);
+    Verdicts(ref, true, verdicts);
     if (fails()) continue;
     const bool unknown =
         std::find(verdicts.begin(), verdicts.end(), Holds::kUnknown) != verdicts.end();
-    ++(unknown ? possible : kept);
+    (unknown ? possible : kept) += int(named[ref]);
   }
   return BoundedCount{kept + possible, possible > 0};
 }
