@@ -284,6 +284,9 @@ void BM_UpdatePhrasesThreeCategories(benchmark::State& s) {
 void BM_UpdateShortPhrasesAllCategories(benchmark::State& s) {
   Update(s, ShortPhraseLines(200, 5), QStringLiteral("ABCDEFGHIJK"), true);
 }
+void BM_UpdateShortPhrasesThreeCategories(benchmark::State& s) {
+  Update(s, ShortPhraseLines(200, 5), QStringLiteral("ACJ"), true);
+}
 
 // The one walk of the dictionary the suggestions need, done once per window.
 void BM_SuggestionsPrepare(benchmark::State& state) {
@@ -403,6 +406,7 @@ BENCHMARK(BM_UpdateThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_UpdatePhrasesAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UpdatePhrasesThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UpdateShortPhrasesAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateShortPhrasesThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestionsPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SuggestAllCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SuggestThreeCategories)->Unit(benchmark::kMillisecond)->Iterations(1);
