@@ -35,14 +35,15 @@ struct FolderVfs {
 // A file opened through the VFS; the default VFS's own file follows it.
 struct CheckedFile {
   sqlite3_file base;
-  bool checked;       // a main database: its pages carry the check
-  int page_size;      // 0 until the header has been read or written
-  char* own_name;     // a temporary file's name, kept until it is closed
+  bool checked;         // a main database: its pages carry the check
+  int page_size;        // 0 until the header has been read or written
+  char* own_name;       // a temporary file's name, kept until it is closed
   unsigned char* page;  // a page read whole for a read of part of one
 };
 
-sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<sqlite3_file*>(
-      reinterpret_cast<char*>(file) + sizeof(CheckedFile)); }
+sqlite3_file* Real(sqlite3_file* file) {
+  return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(CheckedFile));
+}
 CheckedFile* Checked(sqlite3_file* file) { return reinterpret_cast<CheckedFile*>(file); }
 FolderVfs* Folder(sqlite3_vfs* vfs) { return static_cast<FolderVfs*>(vfs->pAppData); }
 
@@ -246,9 +247,24 @@ int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
 }
 
 const sqlite3_io_methods kFileMethods = {
-    3,         Close,     Read,    Write,    Truncate,  Sync,     FileSize,
-    Lock,      Unlock,    CheckReservedLock, FileControl,         SectorSize,
-    DeviceCharacteristics, ShmMap, ShmLock,  ShmBarrier, ShmUnmap, Fetch,
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
     Unfetch,
 };
 
@@ -257,9 +273,8 @@ const sqlite3_io_methods kFileMethods = {
 // A fresh name in the folder for a temporary file, as SQLite wants it:
 // allocated with sqlite3_malloc and ended by two NULs.
 char* TemporaryName(const FolderVfs& vfs) {
-  const QByteArray name =
-      vfs.folder + "/.sorvane-sqlite-" +
-      QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
+  const QByteArray name = vfs.folder + "/.sorvane-sqlite-" +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
   char* copy = static_cast<char*>(sqlite3_malloc(int(name.size()) + 2));
   if (!copy) return nullptr;
   std::memcpy(copy, name.constData(), std::size_t(name.size()));
@@ -325,9 +340,9 @@ int CurrentTime(sqlite3_vfs* vfs, double* out) {
   return Folder(vfs)->root->xCurrentTime(Folder(vfs)->root, out);
 }
 int GetLastError(sqlite3_vfs* vfs, int size, char* out) {
-  return Folder(vfs)->root->xGetLastError ? Folder(vfs)->root->xGetLastError(Folder(vfs)->root,
-                                                                              size, out)
-                                          : 0;
+  return Folder(vfs)->root->xGetLastError
+             ? Folder(vfs)->root->xGetLastError(Folder(vfs)->root, size, out)
+             : 0;
 }
 int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
   return Folder(vfs)->root->xCurrentTimeInt64(Folder(vfs)->root, out);

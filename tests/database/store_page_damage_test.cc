@@ -51,9 +51,9 @@ LibraryRows GrownLibraryRows() {
   for (int i = 0; i < 40; ++i) {
     QStringList words;
     for (int w = 0; w < 400; ++w) words << QStringLiteral("remplissage%1").arg((i * 400 + w) % 997);
-    rows.donnees->push_back(
-        {QStringLiteral("DI"), QStringLiteral("%1").arg(900 + i, 6, 10, QLatin1Char('0')),
-         words.join(u' ')});
+    rows.donnees->push_back({QStringLiteral("DI"),
+                             QStringLiteral("%1").arg(900 + i, 6, 10, QLatin1Char('0')),
+                             words.join(u' ')});
   }
   return rows;
 }
@@ -105,17 +105,19 @@ class StorePageDamage : public ::testing::Test {
   std::vector<Page> Pages() {
     std::vector<Page> pages;
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(store_).constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_open_v2(QFile::encodeName(store_).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt* query = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name, pageno, pagetype FROM dbstat ORDER BY pageno",
                                  -1, &query, nullptr),
               SQLITE_OK);
     while (sqlite3_step(query) == SQLITE_ROW) {
-      const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 2)));
-      pages.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))),
-                       sqlite3_column_int64(query, 1), type == u"internal"});
+      const QString type =
+          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 2)));
+      pages.push_back(
+          {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))),
+           sqlite3_column_int64(query, 1), type == u"internal"});
     }
     sqlite3_finalize(query);
     sqlite3_close(db);
@@ -184,9 +186,9 @@ TEST_F(StorePageDamage, BitsFlippedInIndexesAndInteriorPagesNeverAnswerWrongly) 
   std::map<QString, bool> is_index;
   {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(store_).constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(store_).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt* query = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_schema", -1, &query, nullptr),
               SQLITE_OK);
