@@ -86,67 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool comparable = testing::ApplyDamageInput(
       db->get(), QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
   QStringList answers;
-};
-
-std::shared_ptr<SqliteDb> Load(const QByteArray& image) {
-  auto db = std::make_shared<SqliteDb>();
-  if (!db->Open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).ok()) {
-    fuzz::Fail("no store in memory", QString());
-  }
-  auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
-  std::memcpy(bytes, image.constData(), size_t(image.size()));
-  if (sqlite3_deserialize(db->get(), "main", bytes, image.size(), image.size(),
-                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
-      SQLITE_OK) {
-    fuzz::Fail("cannot load the store", db->ErrorMessage());
-  }
-  return db;
-}
-
-const Fresh& FreshStore() {
-  static const Fresh fresh = [] {
-    const LibraryRows rows = testing::DamageLibraryRows();
-    auto built = BuildStoreInMemory([&rows](LibrarySink& sink) {
-      for (const ArticleRow& row : *rows.donnees) {
-        if (Status s = sink.AddArticle(row.reference, row.numart, row.contenu); !s.ok()) return s;
-      }
-      for (const WordRow& row : *rows.dico) {
-        if (Status s = sink.AddWord(row.mot, row.liste.value_or(QString())); !s.ok()) return s;
-      }
-      return sink.AddParameter(rows.parametres->front());
-    });
-    if (!built.ok()) fuzz::Fail("cannot build the store", built.status().message());
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(built.value()->get(), "main", &size, 0);
-    Fresh made{QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size)), {}};
-    sqlite3_free(bytes);
-    StoreLibrary library(Load(made.image));
-    made.answers = testing::AllAnswers(library, ResultFolder());
-    return made;
-  }();
-  return fresh;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Fresh& fresh = FreshStore();
-  std::shared_ptr<SqliteDb> db = Load(fresh.image);
-  const auto& columns = testing::StoreColumns();
-  bool comparable = true;
-  for (std::size_t at = 0, damages = 0; at + 4 <= size && damages < 6; at += 4, ++damages) {
-    if (data[at + 1] == 0xFF) {
-      ReplaceList(db->get(), data[at], QByteArrayView(data + at + 2, qsizetype(size - at - 2)));
-      comparable = false;
-      break;
-    }
-    const testing::StoreColumn& column = columns[data[at] % columns.size()];
-    const testing::DamageKind kind =
-        testing::kAllDamageKinds[data[at + 1] % std::size(testing::kAllDamageKinds)];
-    const std::uint32_t seed = std::uint32_t(data[at + 2]) | std::uint32_t(data[at + 3]) << 8;
-    testing::DamageStore(db->get(), column, kind, seed);
-  }
-  QStringList answers;
   try {
     StoreLibrary library(db);
     answers = testing::AllAnswers(library, ResultFolder());
