@@ -20,6 +20,8 @@
 #include "base/run_time_error.h"
 #include "database/ordered_key.h"
 #include "database/sort_key.h"
+#include "database/store_cache.h"
+#include "database/working_store.h"
 #include "tests/support/library_fixtures.h"
 #include "tests/support/store_damage.h"
 
@@ -178,6 +180,58 @@ TEST_F(StorePageDamage, AWordChangedInTheDicoIndexIsSeenNotTakenAsAbsent) {
   QFile file(store_);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), pristine_) << "the damaged store was kept";
+}
+
+// A store whose pages carry no check (as older code built them), even with
+// the stamp of a current one, is not read but built again.
+TEST_F(StorePageDamage, AStoreWithoutPageChecksIsBuiltAgain) {
+  StoreStamp stamp;
+  {
+    SqliteDb current;
+    ASSERT_TRUE(current.Open(store_, SQLITE_OPEN_READONLY).ok());
+    stamp = ReadStoreStamp(current);
+  }
+  ASSERT_FALSE(stamp.empty());
+  QByteArray unchecked;
+  {
+    const LibraryRows rows = GrownLibraryRows();
+    SqliteDb db;
+    ASSERT_TRUE(db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).ok());
+    ASSERT_TRUE(
+        BuildWorkingStore(
+            db,
+            [&rows](LibrarySink& sink) {
+              for (const ArticleRow& row : *rows.donnees) {
+                if (Status s = sink.AddArticle(row.reference, row.numart, row.contenu); !s.ok()) {
+                  return s;
+                }
+              }
+              for (const WordRow& row : *rows.dico) {
+                if (Status s = sink.AddWord(row.mot, row.liste.value_or(QString())); !s.ok()) {
+                  return s;
+                }
+              }
+              return sink.AddParameter(rows.parametres->front());
+            },
+            stamp)
+            .ok());
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db.get(), "main", &size, 0);
+    unchecked = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    sqlite3_free(bytes);
+  }
+  ASSERT_EQ(unchecked[20], 0) << "the pages reserve no bytes";
+  {
+    QFile file(store_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(unchecked), unchecked.size());
+  }
+  const Outcome run = Answers();
+  ASSERT_FALSE(run.failed) << run.message.toStdString();
+  EXPECT_EQ(run.answers, expected_);
+  QFile file(store_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), pristine_) << "the store was not built again";
 }
 
 // Random bits flipped in every page of every index, in every interior page
