@@ -292,8 +292,9 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
     StatusOr<std::shared_ptr<SqliteDb>> in_memory = BuildStoreInMemory(read);
     if (in_memory.ok() || !folder_full) return in_memory;
     return Status::Error(QStringLiteral("Le dossier %1 est plein : la copie de travail de la "
-                                        "bibliothèque %2 n'a pas pu y être faite.")
-                             .arg(folder, absolute));
+                                        "bibliothèque %2 n'a pas pu y être faite, ni en "
+                                        "mémoire : %3")
+                             .arg(folder, absolute, in_memory.status().message()));
   }
   // A source changed while it was read gave a store of neither version.
   if (StampOf(absolute) != stamp) {
