@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "base/system_file_name.h"
+#include "database/page_check_vfs.h"
 #include "database/source_identity.h"
 #include "database/working_store.h"
 
@@ -68,7 +69,11 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
   if (!file) return nullptr;
   auto db = std::make_shared<SqliteDb>();
   // Stores are replaced by renaming, never changed in place: immutable.
-  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")),
+  // Every page is checked as it is read (page_check_vfs.h); a store of
+  // older code, whose pages carry no check, reads as damaged, so it is no
+  // current store.
+  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1&vfs=") +
+                                         PageCheckVfsName(QFileInfo(store).path())),
                 SQLITE_OPEN_READONLY | kOneThreadAtATime)
            .ok()) {
     return nullptr;
@@ -79,6 +84,9 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
   // articles: the leaves of donnees lie scattered among the contenus, and
   // each one mapped its neighbours with it.
   (void)db->Exec("PRAGMA cache_size=-256");
+  // A search sorts nothing large: what SQLite keeps aside for it stays in
+  // memory, and a full disk is never taken for damage.
+  (void)db->Exec("PRAGMA temp_store=MEMORY");
   if (ReadStoreStamp(*db) != stamp) return nullptr;
   // Damage found later, by a search, removes the store: the next start
   // builds it again rather than failing the same way for ever. A store that
@@ -218,6 +226,9 @@ StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
   auto db = std::make_shared<SqliteDb>();
   Status s = db->Open(QStringLiteral(":memory:"),
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThreadAtATime);
+  // The sorts of the indexes in memory too, never in the system's
+  // temporary folder: they hold no more than the store beside them.
+  if (s.ok()) s = db->Exec("PRAGMA temp_store=MEMORY");
   if (s.ok()) s = BuildWorkingStore(*db, read, {});
   if (!s.ok()) return s;
   return db;
@@ -248,11 +259,18 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
                   .arg(::getpid())
                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
   bool store_at_fault = false;
+  bool folder_full = false;
   Status s = Status::Ok();
   {
+    // Pages checked, and SQLite's temporary files (the sorts of the
+    // indexes) in the cache folder beside the store, never in a system
+    // temporary folder that may be full or shared.
     SqliteDb db;
-    s = db.Open(SqliteFileUri(temporary, QString()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                         SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime);
+    s = db.Open(
+        SqliteFileUri(temporary, QStringLiteral("vfs=") + PageCheckVfsName(folder)),
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime);
+    if (s.ok()) s = ReservePageChecks(db.get());
+    if (s.ok()) s = db.Exec("PRAGMA temp_store=FILE");
     if (!s.ok()) {
       store_at_fault = true;
     } else {
@@ -264,13 +282,19 @@ StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
       s = db.CloseChecked();
       store_at_fault = !s.ok();
     }
+    folder_full = db.is_open() && (sqlite3_errcode(db.get()) & 0xFF) == SQLITE_FULL;
   }
   if (!s.ok()) {
     QFile::remove(temporary);
+    if (!store_at_fault) return s;
     // A folder that cannot hold the store (read-only, full) is no reason
     // to refuse the library: build it in memory instead.
-    if (store_at_fault) return BuildStoreInMemory(read);
-    return s;
+    StatusOr<std::shared_ptr<SqliteDb>> in_memory = BuildStoreInMemory(read);
+    if (in_memory.ok() || !folder_full) return in_memory;
+    return Status::Error(QStringLiteral("Le dossier %1 est plein : la copie de travail de la "
+                                        "bibliothèque %2 n'a pas pu y être faite, ni en "
+                                        "mémoire : %3")
+                             .arg(folder, absolute, in_memory.status().message()));
   }
   // A source changed while it was read gave a store of neither version.
   if (StampOf(absolute) != stamp) {

@@ -70,7 +70,6 @@ constexpr const char* kSchema = R"sql(
 PRAGMA page_size=16384;
 PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
-PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
                      seal INTEGER NOT NULL);

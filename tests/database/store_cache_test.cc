@@ -407,6 +407,25 @@ TEST_F(StoreCacheTest, FullCacheFolderBuildsInMemoryAndLeavesNoStore) {
   EXPECT_EQ(QDir(disk.FilePath("cache")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// When the store can be built neither in the full cache folder nor in
+// memory (here the source cannot be read), the failure names the full
+// folder in French, not in SQLite's English words, and says why memory
+// failed too.
+TEST_F(StoreCacheTest, AFullCacheFolderIsNamedWhenNothingCanBeBuilt) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  ASSERT_TRUE(QDir(disk.path()).mkpath("cache"));
+  disk.Fill();
+  WriteWord(Source(), "AAAA");
+  auto db = OpenCachedStore(Source(), disk.FilePath("cache"),
+                            [](LibrarySink&) { return Status::Error("source illisible"); });
+  ASSERT_FALSE(db.ok());
+  EXPECT_EQ(db.status().message(),
+            QStringLiteral("Le dossier %1 est plein : la copie de travail de la bibliothèque %2 "
+                           "n'a pas pu y être faite, ni en mémoire : source illisible")
+                .arg(disk.FilePath("cache"), Source()));
+}
+
 // A value longer than SQLite takes fails the build with SQLite's reason; it
 // is not stored as NULL (which failed later, as a missing value).
 TEST(BuildWorkingStoreTest, ValueTooLongForSqliteFailsWithTheReason) {
