@@ -16,6 +16,7 @@
 #include "base/run_time_error.h"
 #include "tests/support/forwarding_library.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/test_files.h"
 #include "tests/window/window_fixture.h"
 
@@ -44,6 +45,7 @@ class WindowRun : public WindowTest {
 };
 
 TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
+  POSIX_ONLY_TEST("fork");
   Press("ACK");
   Type("chien");
   end_.at_end = [&] {
@@ -56,6 +58,7 @@ TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
 }
 
 TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
+  POSIX_ONLY_TEST("fork");
   // chien gives 7 answers, then the exclusion of chat leaves 5, both shown
   // within the same frame: the second is on screen when the run ends.
   Type("chien -chat");
@@ -64,6 +67,7 @@ TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
 }
 
 TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
+  POSIX_ONLY_TEST("fork");
   const struct {
     const char* name;
     std::function<void(WindowRun&)> stop;
@@ -134,6 +138,7 @@ TEST_F(WindowRunByTheClock, TheBarShowsOnlyAWalkThatLastsLongerThanAFrame) {
 }
 
 TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
+  POSIX_ONLY_TEST("fork");
   WriteResult("from an earlier search");
   Type("chien chat");
   AtNextYield([&] { Button("Command1")->click(); });
@@ -143,6 +148,7 @@ TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
 }
 
 TEST_F(WindowRun, CancelAndTheCrossDeleteTheResultSaveTheHistoryAndEnd) {
+  POSIX_ONLY_TEST("fork");
   enum class Result { kAbsent, kPresent, kUndeletable };
   const struct {
     const char* name;
@@ -222,6 +228,7 @@ class FailingDicoLibrary : public ForwardingLibrary {
 };
 
 TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep) {
+  POSIX_ONLY_TEST("fork");
   QTemporaryDir dir;
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   FailingDicoLibrary library;
@@ -245,6 +252,7 @@ TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep)
 // A full disk: the answers cannot be written, the user is told why, and the
 // host finds no result file (neither an empty one nor the earlier run's).
 TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
+  POSIX_ONLY_TEST("fork");
   FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
   const QString result = disk.FilePath("select.tmp");
