@@ -9,8 +9,8 @@ namespace sorvane {
 void DrawPicture(const QString& path, QPainter& painter, const QRect& target) {
   const QImage image(path);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, image.scaled(target.size(), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation));
+  painter.drawImage(target,
+                    image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace sorvane

@@ -16,6 +16,15 @@ sources="$cache/sources"
 host=x86_64-w64-mingw32
 export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-gcc-ar-posix RANLIB=$host-gcc-ranlib-posix
 
+# One build of the cache at a time: a second `make windows` waits here
+# instead of building into the same folders.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  echo "Windows: another build of the dependencies is under way in $cache; waiting for it" >&2
+  flock 9
+fi
+
 bash "$here/fetch-sources.sh" "$cache" qt6-base sqlite3 libzstd xxhash googletest mdbtools@trixie
 
 # The version of a fetched source package, from its .dsc.
