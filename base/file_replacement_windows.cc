@@ -2,7 +2,8 @@
 // the target (created exclusively), flushed to the disk, then moved over the
 // target with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
 // A symbolic link or junction at the path (a reparse point) is refused,
-// never followed; a device (NUL, CON, \\.\…) is written into as it is. A
+// never followed; a device (NUL, CON, \\.\…) is refused, or written into as
+// it is with SpecialFiles::kWrittenInto. A
 // target that another program holds open is tried again for a short while,
 // then reported; the target is never half-written.
 #include <fcntl.h>
@@ -62,9 +63,42 @@ QString RefusalAt(const std::wstring& path, unsigned long* error) {
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
+bool ProcessIsGone(DWORD pid) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return ended;
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(const QString& path) : path_(path) {}
+// A live writer holds its file open without sharing: the deletion of its
+// file fails, whatever its process id says.
+void SweepAbandonedParts(const QString& folder) {
+  static const QRegularExpression kPartName(
+      QStringLiteral("^\\.sorvane-([0-9]{1,10})-[0-9a-f]+\\.part$"));
+  const QStringList names =
+      QDir(folder).entryList({QStringLiteral(".sorvane-*.part")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch match = kPartName.match(name);
+    if (!match.hasMatch()) continue;
+    const qulonglong pid = match.captured(1).toULongLong();
+    if (pid == ::GetCurrentProcessId() || pid > 0xFFFFFFFFull || !ProcessIsGone(DWORD(pid))) {
+      continue;
+    }
+    const std::wstring path = Wide(QDir(folder).filePath(name));
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+      continue;
+    }
+    ::DeleteFileW(path.c_str());
+  }
+}
+
+FileReplacement::FileReplacement(const QString& path, SpecialFiles special)
+    : path_(path), special_(special) {}
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
@@ -90,6 +124,9 @@ Status FileReplacement::Open() {
   if (failed_) return Fail(reason_);
   const std::wstring target = Wide(path_);
   if (IsDevicePath(path_)) {
+    if (special_ == SpecialFiles::kRefused) {
+      return Fail(FailureInUserWords(UnreplacedFile::kDevice));
+    }
     // Written into as the shell's "> NUL" would: no creation, no move.
     HANDLE handle = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -108,6 +145,7 @@ Status FileReplacement::Open() {
   // A fresh name of this process's own beside the target: CREATE_NEW fails
   // on anything already there, a link included.
   const QString folder = QFileInfo(path_).absolutePath();
+  SweepAbandonedParts(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString temporary = folder + QStringLiteral("/.sorvane-%1-%2.part")
                                            .arg(::GetCurrentProcessId())

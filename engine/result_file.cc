@@ -43,23 +43,28 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
   return bytes;
 }
 
-Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
-                       const QString& second_term, int answer_limit) {
+Status WriteResultFile(const QString& path, const QByteArray& bytes, SpecialFiles special) {
   if (path.isEmpty()) {
     return Status::Error(
         QStringLiteral("Le fichier des réponses select.tmp n'a pas pu être écrit : %1.")
             .arg(NoTempFolderInUserWords()));
   }
-  FileReplacement file(path);
+  FileReplacement file(path, special);
   Status s = file.Open();
   // The answers are the user's own: readable by no one else.
   if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Write(bytes);
   if (s.ok()) s = file.Commit();
   if (s.ok()) return Status::Ok();
   RemoveOwnRegularFile(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
                            .arg(QDir::toNativeSeparators(path), file.reason()));
+}
+
+Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
+                       const QString& second_term, int answer_limit, SpecialFiles special) {
+  return WriteResultFile(path, ResultFileBytes(answers, first_term, second_term, answer_limit),
+                         special);
 }
 
 }  // namespace sorvane

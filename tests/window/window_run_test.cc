@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTest>
+#include <optional>
 
 #include "base/manual_clock.h"
 #include "base/run_time_error.h"
