@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build run test test-sanitize format-check format bench fuzz windows test-windows clean
+.PHONY: all deps configure build run test test-sanitize format-check format bench fuzz docs windows test-windows clean
 
 all: build
 
@@ -44,6 +44,13 @@ format: deps
 
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)
+
+# The README's pictures in docs/, drawn by the program itself on the sample
+# library (tools/window_screenshot), at the usual scale and at twice it (@2x).
+docs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target window_screenshot sample_library
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bin/window_screenshot docs '' $(BUILD)/sample/talvena.dat
+	@QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD)/bin/window_screenshot docs @2x $(BUILD)/sample/talvena.dat
 
 # Each fuzz target for FUZZ_SECONDS, built with clang in FUZZ_BUILD.
 fuzz: deps

@@ -36,11 +36,13 @@ CategoryButton::CategoryButton(int button, QSize size, QSize image_size, QWidget
     : QAbstractButton(parent), button_(button), size_(size), image_size_(image_size) {
   const CategoryInfo& info = kCategories.at(button - 1);
   setObjectName(QString::fromUtf8(info.key));
+  // The picture's caption is its tool tip; an assistive tool reads the same.
   setToolTip(QString::fromUtf8(info.tool_tip));
+  setAccessibleName(toolTip());
   setCheckable(true);
   setChecked(true);
-  // Reached with Tab and pressed with Space; a click leaves the focus where
-  // it was (in the criteria line, usually).
+  // Reached with Tab and pressed with Space or Enter; a click leaves the
+  // focus where it was (in the criteria line, usually).
   setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);  // repaint on enter and leave: grey <-> colour
   setFixedSize(size);

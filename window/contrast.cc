@@ -1,7 +1,9 @@
 #include "window/contrast.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -40,6 +42,79 @@ QColor WithContrast(const QColor& text, const QColor& background, double ratio) 
     (ContrastRatio(Mix(text, end, middle), background) >= ratio ? high : low) = middle;
   }
   return Mix(text, end, high);
+}
+
+DrawnTextContrast MeasureDrawnText(const QImage& picture, int min_glyph_pixels) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const int w = image.width();
+  const int h = image.height();
+  DrawnTextContrast result;
+  QHash<QRgb, int> counts;
+  QRgb background = 0;
+  int most = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) == 0) continue;
+      const int count = ++counts[pixel];
+      if (count > most) {
+        most = count;
+        background = pixel;
+      }
+    }
+  }
+  if (most == 0) return result;
+  result.background = QColor::fromRgb(background);
+  // Below this a pixel is the background's own shading, not ink.
+  constexpr double kInk = 1.25;
+  std::vector<double> contrast(size_t(w) * h, 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) != 0) {
+        contrast[size_t(y) * w + x] = ContrastRatio(QColor::fromRgb(pixel), result.background);
+      }
+    }
+  }
+  std::vector<bool> seen(contrast.size(), false);
+  std::vector<int> stack;
+  for (int start = 0; start < int(contrast.size()); ++start) {
+    if (seen[start] || contrast[start] < kInk) continue;
+    // One glyph: the pixels of ink that touch, corners included.
+    double best = 1;
+    int pixels = 0;
+    QRect box;
+    stack.assign(1, start);
+    seen[start] = true;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      ++pixels;
+      best = std::max(best, contrast[at]);
+      const int x = at % w;
+      const int y = at / w;
+      box |= QRect(x, y, 1, 1);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const int next = ny * w + nx;
+          if (!seen[next] && contrast[next] >= kInk) {
+            seen[next] = true;
+            stack.push_back(next);
+          }
+        }
+      }
+    }
+    if (pixels < min_glyph_pixels) continue;
+    ++result.glyphs;
+    if (best < result.ratio) {
+      result.ratio = best;
+      result.weakest = box;
+    }
+  }
+  return result;
 }
 
 }  // namespace sorvane

@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <algorithm>
 
 #include "explain/explanation_text.h"
+#include "window/contrast.h"
 
 namespace sorvane {
 namespace {
@@ -32,26 +34,30 @@ bool Telling(const TermExplanation& term) {
   return (term.articles == 0 && !HarmlessExclusion(term)) || term.kind == Kind::kDropped;
 }
 
-// A term as a link (for its tool tip) in the colour that tells its state;
-// the term in focus in the selection's colours.
+// A term as a link (for its tool tip) in the colour that tells its state,
+// dark enough on the row's background to be read as drawn; the term in
+// focus in the selection's colours.
 QString TermHtml(const TermExplanation& term, int index, bool focused, const QPalette& palette) {
-  QString colour = QStringLiteral("#000000");
+  QColor colour(Qt::black);
   QString text = TermShort(term).toHtmlEscaped();
   if (term.kind == Kind::kDropped) {
-    colour = QStringLiteral("#808080");
+    colour = QColor(0x80, 0x80, 0x80);
     text = QStringLiteral("<s>") + text + QStringLiteral("</s>");
   } else if (HarmlessExclusion(term)) {
-    colour = QStringLiteral("#808080");
+    colour = QColor(0x80, 0x80, 0x80);
   } else if (term.articles == 0) {
-    colour = QStringLiteral("#B00000");
+    colour = QColor(0xB0, 0x00, 0x00);
   } else if (term.kind == Kind::kPhrase || term.kind == Kind::kExcludedPhrase) {
-    colour = QStringLiteral("#404080");
+    colour = QColor(0x40, 0x40, 0x80);
   }
-  QString style = QStringLiteral("color:%1; text-decoration:none").arg(colour);
+  colour = WithContrast(colour, palette.color(QPalette::Window), kChosenTextContrast);
+  QString style = QStringLiteral("color:%1; text-decoration:none").arg(colour.name());
   if (focused) {
+    const QColor text_colour = palette.color(QPalette::HighlightedText);
+    const QColor highlight =
+        WithContrast(palette.color(QPalette::Highlight), text_colour, kChosenTextContrast);
     style = QStringLiteral("color:%1; background-color:%2; text-decoration:underline")
-                .arg(palette.color(QPalette::HighlightedText).name(),
-                     palette.color(QPalette::Highlight).name());
+                .arg(text_colour.name(), highlight.name());
   }
   return QStringLiteral("<a href=\"t:%1\" style=\"%2\">%3</a>").arg(index).arg(style, text);
 }
@@ -120,6 +126,17 @@ ExplanationLine::ExplanationLine(QWidget* parent) : QWidget(parent) {
   answers_->setObjectName(QStringLiteral("apercureponses"));
   answers_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(answers_);
+
+  // Drawn as a tool tip is, but placed by the row.
+  sentence_ = new QLabel(this, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+  sentence_->setObjectName(QStringLiteral("apercuphrase"));
+  sentence_->setTextFormat(Qt::PlainText);
+  sentence_->setFrameShape(QFrame::Box);
+  sentence_->setMargin(2);
+  sentence_->setForegroundRole(QPalette::ToolTipText);
+  sentence_->setBackgroundRole(QPalette::ToolTipBase);
+  sentence_->setAutoFillBackground(true);
+  sentence_->hide();
 }
 
 void ExplanationLine::Clear() {
@@ -224,15 +241,45 @@ void ExplanationLine::SayCurrentTerm() {
   terms_->setAccessibleDescription(TermDetail(term));
   Announce(terms_, QAccessible::NameChanged);
   Announce(terms_, QAccessible::DescriptionChanged);
-  QToolTip::showText(terms_->mapToGlobal(QPoint(current_x_, terms_->height())), TermDetail(term),
-                     terms_);
+  ShowSentence(TermDetail(term));
+}
+
+void ExplanationLine::ShowSentence(const QString& text) {
+  sentence_->setFont(font());
+  sentence_->setText(text);
+  sentence_->adjustSize();
+  // The row with its parts, which a large font may make overflow it.
+  QRect row = rect();
+  for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (part != sentence_ && part->isVisibleTo(this)) row |= part->geometry();
+  }
+  row.moveTopLeft(mapToGlobal(row.topLeft()));
+  const QPoint term = terms_->mapToGlobal(QPoint(current_x_, 0));
+  const QScreen* screen = this->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(row.left(), 0, 1 << 20, 1 << 20);
+  constexpr int kGap = 2;
+  // Under the row, or above it where the screen ends; from the term's
+  // beginning, moved left only as far as the screen's edge asks.
+  int y = row.bottom() + 1 + kGap;
+  if (y + sentence_->height() > room.bottom() + 1) y = row.top() - kGap - sentence_->height();
+  const int x = std::max(room.left(), std::min(term.x(), room.right() + 1 - sentence_->width()));
+  sentence_->move(x, y);
+  sentence_->show();
+  sentence_->raise();
+}
+
+void ExplanationLine::HideSentence() { sentence_->hide(); }
+
+void ExplanationLine::hideEvent(QHideEvent* event) {
+  HideSentence();
+  QWidget::hideEvent(event);
 }
 
 // Left and Right go along the row: term by term, then the words to try;
 // Home and End to its ends; Up and Escape leave it.
 bool ExplanationLine::RowKey(QWidget* part, int key) {
   if (key == Qt::Key_Up || key == Qt::Key_Escape) {
-    QToolTip::hideText();
+    HideSentence();
     emit FocusLeft();
     return true;
   }
@@ -259,7 +306,7 @@ bool ExplanationLine::RowKey(QWidget* part, int key) {
   if (to < terms) {
     FocusTerm(to);
   } else {
-    QToolTip::hideText();
+    HideSentence();
     words[to - terms]->setFocus(Qt::TabFocusReason);
   }
   return true;
@@ -350,7 +397,7 @@ bool ExplanationLine::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == terms_ && event->type() == QEvent::FocusIn) FocusTerm(current_);
   if (watched == terms_ && event->type() == QEvent::FocusOut) {
-    QToolTip::hideText();
+    HideSentence();
     FitTerms();
   }
   if (watched == terms_ && event->type() == QEvent::ToolTip) {

@@ -5,6 +5,9 @@
 // first of few articles, then the number of answers. Terms that play no part are struck and greyed.
 // The line keeps to its width: terms that do not fit give way to "…". The detail is in the tool
 // tips: a term's own sentence over the term, the whole explanation elsewhere on the row.
+// The sentence of the term in the keyboard's focus is shown beside the row,
+// under it (above it at the screen's bottom), beginning where the term
+// begins: it never hides the term or the words to try.
 //
 // By the keyboard: the words to try and then the terms take the focus
 // (Tab, or FocusRow()); Left and Right go from term to term and on to the
@@ -44,6 +47,9 @@ class ExplanationLine : public QWidget {
 
   // Words to try are shown.
   bool HasSuggestions() const;
+  // The sentence of the term in the keyboard's focus, a small window of its
+  // own beside the row; hidden while no term has the focus.
+  QLabel* TermSentenceWindow() const { return sentence_; }
   // The row's parts that take the focus, in Tab order: the words to try,
   // then the terms (as one stop). Hidden or empty parts take none.
   std::vector<QWidget*> FocusOrder() const;
@@ -59,6 +65,7 @@ class ExplanationLine : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -70,11 +77,15 @@ class ExplanationLine : public QWidget {
   // The term in focus: shown, named and explained.
   void FocusTerm(int index);
   void SayCurrentTerm();
+  // The sentence shown beside the row, from where the term in focus begins.
+  void ShowSentence(const QString& text);
+  void HideSentence();
 
   QLabel* terms_;
   QLabel* try_;
   std::vector<QPushButton*> suggestions_;
   QLabel* answers_;
+  QLabel* sentence_;  // a window of its own, owned by the row
 
   std::vector<TermExplanation> shown_;
   QString corrected_word_;  // the word the suggestion buttons replace

@@ -277,8 +277,9 @@ bool FrmSorvane::eventFilter(QObject* watched, QEvent* event) {
 
 // Windows conventions, which the host's users bring: an Alt+letter reaches
 // a control only when no access key took it, and then types nothing; Enter
-// presses the focused push button or tool button (Qt leaves Enter to the
-// default button of dialogs only); Enter in Combo1 searches.
+// presses the focused push button, tool button or category button, as
+// Space does (Qt leaves Enter to the default button of dialogs only); Enter
+// in Combo1 searches.
 FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* control) const {
   const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   const bool in_criteria = control == criteria_ || control == criteria_->lineEdit();
@@ -289,7 +290,8 @@ FrmSorvane::KeyRule FrmSorvane::KeyRuleFor(const QKeyEvent& key, QWidget* contro
       explanation_->HasSuggestions()) {
     return KeyRule::kIntoExplanation;
   }
-  if (enter && (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control))) {
+  if (enter && (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control) ||
+                qobject_cast<CategoryButton*>(control))) {
     return KeyRule::kPressButton;
   }
   // AltGr arrives as Ctrl+Alt on some systems and types characters: left alone.

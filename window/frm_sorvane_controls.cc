@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <limits>
 
 #include "base/version.h"
 #include "window/category_bar.h"
+#include "window/combo_box_name.h"
 #include "window/contrast.h"
 #include "window/dialog_font.h"
 #include "window/frm_sorvane.h"
@@ -48,6 +50,7 @@ QToolButton* NewPictureButton(const char* name, const char* tool_tip, const QStr
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromUtf8(name));
   button->setToolTip(QString::fromUtf8(tool_tip));
+  button->setAccessibleName(button->toolTip());
   button->setIcon(PictureIcon(picture));
   button->setFocusPolicy(Qt::TabFocus);
   return button;
@@ -65,6 +68,7 @@ void FrmSorvane::BuildControls() {
   setFixedSize(twips.Size(7845, 2820));
 
   const QCursor presser = PresserCursor(devicePixelRatioF());
+  NameComboBoxesByTheirAccessibleName();
 
   bar_ = new CategoryBar(twips.Size(480, 465), twips.Size(375, 375), this);
   bar_->setGeometry(twips.Rect(0, 0, 7845, 495));
@@ -102,6 +106,7 @@ void FrmSorvane::BuildControls() {
 
   auto* cross = new PictureButton(CancelCrossPicturePath(), this);
   cross->setObjectName(QStringLiteral("Picture1"));
+  cross->setAccessibleName(QStringLiteral("Annuler"));
   cross->setGeometry(twips.Rect(6690, 120, 210, 210));
   connect(cross, &PictureButton::clicked, this, &FrmSorvane::OnCancel);
 
@@ -133,10 +138,13 @@ void FrmSorvane::BuildCriteriaTab() {
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->setVisible(false);
+  progress_->setAccessibleName(QStringLiteral("Progression de la recherche"));
   tabs_->Place(progress_, twips.Rect(120, 1800, 7515, 255));
 
   auto* version = NewLabel("nover", QStringLiteral("V. ") + ProgramVersion(), page);
-  SetRole(version, QPalette::WindowText, BgrColour(0x000040C0));
+  SetRole(version, QPalette::WindowText,
+          WithContrast(BgrColour(0x000040C0), version->palette().color(QPalette::Window),
+                       kChosenTextContrast));
   tabs_->Place(version, twips.Rect(120, 1740, 1215, 255));
 
   limit_ = new QComboBox(page);
@@ -151,6 +159,9 @@ void FrmSorvane::BuildCriteriaTab() {
 
   auto* limit_label = NewLabel("Label3", QStringLiteral("Nombre de réponses"), page);
   limit_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Named by its label, as a sighted user reads it; its value stays the entry.
+  limit_label->setBuddy(limit_);
+  limit_->setAccessibleName(limit_label->text());
   tabs_->Place(limit_label, twips.Rect(4680, 1320, 1695, 255));
 
   plurals_ = new QCheckBox(QStringLiteral("Gestion des pluriels"), page);
@@ -173,6 +184,12 @@ void FrmSorvane::BuildCriteriaTab() {
   criteria_->setDuplicatesEnabled(true);
   criteria_->setCompleter(nullptr);
   criteria_->setMaxVisibleItems(10);
+  // Named after its tab, the caption it sits under.
+  criteria_->setAccessibleName(QStringLiteral("Critères de recherche"));
+  criteria_->lineEdit()->setAccessibleName(criteria_->accessibleName());
+  // The search reads lines of any length; the edit field's own bound (32,767
+  // characters) would cut a pasted line without a word.
+  criteria_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   SetRole(criteria_, QPalette::Base, palette().color(QPalette::ToolTipBase));
   SetRole(criteria_->lineEdit(), QPalette::Base, palette().color(QPalette::ToolTipBase));
   tabs_->Place(criteria_, twips.Rect(120, 420, 7515, 315));
@@ -236,7 +253,7 @@ void FrmSorvane::BuildHelpTab() {
                                grey_text.greenF() * a + light_3d.greenF() * (1 - a),
                                grey_text.blueF() * a + light_3d.blueF() * (1 - a));
   // Greyed hints are meant to be faint; examples are meant to be read.
-  grey_text = WithContrast(grey_text, light_3d);
+  grey_text = WithContrast(grey_text, light_3d, kChosenTextContrast);
   // Explanations first: an example on the same row is drawn over its line.
   for (const Row& row : kExplanations) {
     QLabel* label = NewLabel(row.name, QString::fromUtf8(row.text), page);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
+
 namespace sorvane {
 namespace {
 
@@ -39,6 +42,47 @@ TEST(WithContrast, MovesTheTextJustFarEnough) {
   }
   const QColor dark(0x30, 0x30, 0x30);
   EXPECT_EQ(WithContrast(dark, Qt::white), dark) << "readable already";
+}
+
+// Text drawn in `colour` on a light grey, in a font large enough that its
+// strokes' middles take the colour itself.
+QImage Drawn(const QColor& colour, const QString& text = QStringLiteral("Illisible")) {
+  QImage image(200, 40, QImage::Format_ARGB32);
+  image.fill(QColor(0xf0, 0xf0, 0xf0));
+  QPainter painter(&image);
+  QFont font;
+  font.setPixelSize(28);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(image.rect(), Qt::AlignCenter, text);
+  return image;
+}
+
+TEST(MeasureDrawnText, TheTextIsAsReadableAsItsColourWhereItsStrokesAreWhole) {
+  for (const QColor colour : {QColor(Qt::black), QColor(0x80, 0x80, 0x80), QColor(0xb0, 0, 0)}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    const DrawnTextContrast drawn = MeasureDrawnText(Drawn(colour));
+    EXPECT_EQ(drawn.background, QColor(0xf0, 0xf0, 0xf0));
+    EXPECT_GE(drawn.glyphs, 9);
+    EXPECT_NEAR(drawn.ratio, ContrastRatio(colour, QColor(0xf0, 0xf0, 0xf0)), 0.05);
+  }
+}
+
+TEST(MeasureDrawnText, TheWeakestGlyphDecides) {
+  QImage image = Drawn(Qt::black, QStringLiteral("noir"));
+  {
+    QPainter painter(&image);
+    painter.fillRect(QRect(180, 10, 3, 3), QColor(0xa0, 0xa0, 0xa0));  // a grey square
+  }
+  const DrawnTextContrast drawn = MeasureDrawnText(image);
+  EXPECT_NEAR(drawn.ratio, ContrastRatio(QColor(0xa0, 0xa0, 0xa0), QColor(0xf0, 0xf0, 0xf0)), 0.05);
+  EXPECT_EQ(drawn.weakest, QRect(180, 10, 3, 3));
+
+  // Pixels of alpha 0 are not looked at: neither background nor ink.
+  image.fill(Qt::transparent);
+  EXPECT_EQ(MeasureDrawnText(image).glyphs, 0);
+  EXPECT_EQ(MeasureDrawnText(image).ratio, 21);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -140,6 +141,48 @@ TEST_F(WindowKeyboard, EachTermOfTheExplanationIsReadInTurn) {
   EXPECT_EQ(Line(), "chat chein");
 }
 
+// The sentence of the term in focus is shown beside the row, never over
+// the term or the words to try: under the row, or above it when the window
+// sits at the bottom of the screen.
+TEST_F(WindowKeyboard, TheSentenceOfTheTermInFocusIsBesideTheRow) {
+  const QRect screen = window_.screen()->availableGeometry();
+  for (const bool at_the_bottom : {false, true}) {
+    SCOPED_TRACE(at_the_bottom ? "window at the bottom of the screen" : "window at the top");
+    window_.move(screen.left(),
+                 at_the_bottom ? screen.bottom() - window_.frameGeometry().height() : screen.top());
+    QCoreApplication::processEvents();
+    TypeAndAwaitSuggestion("chat chein");
+    auto* row = Child<ExplanationLine>("apercu");
+    const QLabel* sentence = row->TermSentenceWindow();
+    EXPECT_FALSE(sentence->isVisible());
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), "apercutermes");
+    Key(Qt::Key_Home);
+    for (const char* term : {"chat : 2 articles", "chein : aucun article\nEssayez : chien"}) {
+      SCOPED_TRACE(term);
+      ASSERT_TRUE(sentence->isVisible());
+      EXPECT_EQ(sentence->text(), QString::fromUtf8(term));
+      // The sentence as drawn (a tool tip has no frame of the window system).
+      const QRect shown = sentence->geometry();
+      EXPECT_TRUE(screen.contains(shown));
+      for (const char* part : {"apercutermes", "apercusuggestion1", "apercuessayez"}) {
+        auto* widget = Child<QWidget>(QString::fromUtf8(part));
+        const QRect place(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        EXPECT_FALSE(shown.intersects(place))
+            << part << " at " << place.y() << ".." << place.bottom() << ", the sentence at "
+            << shown.y() << ".." << shown.bottom();
+      }
+      const QRect whole_row(row->mapToGlobal(QPoint(0, 0)), row->size());
+      EXPECT_EQ(shown.top() > whole_row.bottom(), !at_the_bottom) << "under the row";
+      Key(Qt::Key_Right);
+    }
+    EXPECT_EQ(FocusName(), "apercusuggestion1");
+    EXPECT_FALSE(sentence->isVisible()) << "no term has the focus";
+    Key(Qt::Key_Escape);
+  }
+}
+
 // Without a word to try, Down stays the criteria line's own: the history.
 TEST_F(WindowKeyboard, DownWithoutAWordToTryGoesThroughTheHistory) {
   window_.AppendHistoryEntry("chien", "ABCDEFGHIJK");
@@ -151,17 +194,21 @@ TEST_F(WindowKeyboard, DownWithoutAWordToTryGoesThroughTheHistory) {
   EXPECT_EQ(FocusName(), "Combo1");
 }
 
-TEST_F(WindowKeyboard, SpacePressesTheFocusedCategoryWhichShowsItsFocus) {
+TEST_F(WindowKeyboard, SpaceOrEnterPressesTheFocusedCategoryWhichShowsItsFocus) {
   QAbstractButton* clauses = Button("Clauses");
   const QImage unfocused = clauses->grab().toImage();
   clauses->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(clauses->hasFocus());
   EXPECT_NE(clauses->grab().toImage(), unfocused) << "no visible focus";
 
-  Key(Qt::Key_Space);
-  EXPECT_EQ(Pressed(), "ABCEFGHIJK");
-  Key(Qt::Key_Space);
-  EXPECT_EQ(Pressed(), "ABCDEFGHIJK");
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(int(key));
+    Key(key);
+    EXPECT_EQ(Pressed(), "ABCEFGHIJK");
+    Key(key);
+    EXPECT_EQ(Pressed(), "ABCDEFGHIJK");
+    EXPECT_TRUE(clauses->hasFocus());
+  }
 }
 
 TEST_F(WindowKeyboard, EnterPressesTheFocusedButton) {

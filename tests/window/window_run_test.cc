@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -56,6 +57,20 @@ TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
   EXPECT_EQ(EndStatusOf([&] { PressEnter(); }), 0);
   EXPECT_EQ(Saved("LIGNE0"), "chien" + QString(kEnd) + "ACK");
   EXPECT_TRUE(ResultExists());
+}
+
+// A line pasted from elsewhere is searched whole, however long: the last
+// word, past the edit field's usual bound of 32,767 characters, still counts.
+TEST_F(WindowRun, APastedLineOfAnyLengthIsSearchedWhole) {
+  QString line;
+  while (line.size() < 100000) line += QStringLiteral("chien ");
+  line += QStringLiteral("-chat");
+  Criteria()->lineEdit()->clear();
+  QApplication::clipboard()->setText(line);
+  Criteria()->lineEdit()->paste();
+  EXPECT_EQ(window_.CriteriaText(), line);
+  end_.at_end = [&] { EXPECT_EQ(Child<QLabel>("compteur")->text(), "5"); };
+  EXPECT_EQ(EndStatusOf([&] { ClickSearch(); }), 0);
 }
 
 TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {

@@ -1,13 +1,17 @@
-// window_screenshot: draws the search window as a user first sees it, on
-// each of its two tabs, into PNG files:
+// window_screenshot: draws the search window as a user sees it, into the
+// PNG files of the README (`make docs` runs it at both scales into docs/):
 //   window_screenshot OUT_DIR [SUFFIX [LIBRARY]]
-// writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png;
-// with a LIBRARY (a talvena.dat), also OUT_DIR/window-explanation SUFFIX.png:
-// a line typed on that library, with its explanation under it,
-// OUT_DIR/window-explanation-keyboard SUFFIX.png: the same row with a term in
-// the keyboard's focus, and OUT_DIR/newcomer-host-answers SUFFIX.png: the host stand-in with the
-// answers of garantie vice* on that library, the first one open, its search
-// words marked.
+// writes OUT_DIR/window-criteria SUFFIX.png and OUT_DIR/window-help SUFFIX.png,
+// the two tabs as the window first shows them; with a LIBRARY (a talvena.dat),
+// also OUT_DIR/window-explanation SUFFIX.png: a line typed on that library,
+// with its explanation under it, and OUT_DIR/window-explanation-keyboard
+// SUFFIX.png: the same row with a term in the keyboard's focus, its sentence
+// beside the row. Without a SUFFIX (the usual scale, the newcomer's pictures
+// exist at that scale only) also OUT_DIR/newcomer-installation.png: the
+// message of the first run, OUT_DIR/newcomer-search-window.png: the
+// window with garantie vice* typed, and OUT_DIR/newcomer-host-answers.png:
+// the host stand-in with the answers of garantie vice* on that library, the
+// first one open, its search words marked.
 // Run it under QT_QPA_PLATFORM=offscreen (or Xvfb); QT_SCALE_FACTOR=2 gives
 // the high-DPI rendering.
 #include <QApplication>
@@ -16,13 +20,19 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/host_ini.h"
+#include "app/install_copy.h"
+#include "app/install_into_host.h"
+#include "app/message_box.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "base/toolkit_messages.h"
@@ -33,6 +43,7 @@
 #include "tools/talvena_host/host_setup.h"
 #include "tools/talvena_host/host_window.h"
 #include "tools/talvena_host/select_file.h"
+#include "window/explanation_line.h"
 #include "window/frm_sorvane.h"
 
 namespace {
@@ -43,7 +54,55 @@ bool Save(QWidget& widget, const QString& path) {
   return false;
 }
 
-// The window over `library_path`, a line typed and its explanation shown.
+// Lets the window's events run for `ms`.
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Types `line` in the window and waits for its explanation to be shown whole.
+bool TypeAndExplain(sorvane::FrmSorvane& window, const QString& line) {
+  auto* row = window.findChild<sorvane::ExplanationLine*>(QStringLiteral("apercu"));
+  row->Clear();
+  window.findChild<QComboBox*>(QStringLiteral("Combo1"))->lineEdit()->setText(line);
+  for (int waited = 0; waited < 10000; waited += 20) {
+    Wait(20);
+    const QString answers = row->AnswersText();
+    if (!answers.isEmpty() && !answers.contains(QStringLiteral("en cours"))) {
+      Wait(20);  // the row's layout follows its new texts
+      return true;
+    }
+  }
+  std::fprintf(stderr, "the explanation of %s did not come\n", qPrintable(line));
+  return false;
+}
+
+// The window and, drawn where it stands beside it, the sentence of the term
+// in focus (a small window of its own).
+QImage WithTermSentence(QWidget& window, QLabel& sentence) {
+  const QPixmap drawn = window.grab();
+  if (!sentence.isVisible()) return drawn.toImage();
+  const QRect shown(sentence.geometry().topLeft() - window.geometry().topLeft(), sentence.size());
+  const QRect whole = QRect(QPoint(0, 0), window.size()) | shown;
+  const qreal dpr = drawn.devicePixelRatio();
+  QImage image((whole.size() * dpr), QImage::Format_ARGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.translate(-whole.topLeft());
+  painter.drawPixmap(QPoint(0, 0), drawn);
+  painter.drawPixmap(shown.topLeft(), sentence.grab());
+  return image;
+}
+
+bool Save(const QImage& image, const QString& path) {
+  if (image.save(path)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+// The window over `library_path`, lines typed and their explanations shown.
 bool Explanation(const QString& library_path, const QDir& out, const QString& suffix) {
   QTemporaryDir config;
   auto library = sorvane::OpenArticleDatabase(library_path, {config.filePath("cache")});
@@ -56,30 +115,26 @@ bool Explanation(const QString& library_path, const QDir& out, const QString& su
   sorvane::StdExitEnd end;
   sorvane::FrmSorvane window(*library.value(), settings, run, end, config.filePath("select.tmp"));
   window.show();
-  window.findChild<QComboBox*>(QStringLiteral("Combo1"))
-      ->lineEdit()
-      ->setText(QStringLiteral("garantie vise* retracation"));
-  // The line follows the typing after a short pause.
-  QEventLoop loop;
-  QTimer::singleShot(400, &loop, &QEventLoop::quit);
-  loop.exec();
+  if (suffix.isEmpty()) {
+    if (!TypeAndExplain(window, QStringLiteral("garantie vice*"))) return false;
+    if (!Save(window, out.filePath("newcomer-search-window.png"))) return false;
+  }
+  if (!TypeAndExplain(window, QStringLiteral("garantie vise* retracation"))) return false;
   if (!Save(window, out.filePath("window-explanation" + suffix + ".png"))) return false;
   // The same row by the keyboard: Down into the words to try, Left to the
   // term they correct.
   window.activateWindow();
-  for (int waited = 0; !window.isActiveWindow() && waited < 1000; waited += 10) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  for (int waited = 0; !window.isActiveWindow() && waited < 1000; waited += 10) Wait(10);
   QWidget* line = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
   line->setFocus();
   for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(window.focusWidget(), &press);
   }
-  QTimer::singleShot(50, &loop, &QEventLoop::quit);
-  loop.exec();
-  return Save(window, out.filePath("window-explanation-keyboard" + suffix + ".png"));
+  Wait(50);
+  const auto* row = window.findChild<sorvane::ExplanationLine*>(QStringLiteral("apercu"));
+  return Save(WithTermSentence(window, *row->TermSentenceWindow()),
+              out.filePath("window-explanation-keyboard" + suffix + ".png"));
 }
 
 // The host with the answers of a search on `library_path`, as the tool
@@ -108,10 +163,49 @@ bool HostAnswers(const QString& library_path, const QDir& out, const QString& su
   host.resize(980, 640);
   host.show();
   host.ShowResult(sorvane::ReadSelectFile(select_path));
-  QEventLoop loop;
-  QTimer::singleShot(200, &loop, &QEventLoop::quit);
-  loop.exec();
+  Wait(200);
   return Save(host, out.filePath("newcomer-host-answers" + suffix + ".png"));
+}
+
+// The installation's message as the first run of a new version shows it
+// (the box only, without the window system's frame): the real installation
+// into a host folder of its own, its copy left out.
+bool Installation(const QDir& out) {
+  QTemporaryDir config;
+  const QString host = config.filePath("host");
+  if (!sorvane::PrepareHostFolder(host).ok()) return false;
+  sorvane::IniSettingsStore settings(config.filePath("TALVENA.ini"));
+  settings.Write("BASE", "APPLICATION", QDir::toNativeSeparators(host));
+  const sorvane::HostIniFile host_ini(QDir(host).filePath("master.ini"));
+
+  struct NoCopy : sorvane::FileCopier {
+    sorvane::Status Copy(const QString&, const QString&) override { return sorvane::Status::Ok(); }
+  } copier;
+  // The box is modal: it is drawn and closed from inside its own loop.
+  struct DrawnBoxes : sorvane::MessageBoxes {
+    QString path;
+    bool saved = false;
+    void Show(sorvane::MessageIcon icon, const QString& title, const QString& text) override {
+      QTimer::singleShot(200, [this] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          saved = Save(*box, path);
+          box->close();
+        }
+      });
+      sorvane::WidgetMessageBoxes().Show(icon, title, text);
+    }
+  } boxes;
+  boxes.path = out.filePath("newcomer-installation.png");
+  struct Ended {};
+  struct ThrowingEnd : sorvane::ProgramEnd {
+    [[noreturn]] void End(int) override { throw Ended{}; }
+  } end;
+  try {
+    sorvane::InstallIntoHost({settings, host_ini, copier, boxes, end, config.path()});
+  } catch (const Ended&) {
+  }
+  if (!boxes.saved) std::fprintf(stderr, "the installation's message was not shown\n");
+  return boxes.saved;
 }
 
 }  // namespace
@@ -120,7 +214,7 @@ int main(int argc, char** argv) {
   sorvane::DropUnactionableToolkitMessages();
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: window_screenshot OUT_DIR [SUFFIX]\n");
+    std::fprintf(stderr, "usage: window_screenshot OUT_DIR [SUFFIX [LIBRARY]]\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -143,9 +237,10 @@ int main(int argc, char** argv) {
   bool ok = Save(window, out.filePath("window-criteria" + suffix + ".png"));
   tabs->setCurrentIndex(1);
   ok = Save(window, out.filePath("window-help" + suffix + ".png")) && ok;
+  if (suffix.isEmpty()) ok = Installation(out) && ok;
   if (argc > 3) {
     ok = Explanation(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
-    ok = HostAnswers(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
+    if (suffix.isEmpty()) ok = HostAnswers(QString::fromLocal8Bit(argv[3]), out, suffix) && ok;
   }
   return ok ? 0 : 1;
 }
