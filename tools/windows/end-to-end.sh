@@ -6,13 +6,13 @@
 #     Linux build), ACCESS\talvena.dat (an Access 2000 fixture), and the
 #     host's BASE settings written into the registry with `reg add`;
 #   - first start of SORVANE.EXE, copied alone into a folder outside the
-#     host: the installation message (docs/windows-installation.png), then
+#     host: the installation message (docs/windows/installation.png), then
 #     TOOLS\COMMANDE3 and METASEARCH\VERSION in the registry and the program
 #     file in OUTILS\, which imports only DLLs of the system;
 #   - second start, from OUTILS\ with the host's parameter SELECT: a criteria
 #     line typed on the keyboard, Enter; select.tmp in the wine user's Temp
 #     folder holds the bytes the Linux sorvane-query writes for that line
-#     (docs/windows-search-window.png shows the window before Enter);
+#     (docs/windows/search-window.png shows the window before Enter);
 #   - the same on the Access library.
 #   end-to-end.sh BUILD_FOLDER LINUX_BUILD_FOLDER PREFIX_FOLDER
 set -euo pipefail
@@ -90,12 +90,14 @@ wait_for_end() {
   wait "$pid" || status=$?
   return "$status"
 }
-# A screenshot of window $1 into docs/$2.
+# A screenshot of window $1 into docs/windows/$2: a folder of its own, since
+# every picture right in docs/ is one that window_screenshot draws.
 screenshot() {
   sleep 1  # the window's first painting
   if import -window "$1" "$work/$2" 2>/dev/null; then
-    cp "$work/$2" "$root/docs/$2"
-    say "screenshot docs/$2"
+    mkdir -p "$root/docs/windows"
+    cp "$work/$2" "$root/docs/windows/$2"
+    say "screenshot docs/windows/$2"
   else
     fail "no screenshot $2"
   fi
@@ -113,7 +115,7 @@ if [ -z "$message" ]; then
   fail "no installation message (the program wrote: $(head -c 600 "$work/first.out"))"
   kill "$first" 2>/dev/null || true
 else
-  screenshot "$message" windows-installation.png
+  screenshot "$message" installation.png
   xdotool windowfocus --sync "$message" key Return 2>/dev/null ||
     xdotool key Return
 fi
@@ -186,7 +188,7 @@ search_from_outils() {  # LIBRARY LINE [SHOT]
     diff <(od -c "$temp_folder/select.tmp") <(od -c "$work/linux-select.tmp") | head -10 >&2 || true
   fi
 }
-search_from_outils "$linux_build/sample/talvena.dat" 'garantie vice*' windows-search-window.png
+search_from_outils "$linux_build/sample/talvena.dat" 'garantie vice*' search-window.png
 reg_set BASE CHEMIN 'C:\Talvena\ACCESS\'
 search_from_outils "$access_fixture" 'chien -chat'
 
