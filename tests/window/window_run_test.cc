@@ -62,6 +62,7 @@ TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
 // A line pasted from elsewhere is searched whole, however long: the last
 // word, past the edit field's usual bound of 32,767 characters, still counts.
 TEST_F(WindowRun, APastedLineOfAnyLengthIsSearchedWhole) {
+  POSIX_ONLY_TEST("fork");
   QString line;
   while (line.size() < 100000) line += QStringLiteral("chien ");
   line += QStringLiteral("-chat");
