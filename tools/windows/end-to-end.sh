@@ -40,6 +40,7 @@ mkdir -p "$WINEPREFIX" "$work"
 # Wine draws the windows' frames and titles itself: the X server here has
 # no window manager, and the screenshots show what Windows would.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
+bash "$here/prefix-fonts.sh"
 
 drive_c="$WINEPREFIX/drive_c"
 host="$drive_c/Talvena"

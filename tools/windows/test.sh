@@ -61,6 +61,7 @@ bash "$here/wine.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
 WINEPREFIX="$SORVANE_WINEPREFIX" "$wineserver" -w
 WINEPREFIX="$SORVANE_WINEPREFIX" "$wineserver" -p
 bash "$here/wine.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
+WINEPREFIX="$SORVANE_WINEPREFIX" bash "$here/prefix-fonts.sh"
 
 declare -A result seconds
 run_part() {  # NAME COMMAND...: runs one part, keeping its status and time
