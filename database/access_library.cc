@@ -1,17 +1,25 @@
 #include "database/access_library.h"
 
-// Debian's mdbtools.h opens extern "C" before it includes glib.
+// Debian's mdbtools.h opens extern "C" before it includes glib. The Windows
+// build's libmdb, built without GLib, brings its own stand-in, and its
+// header names the C library's locale type as POSIX does (MinGW: _locale_t).
+#ifdef _WIN32
+#define locale_t _locale_t
+#include <mdbtools.h>
+#undef locale_t
+#else
 #include <glib.h>
 #include <mdbtools.h>
+#endif
 #include <sys/stat.h>
 
 #include <QSet>
 #include <array>
 #include <cstring>
 
-#include "base/system_file_name.h"
 #include "base/win1252.h"
 #include "database/isolated_reader.h"
+#include "database/libmdb_file_name.h"
 
 namespace sorvane {
 namespace {
@@ -251,7 +259,10 @@ Status ReadHere(const QString& path, const QByteArray& name, qint64 file_size, L
   }
   Status s = Status::Ok();
   if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-    s = Status::Error(QStringLiteral("Base Access illisible (catalogue) : %1").arg(path));
+    // A Jet 4 file whose catalog cannot be read is damaged: the same answer
+    // whether libmdb refuses the catalog (mdbtools 1.0.1, the Windows build)
+    // or crashes on it in the child (1.0.0, Debian's).
+    s = Status::Error(QStringLiteral("Base Access endommagée : %1").arg(path));
   } else {
     AccessReader reader(mdb, path, file_size);
     int present = 0;
@@ -278,16 +289,20 @@ qint64 FileSize(const QByteArray& name) {
 }  // namespace
 
 Status ReadAccessLibraryInProcess(const QString& path, LibrarySink& sink) {
-  const QByteArray name = SystemFileName(path);
+  const QByteArray name = LibmdbFileName(path);
   return ReadHere(path, name, FileSize(name), sink);
 }
 
+namespace {
+
+constexpr PathReader kAccessReader{"access", ReadAccessLibraryInProcess};
+SORVANE_REGISTER_ISOLATED_READER(access_reader_registration, kAccessReader);
+
+}  // namespace
+
 Status ReadAccessLibrary(const QString& path, LibrarySink& sink) {
-  const QByteArray name = SystemFileName(path);
-  const qint64 file_size = FileSize(name);
-  return RunIsolated(
-      [&](LibrarySink& child_sink) { return ReadHere(path, name, file_size, child_sink); }, sink,
-      QStringLiteral("Base Access endommagée : %1").arg(path));
+  return RunIsolated(kAccessReader, path, sink,
+                     QStringLiteral("Base Access endommagée : %1").arg(path));
 }
 
 }  // namespace sorvane

@@ -1,14 +1,8 @@
 #include "database/article_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/run_time_error.h"
-#include "base/system_file_name.h"
 #include "database/access_library.h"
+#include "database/library_head.h"
 #include "database/sqlite_library.h"
 #include "database/store_cache.h"
 #include "database/store_library.h"
@@ -40,38 +34,6 @@ Status FeedRows(const LibraryRows& rows, LibrarySink& sink) {
   return Status::Ok();
 }
 
-// The first 100 bytes of the library file, which tell its format. Only a
-// regular file is taken: opening a FIFO waits for a writer for ever, and a
-// device or a folder holds no library. The opening itself does not wait
-// (O_NONBLOCK), so the refusal comes at once.
-StatusOr<QByteArray> ReadHead(const QString& path) {
-  const int fd = ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Status::Error(
-        QStringLiteral(
-            "La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : %1")
-            .arg(path));
-  }
-  QByteArray head(100, '\0');
-  qsizetype got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return Status::Error(QStringLiteral("Base introuvable ou illisible : %1").arg(path));
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  ::close(fd);
-  head.truncate(got);
-  return head;
-}
-
 }  // namespace
 
 std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
@@ -83,7 +45,8 @@ std::unique_ptr<ArticleLibrary> OpenLibraryFromRows(const LibraryRows& rows) {
 
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& path,
                                                               const OpenOptions& options) {
-  StatusOr<QByteArray> head = ReadHead(path);
+  // The first 100 bytes tell the format.
+  StatusOr<QByteArray> head = ReadLibraryHead(path, 100);
   if (!head.ok()) return head.status();
   std::function<Status(LibrarySink&)> read;
   if (LooksLikeSqlite(head.value())) {

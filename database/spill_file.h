@@ -1,7 +1,8 @@
 // SpillFile: an unnamed temporary file for what a build cannot hold in
 // memory. It is created in a folder (beside the store being built, so on
-// the disk that will hold the store) and unlinked at once: nothing is left
-// behind however the build ends, a crash included. Writes are buffered and
+// the disk that will hold the store) and unlinked at once (on Windows,
+// opened to be deleted when its handle closes): nothing is left behind
+// however the build ends, a crash included. Writes are buffered and
 // appended; reads are at any offset of what was written. A failure (a full
 // disk, a folder that cannot be written) makes every later call fail.
 #pragma once

@@ -4,10 +4,10 @@
 
 #include <QStringList>
 #include <array>
-#include <cstdio>
 
 #include "base/system_file_name.h"
 #include "base/win1252.h"
+#include "database/file_rename.h"
 #include "database/sqlite_util.h"
 
 namespace sorvane {
@@ -188,7 +188,7 @@ Status WriteSqliteLibrary(const QString& path, const LibraryRows& rows) {
     ::unlink(SystemFileName(temporary).constData());
     return s;
   }
-  if (std::rename(SystemFileName(temporary).constData(), SystemFileName(path).constData()) != 0) {
+  if (!RenameReplacing(temporary, path)) {
     ::unlink(SystemFileName(temporary).constData());
     return Status::Error(QStringLiteral("Impossible d'écrire %1").arg(path));
   }

@@ -3,8 +3,16 @@
 #include "database/access_library.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h:
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -85,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AccessFixtureTest,
                            return name;
                          });
 
+// The largest memory this process and the readers' children held, in KiB.
+// On Windows the children are gone uncounted: this process alone.
+long PeakKiB() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return long(counters.PeakWorkingSetSize / 1024);
+#else
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);  // the readers run in children
+  return std::max(self.ru_maxrss, children.ru_maxrss);
+#endif
+}
+
 // Damaged files that once crashed libmdb, or made the reader follow a memo
 // chain that returns to itself while its header claims about 1 GiB (2.1 GB
 // allocated, then a misleading SQLite error): each fails at once, as
@@ -110,10 +133,22 @@ TEST(AccessFaultFixtureTest, FailsAsDamageWithASmallPeak) {
     const Status s = ReadAccessLibrary(path, sink);
     EXPECT_EQ(s.message(), "Base Access endommagée : " + path);
   }
-  rusage self{}, children{};
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);  // the readers run in children
-  EXPECT_LT(std::max(self.ru_maxrss, children.ru_maxrss), 256 * 1024) << "KiB";
+  EXPECT_LT(PeakKiB(), 256 * 1024) << "KiB";
+}
+
+// A library whose path holds a character no 8-bit code page has (on
+// Windows libmdb is given its short name).
+TEST(AccessLibraryTest, ReadsALibraryWhosePathNoCodePageWrites) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(QDir(scratch.path()).mkdir(QString::fromUtf8("bibliothèque \u6587")));
+  const QString path =
+      scratch.filePath(QString::fromUtf8("bibliothèque \u6587/talvena \u6587.mdb"));
+  ASSERT_TRUE(QFile::copy(testing::AccessFixture("tiny.mdb"), path));
+  Collected read;
+  const Status s = ReadAccessLibrary(path, read);
+  ASSERT_TRUE(s.ok()) << s.message().toStdString();
+  EXPECT_EQ(read.rows.donnees->size(), 6u);
+  EXPECT_EQ(read.rows.dico->size(), 10u);
 }
 
 TEST(DecodeJetTextTest, PlainAndCompressedForms) {

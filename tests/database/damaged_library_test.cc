@@ -1,7 +1,12 @@
 // Damaged and foreign files: opening gives a clear failure or a library
 // whose every record reads; never a crash or a hang.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -104,18 +109,30 @@ TEST(DamagedLibraryTest, ForeignFilesFailToOpen) {
   EXPECT_FALSE(OpenArticleDatabase(scratch.path() + QStringLiteral("/absent.dat")).ok());
 }
 
-// What is not a regular file is refused at once: a FIFO would make the
-// opening wait for a writer for ever.
+// What is not a regular file is refused at once: a FIFO (on Windows, a
+// pipe) would make the opening wait for a writer for ever.
 TEST(DamagedLibraryTest, NotARegularFileIsRefusedAtOnce) {
   QTemporaryDir scratch;
+#ifdef _WIN32
+  const QString pipe = QStringLiteral("\\\\.\\pipe\\sorvane-test-%1").arg(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(pipe.utf16()),
+                                         PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const QString special[] = {pipe, QStringLiteral("NUL"), scratch.path()};
+#else
   const QString fifo = scratch.filePath("talvena.dat");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  for (const QString& path : {fifo, QStringLiteral("/dev/zero"), scratch.path()}) {
+  const QString special[] = {fifo, QStringLiteral("/dev/zero"), scratch.path()};
+#endif
+  for (const QString& path : special) {
     auto library = OpenArticleDatabase(path, {scratch.filePath("cache")});
     ASSERT_FALSE(library.ok()) << path.toStdString();
     EXPECT_EQ(library.status().message(),
               "La base n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " + path);
   }
+#ifdef _WIN32
+  CloseHandle(server);
+#endif
 }
 
 }  // namespace
