@@ -87,12 +87,18 @@ run_part "sorvane-query.exe against the Linux sorvane-query" \
 
 echo
 say "summary"
-failed=0
+passed=0 failed=0
 for name in "test programs under wine (ctest)" \
     "end to end: SORVANE.EXE installed and searching under wine" \
     "sorvane-query.exe against the Linux sorvane-query"; do
-  if [ "${result[$name]}" -eq 0 ]; then verdict=passed; else verdict="FAILED (${result[$name]})"; failed=1; fi
+  if [ "${result[$name]}" -eq 0 ]; then
+    verdict=passed passed=$((passed + 1))
+  else
+    verdict="FAILED (${result[$name]})" failed=$((failed + 1))
+  fi
   printf '  %-62s %-12s %4d s\n' "$name" "$verdict" "${seconds[$name]}"
 done
 say "$((SECONDS - started)) s in all"
-exit "$failed"
+# The closing line: the parts passed and failed.
+echo "test-windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
