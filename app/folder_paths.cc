@@ -7,12 +7,4 @@ QString ApplySeparatorRule(const QString& folder, QChar separator) {
   return folder + separator;
 }
 
-QString ProgramFileName() {
-#if defined(Q_OS_WIN)
-  return QStringLiteral("sorvane.exe");
-#else
-  return QStringLiteral("sorvane");
-#endif
-}
-
 }  // namespace sorvane

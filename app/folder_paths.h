@@ -19,7 +19,8 @@ namespace sorvane {
 QString ApplySeparatorRule(const QString& folder, QChar separator = QDir::separator());
 
 // The program file the installation copies, a fixed name whatever the
-// running file is called: "sorvane.exe" on Windows, "sorvane" elsewhere.
+// running file is called: "sorvane.exe" on Windows (program_file_name_windows.cc),
+// "sorvane" elsewhere.
 QString ProgramFileName();
 
 // The host's tool folder below the host folder; the host's own entry for a

@@ -1,6 +1,7 @@
 #include "app/host_ini.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "base/win1252.h"
@@ -28,16 +29,21 @@ QString HostIniFile::Read(const QString& section, const QString& key,
   if (!file.open(QIODevice::ReadOnly)) return default_value;
   const QString text = DecodeWin1252(file.readAll());
 
-  bool in_section = false;
-  for (QString line : text.split(u'\n')) {
+  // Only the first section of the name is read: a later one of the same
+  // name is passed over, as the profile function passes it over.
+  enum { kBefore, kIn, kAfter } place = kBefore;
+  static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\n|\r"));
+  for (QString line : text.split(kLineEnd)) {
     line = line.trimmed();
-    if (line.startsWith(u'[')) {
-      const qsizetype close = line.indexOf(u']');
-      const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-      in_section = name.compare(section, Qt::CaseInsensitive) == 0;
+    const qsizetype close = line.startsWith(u'[') ? line.indexOf(u']') : -1;
+    if (close > 0) {
+      const bool named =
+          line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+      if (place == kIn) place = kAfter;
+      if (named && place == kBefore) place = kIn;
       continue;
     }
-    if (!in_section) continue;
+    if (place != kIn) continue;
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0) continue;
     if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;

@@ -28,7 +28,7 @@ int main(int /*argc*/, char** argv) {
   // What killed runs left beside select.tmp.
   SweepTempFolder(TempFolder());
 
-  IniSettingsStore settings(TalvenaSettingsPath());
+  TalvenaSettingsStore settings;
   FlushAndExitEnd end(settings);
   ReplacingFileCopier copier;
   WidgetMessageBoxes messages;

@@ -41,7 +41,7 @@ void Program::Main() {
       services_.settings.Read(kBase, QStringLiteral("APPLICATION"), services_.program_folder));
   host_ini_path_ = host_folder_ + QString::fromUtf16(kHostIniFileName);
 
-  const HostIniFile host_ini(host_ini_path_);
+  const SystemHostIni host_ini(host_ini_path_);
   InstallIntoHost({.settings = services_.settings,
                    .host_ini = host_ini,
                    .copier = services_.copier,

@@ -37,45 +37,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-int CodePageOfCharset(int charset) {
-  switch (charset) {
-    case 77:
-      return 10000;
-    case 128:
-      return 932;
-    case 129:
-      return 949;
-    case 130:
-      return 1361;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 163:
-      return 1258;
-    case 177:
-      return 1255;
-    case 178:
-      return 1256;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 222:
-      return 874;
-    case 238:
-      return 1250;
-    case 255:
-      return 437;
-    default:
-      return 0;
-  }
-}
-
 CodePageDecoder::CodePageDecoder(int code_page) : code_page_(code_page) {
   if (code_page == kWindows1252) return;
   iconv_t cd = iconv_open("UTF-16LE", IconvName(code_page).constData());
@@ -83,19 +44,19 @@ CodePageDecoder::CodePageDecoder(int code_page) : code_page_(code_page) {
     code_page_ = kWindows1252;
     return;
   }
-  iconv_ = cd;
+  converter_ = cd;
 }
 
 CodePageDecoder::~CodePageDecoder() {
-  if (iconv_ != nullptr) iconv_close(iconv_t(iconv_));
+  if (converter_ != nullptr) iconv_close(iconv_t(converter_));
 }
 
 void CodePageDecoder::AppendDecoded(QByteArrayView bytes, QString& out) {
-  if (iconv_ == nullptr) {
+  if (converter_ == nullptr) {
     for (char b : bytes) out.append(Win1252Char(uchar(b)));
     return;
   }
-  iconv_t cd = iconv_t(iconv_);
+  iconv_t cd = iconv_t(converter_);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
   // Every byte gives at most two UTF-16 units (a character outside the BMP
   // needs at least two bytes in any code page, so 2 units per byte is ample).

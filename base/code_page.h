@@ -1,6 +1,10 @@
 // Code pages of RTF documents: the bytes of a document's text in the code
 // page its header (\ansicpg) or its fonts (\fcharset) name. Windows-1252 is
-// built in; every other code page goes through the C library's iconv.
+// built in; every other code page goes through the C library's iconv on
+// Linux and MultiByteToWideChar on Windows, which give the same text: where
+// the system's tables and the C library's differ, the Windows side follows
+// the Linux reading (code_page_windows.cc), so that a document shows the
+// same letters on both.
 #pragma once
 
 #include <QByteArrayView>
@@ -15,8 +19,8 @@ inline constexpr int kWindows1252 = 1252;
 //   CodePageOfCharset(204) == 1251   CodePageOfCharset(0) == 0
 int CodePageOfCharset(int charset);
 
-// Decodes byte runs of one code page. A code page the C library does not
-// know reads as Windows-1252. Bytes that are not valid in the code page
+// Decodes byte runs of one code page. A code page the system's converter
+// does not know reads as Windows-1252. Bytes that are not valid in the code page
 // (or a multi-byte sequence cut short) each give U+FFFD.
 class CodePageDecoder {
  public:
@@ -33,7 +37,7 @@ class CodePageDecoder {
 
  private:
   int code_page_;
-  void* iconv_ = nullptr;  // iconv_t; null: Windows-1252
+  void* converter_ = nullptr;  // Linux: the iconv_t, null for Windows-1252
 };
 
 }  // namespace sorvane

@@ -12,9 +12,7 @@ QString KeyPath(const QString& section, const QString& key) { return section + '
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, path.startsWith(QStringLiteral("HKEY_"))
-                                                      ? QSettings::NativeFormat
-                                                      : QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -41,13 +39,9 @@ bool IniSettingsStore::Flush() {
 }
 
 QString TalvenaSettingsPath() {
-#if defined(Q_OS_WIN)
-  return QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\TALVENA");
-#else
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
   return QDir(config).filePath(QStringLiteral("TALVENA.ini"));
-#endif
 }
 
 }  // namespace sorvane

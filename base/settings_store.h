@@ -41,9 +41,36 @@ class IniSettingsStore : public SettingsStore {
   std::unique_ptr<QSettings> settings_;
 };
 
-// Where the host and this tool keep the store of TALVENA: on Linux the file
+// Where the host and this tool keep the store of TALVENA on Linux: the file
 // TALVENA.ini directly in the user's configuration folder ($XDG_CONFIG_HOME,
-// by default ~/.config).
+// by default ~/.config). On Windows the store is the registry's.
 QString TalvenaSettingsPath();
+
+// The store of TALVENA that the host reads and writes, as the platform
+// keeps it: on Linux IniSettingsStore(TalvenaSettingsPath()), on Windows the
+// registry key of the host's run time (registry_settings_store.h). Built in
+// talvena_settings_store.cc and talvena_settings_store_windows.cc.
+std::unique_ptr<SettingsStore> OpenTalvenaSettings();
+
+// OpenTalvenaSettings() as an object of its own, each call forwarded: what
+// the program's start-up and the host stand-in open.
+class TalvenaSettingsStore final : public SettingsStore {
+ public:
+  TalvenaSettingsStore() : store_(OpenTalvenaSettings()) {}
+  QString Read(const QString& section, const QString& key,
+               const QString& default_value = QString()) const override {
+    return store_->Read(section, key, default_value);
+  }
+  bool Contains(const QString& section, const QString& key) const override {
+    return store_->Contains(section, key);
+  }
+  void Write(const QString& section, const QString& key, const QString& value) override {
+    store_->Write(section, key, value);
+  }
+  bool Flush() override { return store_->Flush(); }
+
+ private:
+  std::unique_ptr<SettingsStore> store_;
+};
 
 }  // namespace sorvane

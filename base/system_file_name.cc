@@ -10,13 +10,6 @@ QString AbsoluteFileName(const QString& name) {
   return QDir::cleanPath(QDir::currentPath() + u'/' + name);
 }
 
-#ifdef _WIN32
-
-QString FileNameFromSystem(const QByteArray& bytes) { return QFile::decodeName(bytes); }
-QByteArray SystemFileName(const QString& name) { return QFile::encodeName(name); }
-
-#else
-
 namespace {
 
 constexpr char16_t kEscapedByte = 0xDC00;
@@ -90,7 +83,5 @@ QByteArray SystemFileName(const QString& name) {
   flush_plain(name.size());
   return bytes;
 }
-
-#endif
 
 }  // namespace sorvane

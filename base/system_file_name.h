@@ -12,8 +12,14 @@
 //   SystemFileName(u"lat\xDCE9.dat") == "lat\xE9.dat"
 //   FileNameFromSystem("lat\xC3\xA9.dat") == u"laté.dat"
 // Code that opens such a name gives the system SystemFileName(name), not
-// QFile::encodeName(name). On Windows names are UTF-16 already: both are
-// Qt's own conversions.
+// QFile::encodeName(name).
+//
+// On Windows names are UTF-16 already, and the Windows sides of the
+// services give them to the system's wide functions as they are
+// (QString::toStdWString of the native form): FileNameFromSystem and
+// SystemFileName are Qt's own conversions, from and to the ANSI code page in
+// which the C run time hands over the command line and the environment
+// (system_file_name_windows.cc).
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +32,11 @@ QByteArray SystemFileName(const QString& name);
 
 // `name` made absolute against the current folder and cleaned ("a/../b"
 // is "b"), as text alone: QFileInfo would pass the name through Qt's own
-// encoding and lose its escaped bytes.
+// encoding and lose its escaped bytes. On Windows as the system completes a
+// name, in Qt's form with "/":
+//   AbsoluteFileName("C:\\data\\x\\..\\t.dat") == "C:/data/t.dat"
+//   AbsoluteFileName("\\t.dat") == "<current drive>:/t.dat"
+//   AbsoluteFileName("\\\\server\\share\\t.dat") == "//server/share/t.dat"
 QString AbsoluteFileName(const QString& name);
 
 }  // namespace sorvane

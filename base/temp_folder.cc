@@ -1,25 +1,20 @@
 #include "base/temp_folder.h"
 
-#include <QDir>
-#include <QFile>
-
-#include "base/file_replacement.h"
-#include "base/system_file_name.h"
-
-#if !defined(Q_OS_WIN)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <cstring>
 #include <ctime>
-#endif
+
+#include "base/file_replacement.h"
+#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {
-
-#if !defined(Q_OS_WIN)
 
 bool IsWritableFolder(const QString& path) {
   if (path.isEmpty()) return false;
@@ -98,14 +93,12 @@ void RemoveScratchFolder(int folder_fd, const char* name) {
   ::unlinkat(folder_fd, name, AT_REMOVEDIR);  // fails, harmlessly, on a folder not emptied
 }
 
-#endif
-
 }  // namespace
 
 void SweepTempFolder(const QString& folder) {
   if (folder.isEmpty()) return;
   SweepAbandonedParts(folder);
-#if !defined(Q_OS_WIN)  // the scratch folders were made on Unix alone
+  // The scratch folders, which earlier versions made on Unix alone.
   const int fd = ::open(SystemFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* listing = ::fdopendir(fd);
@@ -117,15 +110,9 @@ void SweepTempFolder(const QString& folder) {
     if (IsScratchFolderName(entry->d_name)) RemoveScratchFolder(fd, entry->d_name);
   }
   ::closedir(listing);
-#endif
 }
 
 QString TempFolderAmong(const TempFolderPlaces& places, bool create) {
-#if defined(Q_OS_WIN)
-  Q_UNUSED(places);
-  Q_UNUSED(create);
-  return WithTrailingSeparator(QDir::tempPath());
-#else
   if (IsWritableFolder(places.tmpdir) && IsFolderOfTheUser(places.tmpdir)) {
     return WithTrailingSeparator(places.tmpdir);
   }
@@ -139,17 +126,6 @@ QString TempFolderAmong(const TempFolderPlaces& places, bool create) {
   if (create) ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
   if (IsPrivateFolder(own)) return WithTrailingSeparator(own);
   return QString();
-#endif
-}
-
-QString NoTempFolderInUserWords() {
-  return QStringLiteral("aucun dossier temporaire n'est réservé à l'utilisateur");
-}
-
-QString WithTrailingSeparator(const QString& folder) {
-  QString native = QDir::toNativeSeparators(folder);
-  if (!native.endsWith(QDir::separator())) native += QDir::separator();
-  return native;
 }
 
 namespace {

@@ -15,7 +15,15 @@
 // Nothing qualifies (another user holds /tmp/talvena-<uid>): the empty text,
 // and no result file can be written. A TMPDIR that does not qualify (a
 // missing folder, a file, a shared folder) falls through to the next place,
-// never to "/". On Windows, the system's per-user temporary folder.
+// never to "/".
+//
+// On Windows, the folder that GetTempPathA reports, as the host asks for
+// it: a buffer of 145 characters, as many characters kept as the call
+// reports, decoded from the ANSI code page, a "\" appended when missing
+// ("C:\Users\marie\AppData\Local\Temp\"). A path too long for the
+// buffer is asked for again with a buffer of the size the call reports
+// (temp_folder_windows.cc says why); the call failing gives the empty text.
+// The places below are Linux's and are not looked at.
 //
 // The window's result file lives here: the one rule for the program's
 // temporary files.
@@ -45,7 +53,7 @@ QString ExistingTempFolder();
 
 // Removes from `folder` (a TempFolder()) what ended runs left there, at a
 // start: the temporary files of result files whose process is gone
-// (SweepAbandonedParts), and the scratch folders "sorvane-query-XXXXXX"
+// (SweepAbandonedParts), and on Linux the scratch folders "sorvane-query-XXXXXX"
 // that earlier versions of sorvane-query made, untouched for an hour (they
 // carry no process id; sorvane-query makes none now), once emptied of the
 // select.tmp and temporary files they hold. Only folders and files of this

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 
 namespace sorvane {
 namespace {
 
 TEST(FlushAndExitEndDeathTest, FlushesTheSettingsThenEndsWithTheStatus) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("TALVENA.ini");
+  // A name of its own rather than a QTemporaryDir: on Windows the death
+  // test's child is a new run of this program, which would make another.
+  const QString path = QDir::temp().filePath("sorvane_flush_and_exit_end_test.ini");
+  QFile::remove(path);
   EXPECT_EXIT(
       {
         IniSettingsStore settings(path);
@@ -19,6 +22,7 @@ TEST(FlushAndExitEndDeathTest, FlushesTheSettingsThenEndsWithTheStatus) {
       },
       testing::ExitedWithCode(3), "");
   EXPECT_EQ(IniSettingsStore(path).Read("METASEARCH", "LIGNE0"), "kept");
+  QFile::remove(path);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ TEST(HostIniFile, ReadsAsTheProfileFunctions) {
       {"empty value gives the default", "[TOOLS]\nCOMMANDE1=\n", "none"},
       {"empty quotes give the default", "[TOOLS]\nCOMMANDE1=\"\"\n", "none"},
       {"no such section", "[BASE]\nX=1\n", "none"},
+      // As the profile function of Windows reads them (host_ini_windows_test.cc).
+      {"a later section of the name passed over", "[TOOLS]\nX=1\n[B]\n[tools]\nCOMMANDE1=a\n",
+       "none"},
+      {"a bracket line without its end names no section", "[TOOLS\nCOMMANDE1=a\n", "none"},
+      {"lines ended by CR alone", "[TOOLS]\rCOMMANDE2=b\rCOMMANDE1=a\r", "a"},
       {"cut to 999 characters", "[TOOLS]\nCOMMANDE1=" + long_value.toLatin1(),
        long_value.left(999)},
   };

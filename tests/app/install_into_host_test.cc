@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "app/folder_paths.h"
 #include "app/program_start.h"
 #include "base/version.h"
 #include "tests/support/startup_stand_ins.h"
@@ -40,10 +41,17 @@ QByteArray MasterIni(int first, int last) {
   return ini;
 }
 
+// The path of `name` below `root`, with the platform's separators, as the
+// settings and the program's own folder give paths.
+QString PathIn(const QDir& root, const QString& name) {
+  return QDir::toNativeSeparators(root.filePath(name));
+}
+
 // Start-up of a program in <tmp>/bin ("new program") for a host in
 // <tmp>/host whose tool folder holds "old program"; the library lies in
-// <tmp>/data.
+// <tmp>/data. The program file has the platform's name (ProgramFileName).
 TEST(InstallIntoHost, StatesOfTheInstallation) {
+  const QString program = ProgramFileName();
   struct Case {
     const char* name;
     std::optional<QString> version = {};  // METASEARCH/VERSION before
@@ -110,28 +118,28 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
     QTemporaryDir dir;
     QDir root(dir.path());
     ASSERT_TRUE(root.mkpath("bin") && root.mkpath("data"));
-    WriteFile(root.filePath("bin/sorvane"), "new program");
+    WriteFile(root.filePath("bin/" + program), "new program");
     WriteFile(root.filePath("data/talvena.dat"), "");
-    const QString host = root.filePath("host");
+    const QString host = PathIn(root, "host");
     ASSERT_TRUE(root.mkpath(c.tool_folder ? "host/outils" : "host"));
-    if (c.tool_folder) WriteFile(root.filePath("host/outils/sorvane"), "old program");
+    if (c.tool_folder) WriteFile(root.filePath("host/outils/" + program), "old program");
     if (!c.master_ini.isEmpty()) WriteFile(root.filePath("host/master.ini"), c.master_ini);
 
     StartupHarness harness;
     LoggingCopier& copier = harness.copier;
     harness.settings.fail_flush = c.store_unwritable;
     if (c.application) harness.settings.Set("BASE", "APPLICATION", host);
-    harness.settings.Set("BASE", "CHEMIN", root.filePath("data"));
+    harness.settings.Set("BASE", "CHEMIN", PathIn(root, "data"));
     if (c.version) harness.settings.Set("METASEARCH", "VERSION", *c.version);
     for (const QString& entry : c.store) {
       harness.settings.Set("TOOLS", entry.section('=', 0, 0), entry.section('=', 1));
     }
 
-    Program program(harness.Services(c.run_from_tool_folder ? root.filePath("host/outils")
-                                                            : root.filePath("bin")));
+    Program start(harness.Services(c.run_from_tool_folder ? PathIn(root, "host/outils")
+                                                          : PathIn(root, "bin")));
     std::optional<int> ended;
     try {
-      program.Main();
+      start.Main();
     } catch (const ProgramEnded& end) {
       ended = end.status;
     }
@@ -143,8 +151,8 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
       EXPECT_EQ(copier.destinations, QStringList{});
     } else {
       EXPECT_EQ(harness.settings.writes().last(), "METASEARCH/VERSION=" + ProgramVersion());
-      EXPECT_EQ(copier.destinations,
-                QStringList{c.application ? host + "/outils/sorvane" : "/outils/sorvane"});
+      const QString tool = QDir::toNativeSeparators("/outils/" + program);
+      EXPECT_EQ(copier.destinations, QStringList{c.application ? host + tool : tool});
     }
     if (c.message) {
       ASSERT_EQ(harness.messages.shown.size(), 1u);
@@ -162,7 +170,7 @@ TEST(InstallIntoHost, StatesOfTheInstallation) {
       EXPECT_EQ(harness.window_log.last(), "show");
     }
     if (c.tool_folder) {
-      EXPECT_EQ(FileBytes(root.filePath("host/outils/sorvane")),
+      EXPECT_EQ(FileBytes(root.filePath("host/outils/" + program)),
                 c.copied ? "new program" : "old program");
     }
   }
@@ -184,11 +192,13 @@ TEST(InstallIntoHost, UnwritableSettingsFileIsAFailedInstallation) {
     QTemporaryDir dir;
     QDir root(dir.path());
     ASSERT_TRUE(root.mkpath("bin") && root.mkpath("host/outils") && root.mkpath("config"));
-    WriteFile(root.filePath("bin/sorvane"), "new program");
+    WriteFile(root.filePath("bin/" + ProgramFileName()), "new program");
     WriteFile(root.filePath("blocker"), "a file where a folder should be");
     const QString path = root.filePath(c.settings);
     if (QString(c.settings).startsWith("config/")) {
-      WriteFile(path, "[BASE]\nAPPLICATION=" + root.filePath("host").toUtf8() + "\n");
+      IniSettingsStore prepared(path);
+      prepared.Write("BASE", "APPLICATION", PathIn(root, "host"));
+      ASSERT_TRUE(prepared.Flush());
       ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
       if (QFileInfo(path).isWritable()) {
         // A superuser writes read-only files all the same.
@@ -199,7 +209,7 @@ TEST(InstallIntoHost, UnwritableSettingsFileIsAFailedInstallation) {
     const QByteArray before = FileBytes(path);
     IniSettingsStore settings(path);
     if (!QString(c.settings).startsWith("config/")) {
-      settings.Write("BASE", "APPLICATION", root.filePath("host"));
+      settings.Write("BASE", "APPLICATION", PathIn(root, "host"));
     }
     const HostIniFile host_ini(root.filePath("host/master.ini"));
     LoggingCopier copier;
@@ -210,9 +220,9 @@ TEST(InstallIntoHost, UnwritableSettingsFileIsAFailedInstallation) {
                                      .copier = copier,
                                      .messages = messages,
                                      .end = end,
-                                     .program_folder = root.filePath("bin")}));
+                                     .program_folder = PathIn(root, "bin")}));
     EXPECT_EQ(messages.shown.size(), 0u);
-    EXPECT_EQ(FileBytes(root.filePath("host/outils/sorvane")), "new program");
+    EXPECT_EQ(FileBytes(root.filePath("host/outils/" + ProgramFileName())), "new program");
     // What the next start reads: nothing of this installation.
     EXPECT_EQ(FileBytes(path), before);
   }

@@ -14,14 +14,21 @@ namespace sorvane {
 namespace {
 
 // A program in <tmp>/bin, installed in this version unless a test says
-// otherwise, with settings in memory.
+// otherwise, with settings in memory. Paths have the platform's separators,
+// as the settings and the program's own folder give them.
 class ProgramStartTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.mkpath("bin") && root_.mkpath("data"));
     harness_.settings.Set("METASEARCH", "VERSION", ProgramVersion());
   }
-  QString PathOf(const QString& name) const { return QDir::cleanPath(root_.filePath(name)); }
+  QString PathOf(const QString& name) const {
+    return QDir::toNativeSeparators(QDir::cleanPath(root_.filePath(name)));
+  }
+  // `name` in `folder`, as start-up joins them.
+  QString PathIn(const QString& folder, const QString& name) const {
+    return PathOf(folder) + QDir::separator() + name;
+  }
   void CreateLibrary(const QString& folder) {
     QFile file(PathOf(folder + "/talvena.dat"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -47,9 +54,9 @@ TEST_F(ProgramStartTest, WithoutSettingsEverythingIsInTheProgramsFolder) {
   harness_.settings = MemorySettingsStore();
   CreateLibrary("bin");
   EXPECT_EQ(RunMain(), std::nullopt);
-  EXPECT_EQ(program_->host_folder(), PathOf("bin") + "/");
-  EXPECT_EQ(program_->host_ini_path(), PathOf("bin") + "/master.ini");
-  EXPECT_EQ(harness_.opened_paths, QStringList{PathOf("bin") + "/talvena.dat"});
+  EXPECT_EQ(program_->host_folder(), PathOf("bin") + QDir::separator());
+  EXPECT_EQ(program_->host_ini_path(), PathIn("bin", "master.ini"));
+  EXPECT_EQ(harness_.opened_paths, QStringList{PathIn("bin", "talvena.dat")});
   // The library is open before the window exists; the options get their
   // defaults; the window is shown last.
   EXPECT_EQ(harness_.window_log,
@@ -59,13 +66,13 @@ TEST_F(ProgramStartTest, WithoutSettingsEverythingIsInTheProgramsFolder) {
 
 TEST_F(ProgramStartTest, FolderSettingsGetOneSeparator) {
   CreateLibrary("data");
-  for (const QString& suffix : {QString(), QString("/")}) {
+  for (const QString& suffix : {QString(), QString(QDir::separator())}) {
     harness_.settings.Set("BASE", "APPLICATION", PathOf("host") + suffix);
     harness_.settings.Set("BASE", "CHEMIN", PathOf("data") + suffix);
     harness_.opened_paths.clear();
     EXPECT_EQ(RunMain(), std::nullopt);
-    EXPECT_EQ(program_->host_ini_path(), PathOf("host") + "/master.ini");
-    EXPECT_EQ(harness_.opened_paths, QStringList{PathOf("data") + "/talvena.dat"});
+    EXPECT_EQ(program_->host_ini_path(), PathIn("host", "master.ini"));
+    EXPECT_EQ(harness_.opened_paths, QStringList{PathIn("data", "talvena.dat")});
   }
 }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     QTextStream(stderr) << "talvena-host: " << prepared.message() << Qt::endl;
     return 1;
   }
-  sorvane::IniSettingsStore store(sorvane::TalvenaSettingsPath());
+  sorvane::TalvenaSettingsStore store;
   sorvane::WriteBaseSettings(store, folders.host, folders.library);
   if (parser.isSet(prepare_option)) return 0;
 

@@ -1,5 +1,3 @@
-#include "tests/support/child_process_end.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "tests/support/child_process_end.h"
 
 namespace sorvane::testing {
 namespace {

@@ -1,5 +1,3 @@
-#include "base/temp_folder.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <ctime>
 #include <functional>
 
+#include "base/temp_folder.h"
 #include "engine/result_file.h"
 
 namespace sorvane {

@@ -1,8 +1,8 @@
-#include "base/system_file_name.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include "base/system_file_name.h"
 
 namespace sorvane {
 namespace {
