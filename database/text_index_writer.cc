@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/system_file_name.h"
+#include "base/temp_folder.h"
 #include "base/win1252.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
@@ -26,13 +27,13 @@ CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
 // The folder of the store's file, where the build's temporary file goes
-// (the disk that is to hold the store); the temporary folder for a store
-// in memory.
+// (the disk that is to hold the store, a folder of the user's alone); the
+// user's own temporary folder for a store in memory.
 QString SpillFolderOf(SqliteDb& db) {
   const char* file = sqlite3_db_filename(db.get(), "main");
   const QByteArray path = file ? QByteArray(file) : QByteArray();
   const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return QDir::tempPath();
+  if (slash < 0) return TempFolder();
   return FileNameFromSystem(slash == 0 ? QByteArray("/") : path.left(slash));
 }
 
