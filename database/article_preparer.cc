@@ -73,11 +73,22 @@ void ArticlePreparer::Run() {
     Slot& slot = slots_[n % slots_.size()];
     // The slot is this worker's until it is marked ready: the writer reuses
     // it only once taken.
-    const QString contenu = std::move(slot.contenu);
+    QString contenu = std::move(slot.contenu);
     lock.unlock();
     PreparedArticle prepared;
     prepared.contenu = EncodeStoredText(contenu);
-    IndexedText text = IndexedTextOf(contenu);
+    // The contenu's characters take twice its bytes: they go as soon as its
+    // stored form is made, which gives the displayed text as well when it
+    // is of Windows-1252 bytes. A large article then holds its contenu
+    // about once at a time, not three times.
+    IndexedText text;
+    if (prepared.contenu.form == 0) {
+      contenu = QString();
+      text = IndexedTextOfWin1252(QByteArrayView(prepared.contenu.bytes));
+    } else {
+      text = IndexedTextOf(contenu);
+      contenu = QString();
+    }
     if (text.wide) {
       prepared.tokens = TextTokensOf(QStringView(text.units));
     } else {

@@ -39,9 +39,10 @@ QString SpillFolderOf(SqliteDb& db) {
 
 }  // namespace
 
-IndexedText IndexedTextOf(const QString& contenu) {
+namespace {
+
+IndexedText IndexedTextOfDisplayed(QString folded) {
   IndexedText text;
-  QString folded = RtfDisplayedText(QStringView(contenu));
   FoldCaseInPlace(folded);
   text.narrow = QByteArray(folded.size(), Qt::Uninitialized);
   if (!EncodeWin1252Exactly(folded, text.narrow.data())) {
@@ -50,6 +51,16 @@ IndexedText IndexedTextOf(const QString& contenu) {
     text.units = std::move(folded);
   }
   return text;
+}
+
+}  // namespace
+
+IndexedText IndexedTextOf(const QString& contenu) {
+  return IndexedTextOfDisplayed(RtfDisplayedText(QStringView(contenu)));
+}
+
+IndexedText IndexedTextOfWin1252(QByteArrayView contenu) {
+  return IndexedTextOfDisplayed(RtfDisplayedText(contenu));
 }
 
 StoredText FoldedStoredText(IndexedText text) {

@@ -48,6 +48,9 @@ struct IndexedText {
   QString units;      // when wide
 };
 IndexedText IndexedTextOf(const QString& contenu);
+// The same of a contenu given as its Windows-1252 bytes (EncodeStoredText's
+// narrow form), which give the same displayed text.
+IndexedText IndexedTextOfWin1252(QByteArrayView contenu);
 // The row of textes of `text`, uncompressed: its bytes as they are searched.
 StoredText FoldedStoredText(IndexedText text);
 

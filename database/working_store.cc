@@ -38,6 +38,10 @@ constexpr std::size_t kDictionaryBytes = 110 << 10;
 constexpr std::size_t kContenuStarts = 8;
 constexpr qsizetype kContenuStartBytes = 512;
 
+// From this size on, a folded text is the whole prefix its contenu is
+// compressed after.
+constexpr qsizetype kFoldedPrefixAlone = qsizetype(1) << 20;
+
 // What the contenus and the folded texts are compressed with.
 struct StoreCompressors {
   StoreCompressors(QByteArray contenus, const QByteArray& folded)
@@ -54,7 +58,16 @@ struct StoreCompressors {
 bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
   if (!compressors) return false;
   if (!(article.contenu.form & kCompressedText)) {
-    const QByteArray prefix = compressors->contenu_start + article.folded.bytes;
+    // A large folded text is the prefix alone: the frame then reads the
+    // same after the whole prefix (compressed_blob.h), and the copy of the
+    // text that joining it to the beginnings makes is spared (200 MB for an
+    // article of that size).
+    QByteArray joined;
+    QByteArrayView prefix = article.folded.bytes;
+    if (article.folded.bytes.size() < kFoldedPrefixAlone) {
+      joined = compressors->contenu_start + article.folded.bytes;
+      prefix = joined;
+    }
     if (std::optional<QByteArray> smaller = CompressAfterPrefix(article.contenu.bytes, prefix)) {
       article.contenu.form |= kCompressedText;
       article.contenu.bytes = std::move(*smaller);

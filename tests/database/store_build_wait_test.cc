@@ -25,11 +25,11 @@ using std::chrono::milliseconds;
 
 // How an opening in a child process ended.
 enum Ending {
-  kOpened = 0,         // opened without waiting
-  kOpenedAfterWait,    // opened after waiting for another build
-  kFailed,             // did not open
-  kBuiltTooEarly,      // started its own build while the other still moved
-  kNeverEnded = 100,   // still waiting at the deadline: killed
+  kOpened = 0,        // opened without waiting
+  kOpenedAfterWait,   // opened after waiting for another build
+  kFailed,            // did not open
+  kBuiltTooEarly,     // started its own build while the other still moved
+  kNeverEnded = 100,  // still waiting at the deadline: killed
 };
 
 class StoreBuildWaitTest : public ::testing::Test {
@@ -38,8 +38,8 @@ class StoreBuildWaitTest : public ::testing::Test {
     ASSERT_TRUE(scratch_.isValid());
     LibraryRows rows;
     for (int n = 1; n <= 300; ++n) {
-      rows.donnees->push_back({"CO", QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')),
-                               "{\\rtf1 toit}"});
+      rows.donnees->push_back(
+          {"CO", QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')), "{\\rtf1 toit}"});
     }
     ASSERT_TRUE(WriteSqliteLibrary(Source(), rows).ok());
   }
@@ -59,7 +59,8 @@ class StoreBuildWaitTest : public ::testing::Test {
           Source(), {.cache_folder = Cache(),
                      .on_rows_read =
                          [&](qint64, qint64) {
-                           too_early = too_early || (wait_for_release && !QFile::exists(Released()));
+                           too_early =
+                               too_early || (wait_for_release && !QFile::exists(Released()));
                          },
                      .on_waiting = [&] { waited = true; },
                      .still_build_bound = milliseconds(300)});

@@ -23,7 +23,8 @@ TEST(SorvaneQueryStoreWait, AWaitForAnotherBuildIsToldOnStandardError) {
   ASSERT_TRUE(QDir().mkpath(dir.filePath("cache")));
   testing::BuildLockHolder other(dir.filePath("cache/sorvane"), std::chrono::milliseconds(1500));
   ASSERT_TRUE(other.running());
-  const testing::QueryOutcome outcome = testing::RunSorvaneQuery({"--", library, "-xyzzy"}, dir.path());
+  const testing::QueryOutcome outcome =
+      testing::RunSorvaneQuery({"--", library, "-xyzzy"}, dir.path());
   EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
   EXPECT_EQ(QString::fromUtf8(outcome.err),
             QString::fromUtf8("sorvane-query: Une autre fenêtre prépare la bibliothèque…\n"));
