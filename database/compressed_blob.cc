@@ -86,6 +86,9 @@ std::optional<QByteArray> CompressWithContext(ZSTD_CCtx* context, QByteArrayView
 
 QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity) {
   QByteArray joined;
+  qsizetype total = 0;
+  for (QByteArrayView sample : samples) total += sample.size();
+  joined.reserve(total);
   std::vector<std::size_t> sizes;
   for (QByteArrayView sample : samples) {
     joined += sample;

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "base/system_file_name.h"
 #include "base/win1252.h"
@@ -19,15 +21,26 @@ struct SourceTable {
   const char* select;
 };
 
+// Each select gives the row's fields, then its rowid, from the rows after
+// rowid ?1.
 const SourceTable kTables[] = {
     {u"données",
      {u"référence", u"numart", u"contenu"},
-     R"(SELECT "référence", "numart", "contenu" FROM "données" ORDER BY rowid)"},
-    {u"dico", {u"mot", u"liste", nullptr}, R"(SELECT "mot", "liste" FROM "dico" ORDER BY rowid)"},
+     R"(SELECT "référence", "numart", "contenu", rowid FROM "données" WHERE rowid > ?1
+        ORDER BY rowid)"},
+    {u"dico",
+     {u"mot", u"liste", nullptr},
+     R"(SELECT "mot", "liste", rowid FROM "dico" WHERE rowid > ?1 ORDER BY rowid)"},
     {u"paramètres",
      {u"nbarticles", nullptr, nullptr},
-     R"(SELECT "nbarticles" FROM "paramètres" ORDER BY rowid)"},
+     R"(SELECT "nbarticles", rowid FROM "paramètres" WHERE rowid > ?1 ORDER BY rowid)"},
 };
+
+// SQLite keeps the buffer of a value read from the file for the rows after
+// it; past a value of this size the select starts again after its row,
+// which lets the buffer go (200 MB held through the build after an article
+// of that size).
+constexpr int kLargeValue = 1 << 20;
 
 // A column's value as characters: a BLOB byte for character through
 // Windows-1252, any other value as SQLite's text of it; nothing for NULL.
@@ -103,11 +116,19 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
     SqliteStatement select;
     s = select.Prepare(db.get(), table.select);
     if (!s.ok()) return fail(db.FailureInWords());
+    select.BindInt(1, std::numeric_limits<std::int64_t>::min());
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
       std::array<QString, 3> values;
+      bool large = false;
       for (int c = 0; c < field_count; ++c) {
         values[c] = ColumnText(select.get(), c).value_or(QString());
+        large = large || sqlite3_column_bytes(select.get(), c) >= kLargeValue;
+      }
+      if (large) {
+        const std::int64_t rowid = select.Int(field_count);
+        select.Reset();
+        select.BindInt(1, rowid);
       }
       if (t == 0) {
         s = sink.AddArticle(values[0], values[1], values[2]);

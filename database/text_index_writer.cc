@@ -60,6 +60,15 @@ IndexedText IndexedTextOf(const QString& contenu) {
 }
 
 IndexedText IndexedTextOfWin1252(QByteArrayView contenu) {
+  // Read and folded as bytes where every character has one: the text's
+  // characters, twice its bytes, are never made.
+  if (std::optional<QByteArray> displayed = RtfDisplayedWin1252(contenu)) {
+    if (FoldCaseWin1252InPlace(*displayed)) {
+      IndexedText text;
+      text.narrow = std::move(*displayed);
+      return text;
+    }
+  }
   return IndexedTextOfDisplayed(RtfDisplayedText(contenu));
 }
 

@@ -203,8 +203,16 @@ class StoreWriter : public LibrarySink {
   // Trains the dictionaries on the articles held, writes them, hands them
   // to the workers, then writes the articles held.
   Status TrainAndWriteHeld() {
+    // The samples end at kSampleBytes: a large article is not joined whole
+    // to the others for the training.
     std::vector<QByteArrayView> folded;
-    for (const PreparedArticle& article : held_) folded.push_back(article.folded.bytes);
+    qsizetype room = kSampleBytes;
+    for (const PreparedArticle& article : held_) {
+      if (room == 0) break;
+      const QByteArrayView bytes(article.folded.bytes);
+      folded.push_back(bytes.first(std::min(bytes.size(), room)));
+      room -= folded.back().size();
+    }
     QByteArray contenu_start;
     const std::size_t every = std::max<std::size_t>(1, held_.size() / kContenuStarts);
     for (std::size_t n = 0; n < held_.size(); n += every) {

@@ -56,8 +56,7 @@ TEST(FirstOpenMemory, StaysWithinAFewTimesTheLargestContenu) {
   const pid_t child = ::fork();
   if (child == 0) {
     const long long before = ResidentBytes();
-    const bool opened =
-        OpenArticleDatabase(library, {.cache_folder = dir.filePath("cache")}).ok();
+    const bool opened = OpenArticleDatabase(library, {.cache_folder = dir.filePath("cache")}).ok();
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const long long grown = opened ? usage.ru_maxrss * 1024LL - before : -1;
@@ -70,10 +69,10 @@ TEST(FirstOpenMemory, StaysWithinAFewTimesTheLargestContenu) {
   ::close(report[0]);
   ::close(report[1]);
   ASSERT_GT(grown, 0) << "the library did not open";
-  // Some 4 times it (133 MB), where it took 8.5 times (271 MB) while a
-  // text's every occurrence was held whole and the contenu's characters
-  // beside its bytes and its displayed text.
-  EXPECT_LT(grown, 6 * kContenu) << grown / (1 << 20) << " MB";
+  // Some 3.3 times it (106 MB), where it took 8.5 times (271 MB) while a
+  // text's every occurrence was held whole, and its displayed text as
+  // characters beside the contenu's characters and bytes.
+  EXPECT_LT(grown, 5 * kContenu) << grown / (1 << 20) << " MB";
 }
 
 }  // namespace
