@@ -115,6 +115,24 @@ bool IsFolderOfTheUserAlone(const QString& folder) {
          info.st_uid == ::geteuid() && !OthersCanWrite(info.st_mode);
 }
 
+// Makes `folder` the user's alone when it is the user's and others can
+// write it (a cache folder made under a mask of 002, where a user's group
+// is often the user alone): no one else can write it afterwards, and the
+// files that others put there meanwhile are still passed over one by one.
+// True when it is the user's alone then.
+bool CloseToOthers(const QString& folder) {
+  struct stat info {};
+  const QByteArray name = SystemFileName(folder);
+  if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      info.st_uid != ::geteuid()) {
+    return false;
+  }
+  if (OthersCanWrite(info.st_mode)) {
+    (void)::chmod(name.constData(), info.st_mode & 07777 & ~(S_IWGRP | S_IWOTH));
+  }
+  return IsFolderOfTheUserAlone(folder);
+}
+
 // Makes `folder` when it is missing, for this user alone (mode 0700; the
 // folders above it as the system's mask has them). False when it cannot be
 // had.
@@ -425,7 +443,7 @@ class StoreOpening {
   // The store in `folder`, or nothing when the folder cannot hold it.
   std::optional<StatusOr<std::shared_ptr<SqliteDb>>> InFolder(const QString& folder) {
     if (!MakeFolder(folder)) return std::nullopt;
-    if (!IsFolderOfTheUserAlone(folder)) {
+    if (!IsFolderOfTheUserAlone(folder) && !CloseToOthers(folder)) {
       passed_over_ << folder;
       return std::nullopt;
     }

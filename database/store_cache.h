@@ -13,8 +13,9 @@
 //
 // Only the user's own files are trusted: whoever can write a store can seal
 // it again. A folder is used only when it belongs to the running user and
-// no one else can write it; a store, the lock and every file of a build
-// only when each is a regular file of the user that no one else can write.
+// no one else can write it (a folder of the user's that others can write is
+// closed to them first); a store, the lock and every file of a build only
+// when each is a regular file of the user that no one else can write.
 // Anything else is passed over and never removed unless it is the user's;
 // the store is then built in the next folder (the user's own cache folder
 // under the home folder, when the default folder was passed over) or in

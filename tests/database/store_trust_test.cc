@@ -110,14 +110,9 @@ TEST_F(StoreTrustTest, WhatIsNotTheUsersAloneIsPassedOverAndTold) {
          return GiveToOtherUser(cache) ? cache : QString();
        },
        "en mémoire"},
-      {"a cache folder that others can write", false,
+      {"another user's shared cache folder", true,
        [](const QString& cache, const QString&) {
-         return SetMode(cache, 0777) ? cache : QString();
-       },
-       "en mémoire"},
-      {"a shared sticky cache folder", false,
-       [](const QString& cache, const QString&) {
-         return SetMode(cache, 01777) ? cache : QString();
+         return SetMode(cache, 01777) && GiveToOtherUser(cache) ? cache : QString();
        },
        "en mémoire"},
       {"another user's lock, the store to be built", true,
@@ -150,6 +145,25 @@ TEST_F(StoreTrustTest, WhatIsNotTheUsersAloneIsPassedOverAndTold) {
   }
 }
 
+// A cache folder of the user's that others can write (made under a mask of
+// 002, or opened to all) is closed to them, and its store, the user's own,
+// opens as before.
+TEST_F(StoreTrustTest, AFolderOfTheUsersThatOthersCanWriteIsClosedToThem) {
+  for (const mode_t mode : {0775, 0777, 01777}) {
+    SCOPED_TRACE(mode);
+    const QString cache = Path(QStringLiteral("cache%1").arg(mode, 0, 8));
+    BuiltStore(cache);
+    ASSERT_TRUE(SetMode(cache, mode));
+    const Opening opening = Open(cache);
+    EXPECT_EQ(opening.word, "ROOF");
+    EXPECT_FALSE(opening.built);
+    EXPECT_EQ(opening.notices, QStringList());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & (S_IWGRP | S_IWOTH), 0u);
+  }
+}
+
 // A cache folder reached through a link to another user's folder is that
 // user's folder.
 TEST_F(StoreTrustTest, ALinkToAnotherUsersFolderIsThatUsersFolder) {
@@ -169,10 +183,12 @@ TEST_F(StoreTrustTest, ALinkToAnotherUsersFolderIsThatUsersFolder) {
 // alone, gives way to the user's own cache folder under the home folder,
 // where the store is built once and then opened.
 TEST_F(StoreTrustTest, ASharedDefaultFolderGivesWayToTheOneUnderTheHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
   const QByteArray saved_cache = qgetenv("XDG_CACHE_HOME"), saved_home = qgetenv("HOME");
   const QString shared = Path("shared");
   ASSERT_TRUE(QDir().mkpath(shared + "/sorvane"));
   ASSERT_TRUE(SetMode(shared + "/sorvane", 01777));
+  ASSERT_TRUE(GiveToOtherUser(shared + "/sorvane"));
   ASSERT_TRUE(QDir().mkpath(Path("home")));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(shared));
   qputenv("HOME", QFile::encodeName(Path("home")));
