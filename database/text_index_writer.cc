@@ -28,12 +28,18 @@ CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 
 // The folder of the store's file, where the build's temporary file goes
 // (the disk that is to hold the store, a folder of the user's alone); the
-// user's own temporary folder for a store in memory.
+// user's own temporary folder for a store in memory, or the system's when
+// the user has none (the file is made there without a name, or under one
+// of its own made exclusively and removed at once: no file of another can
+// take its place).
 QString SpillFolderOf(SqliteDb& db) {
   const char* file = sqlite3_db_filename(db.get(), "main");
   const QByteArray path = file ? QByteArray(file) : QByteArray();
   const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return TempFolder();
+  if (slash < 0) {
+    const QString own = TempFolder();
+    return own.isEmpty() ? QDir::tempPath() : own;
+  }
   return FileNameFromSystem(slash == 0 ? QByteArray("/") : path.left(slash));
 }
 

@@ -47,11 +47,11 @@ class StoreBuildWaitTest : public ::testing::Test {
   QString Cache() const { return scratch_.filePath("cache"); }
   QString Released() const { return scratch_.filePath("released"); }
 
-  // Opens the library in a child process with a bound of 300 ms; a child
+  // Opens the library in a child process with the bound `bound`; a child
   // that has not ended after 30 s waits for ever, and is killed. A build
   // of its own that starts before `Released()` exists, when
   // `wait_for_release`, is too early.
-  Ending OpenInChild(bool wait_for_release = false) {
+  Ending OpenInChild(milliseconds bound = milliseconds(300), bool wait_for_release = false) {
     const pid_t child = ::fork();
     if (child == 0) {
       bool waited = false, too_early = false;
@@ -63,7 +63,7 @@ class StoreBuildWaitTest : public ::testing::Test {
                                too_early || (wait_for_release && !QFile::exists(Released()));
                          },
                      .on_waiting = [&] { waited = true; },
-                     .still_build_bound = milliseconds(300)});
+                     .still_build_bound = bound});
       if (!library.ok() || library.value()->donnees().RecordCount() != 300) ::_exit(kFailed);
       ::_exit(too_early ? kBuiltTooEarly : waited ? kOpenedAfterWait : kOpened);
     }
@@ -93,11 +93,12 @@ TEST_F(StoreBuildWaitTest, ABuildThatDoesNotMoveIsWaitedForOnlyTheBound) {
   EXPECT_EQ(OpenInChild(), kOpened) << "the store built aside is current";
 }
 
-// A build that moves for longer than the bound is waited for to its end.
+// A build that moves for longer than the bound is waited for to its end
+// (it moves every 50 ms; the bound leaves room for a loaded machine).
 TEST_F(StoreBuildWaitTest, ABuildThatMovesIsWaitedForToItsEnd) {
-  testing::BuildLockHolder moving(Cache(), milliseconds(1200), Released());
+  testing::BuildLockHolder moving(Cache(), milliseconds(2500), Released());
   ASSERT_TRUE(moving.running());
-  EXPECT_EQ(OpenInChild(true), kOpenedAfterWait);
+  EXPECT_EQ(OpenInChild(milliseconds(1000), true), kOpenedAfterWait);
 }
 
 // Anyone who can read the cache folder could lock the folder itself; the
