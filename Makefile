@@ -4,8 +4,9 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build run test test-sanitize format-check format bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize format-check format bench fuzz windows test-windows clean
 
 all: build
 
@@ -48,5 +49,15 @@ bench: build
 fuzz: deps
 	@bash tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The Windows programs, cross-built with MinGW-w64 into $(WINDOWS_BUILD)/bin;
+# the dependencies are built once into ~/.cache/sorvane-windows.
+windows:
+	@bash tools/windows/build.sh $(WINDOWS_BUILD) $(BUILD) $(JOBS)
+
+# The Windows build's tests under wine, and the end-to-end run of the tool
+# in a wine prefix of its own.
+test-windows: windows
+	@bash tools/windows/test.sh $(WINDOWS_BUILD) $(BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -9,6 +9,7 @@
 #include "app/message_box.h"
 #include "app/program_start.h"
 #include "base/settings_store.h"
+#include "base/temp_folder.h"
 #include "base/toolkit_messages.h"
 #include "database/article_database.h"
 #include "database/library_failure.h"
@@ -24,6 +25,8 @@ int main(int /*argc*/, char** argv) {
   char* toolkit_argv[] = {argv[0], nullptr};
   sorvane::DropUnactionableToolkitMessages();
   QApplication application(toolkit_argc, toolkit_argv);
+  // What killed runs left beside select.tmp.
+  SweepTempFolder(TempFolder());
 
   IniSettingsStore settings(TalvenaSettingsPath());
   FlushAndExitEnd end(settings);

@@ -45,6 +45,12 @@ QString FailureInUserWords(UnreplacedFile what) {
       return QStringLiteral("le fichier appartient à un autre utilisateur");
     case UnreplacedFile::kChangedMeanwhile:
       return QStringLiteral("un autre fichier a pris sa place pendant l'écriture");
+    case UnreplacedFile::kNamedPipe:
+      return QStringLiteral("c'est un tube nommé (FIFO), pas un fichier");
+    case UnreplacedFile::kDevice:
+      return QStringLiteral("c'est un périphérique, pas un fichier");
+    case UnreplacedFile::kSocket:
+      return QStringLiteral("c'est une socket, pas un fichier");
   }
   return FailureInUserWords(0);
 }

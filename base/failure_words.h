@@ -20,6 +20,9 @@ enum class UnreplacedFile {
   kSymbolicLink,      // never followed, never replaced
   kOtherUsersFile,    // a file that belongs to another user
   kChangedMeanwhile,  // something else took the file's place while it was written
+  kNamedPipe,         // a FIFO, where only a regular file may be
+  kDevice,            // a device, where only a regular file may be
+  kSocket,            // a socket, where only a regular file may be
 };
 QString FailureInUserWords(UnreplacedFile what);
 

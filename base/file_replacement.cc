@@ -1,12 +1,16 @@
 #include "base/file_replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstring>
 
 #include "base/failure_words.h"
 #include "base/system_file_name.h"
@@ -35,6 +39,21 @@ mode_t ModeOf(QFileDevice::Permissions permissions) {
   return mode;
 }
 
+bool IsSpecialFile(mode_t mode) {
+  return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+// The special files an output may be written into: the user's own and the
+// system's (/dev/null, /dev/tty belong to root), not another user's.
+bool IsTrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// Why a special file is not written into where only a regular file may be.
+QString SpecialFileRefusal(const struct stat& info) {
+  if (S_ISFIFO(info.st_mode)) return FailureInUserWords(UnreplacedFile::kNamedPipe);
+  if (S_ISSOCK(info.st_mode)) return FailureInUserWords(UnreplacedFile::kSocket);
+  return FailureInUserWords(UnreplacedFile::kDevice);
+}
+
 // Why what stands at the name now may not be replaced; empty when it may
 // (nothing, or a regular file of this user).
 QString RefusalOf(const struct stat& info) {
@@ -45,9 +64,70 @@ QString RefusalOf(const struct stat& info) {
   return QString();
 }
 
+constexpr char kPartPrefix[] = ".sorvane-";
+constexpr char kPartSuffix[] = ".part";
+
+// The process id in a temporary file's name ".sorvane-<pid>-<hex>.part";
+// 0 when `name` is no such name.
+pid_t PidOfPartName(const char* name) {
+  if (std::strncmp(name, kPartPrefix, sizeof kPartPrefix - 1) != 0) return 0;
+  const char* p = name + sizeof kPartPrefix - 1;
+  long long pid = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || *p++ != '-') return 0;
+  const char* hex = p;
+  while ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')) ++p;
+  if (p == hex || std::strcmp(p, kPartSuffix) != 0) return 0;
+  return pid > 0 && pid <= 0x7FFFFFFF ? pid_t(pid) : 0;
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// SweepAbandonedParts on the folder open as `folder_fd`.
+void SweepAbandonedPartsAt(int folder_fd) {
+  const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return;
+  DIR* listing = ::fdopendir(list_fd);
+  if (listing == nullptr) {
+    ::close(list_fd);
+    return;
+  }
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t pid = PidOfPartName(entry->d_name);
+    if (pid == 0 || pid == self || !ProcessIsGone(pid)) continue;
+    // Looked at before it is opened: opening a device may act on it.
+    struct stat seen;
+    if (::fstatat(folder_fd, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid()) {
+      continue;
+    }
+    const int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A lock still held is a writer this process cannot see (another
+    // machine on a shared disk, another pid namespace): its file stays.
+    struct stat open_file;
+    if (::fstat(fd, &open_file) == 0 && open_file.st_ino == seen.st_ino &&
+        open_file.st_dev == seen.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(folder_fd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(const QString& path) : path_(path) {
+void SweepAbandonedParts(const QString& folder) {
+  const int folder_fd = ::open(SystemFileName(folder).constData(), kFolderFlags);
+  if (folder_fd < 0) return;
+  SweepAbandonedPartsAt(folder_fd);
+  ::close(folder_fd);
+}
+
+FileReplacement::FileReplacement(const QString& path, SpecialFiles special)
+    : path_(path), special_(special) {
   const QByteArray bytes = SystemFileName(path);
   const qsizetype slash = bytes.lastIndexOf('/');
   const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : bytes.left(slash);
@@ -89,14 +169,19 @@ Status FileReplacement::Open() {
   const bool present = ::fstatat(folder_fd_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (!present && errno != ENOENT) return FailWithErrno();
 
-  if (present && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) ||
-                  S_ISSOCK(info.st_mode))) {
+  if (present && IsSpecialFile(info.st_mode)) {
+    // Never opened where it is not wanted: opening a FIFO waits for a
+    // reader, who would then read the answers.
+    if (special_ == SpecialFiles::kRefused) return Fail(SpecialFileRefusal(info));
+    if (!IsTrustedOwner(info.st_uid))
+      return Fail(FailureInUserWords(UnreplacedFile::kOtherUsersFile));
     // Written into as the shell's "> file" would: no creation, no rename.
     fd_ = ::openat(folder_fd_, name_.constData(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return FailWithErrno();
     // A regular file put there since the look would be written over in
-    // place instead of replaced.
-    if (::fstat(fd_, &info) != 0 || S_ISREG(info.st_mode)) {
+    // place instead of replaced; another user's FIFO put there would pass
+    // the answers to that user.
+    if (::fstat(fd_, &info) != 0 || S_ISREG(info.st_mode) || !IsTrustedOwner(info.st_uid)) {
       Abandon();
       return Fail(FailureInUserWords(UnreplacedFile::kChangedMeanwhile));
     }
@@ -107,14 +192,19 @@ Status FileReplacement::Open() {
     if (!refusal.isEmpty()) return Fail(refusal);
   }
 
+  SweepAbandonedPartsAt(folder_fd_);
   // A fresh name of this process's own, created here and now: O_EXCL fails
   // on anything already there, a link included.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_name_ = QByteArray(".sorvane-") + QByteArray::number(::getpid()) + '-' +
-                      QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+    temporary_name_ = kPartPrefix + QByteArray::number(::getpid()) + '-' +
+                      QByteArray::number(QRandomGenerator::global()->generate(), 16) + kPartSuffix;
     fd_ = ::openat(folder_fd_, temporary_name_.constData(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd_ >= 0) return Status::Ok();
+    if (fd_ >= 0) {
+      // Tells a sweep that cannot see this process that the file is in use.
+      ::flock(fd_, LOCK_EX | LOCK_NB);
+      return Status::Ok();
+    }
     if (errno != EEXIST) break;
   }
   const Status failure = FailWithErrno();

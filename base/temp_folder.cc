@@ -3,9 +3,17 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/file_replacement.h"
+#include "base/system_file_name.h"
+
 #if !defined(Q_OS_WIN)
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <ctime>
 #endif
 
 namespace sorvane {
@@ -40,13 +48,82 @@ bool IsPrivateFolder(const QString& path) {
          info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+constexpr char kScratchPrefix[] = "sorvane-query-";
+constexpr int kScratchRandomLength = 6;  // the XXXXXX of QTemporaryDir's template
+constexpr time_t kScratchAge = 60 * 60;
+
+bool IsScratchFolderName(const char* name) {
+  if (std::strncmp(name, kScratchPrefix, sizeof kScratchPrefix - 1) != 0) return false;
+  const char* random = name + sizeof kScratchPrefix - 1;
+  int length = 0;
+  for (; random[length] != '\0'; ++length) {
+    const char c = random[length];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return length == kScratchRandomLength;
+}
+
+// What a scratch folder held: its result file and the result's temporary file.
+bool IsScratchContent(const char* name) {
+  return std::strcmp(name, "select.tmp") == 0 ||
+         (std::strncmp(name, ".sorvane-", 9) == 0 && std::strlen(name) > 14 &&
+          std::strcmp(name + std::strlen(name) - 5, ".part") == 0);
+}
+
+// Removes the scratch folder `name` of `folder_fd`: its regular files of
+// this user's that a scratch folder holds, then the folder if that emptied it.
+void RemoveScratchFolder(int folder_fd, const char* name) {
+  const int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() ||
+      ::time(nullptr) - info.st_mtime < kScratchAge) {
+    ::close(fd);
+    return;
+  }
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat file;
+    if (IsScratchContent(entry->d_name) &&
+        ::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+        file.st_uid == ::geteuid()) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(listing);
+  ::unlinkat(folder_fd, name, AT_REMOVEDIR);  // fails, harmlessly, on a folder not emptied
+}
+
 #endif
 
 }  // namespace
 
-QString TempFolderAmong(const TempFolderPlaces& places) {
+void SweepTempFolder(const QString& folder) {
+  if (folder.isEmpty()) return;
+  SweepAbandonedParts(folder);
+#if !defined(Q_OS_WIN)  // the scratch folders were made on Unix alone
+  const int fd = ::open(SystemFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsScratchFolderName(entry->d_name)) RemoveScratchFolder(fd, entry->d_name);
+  }
+  ::closedir(listing);
+#endif
+}
+
+QString TempFolderAmong(const TempFolderPlaces& places, bool create) {
 #if defined(Q_OS_WIN)
   Q_UNUSED(places);
+  Q_UNUSED(create);
   return WithTrailingSeparator(QDir::tempPath());
 #else
   if (IsWritableFolder(places.tmpdir) && IsFolderOfTheUser(places.tmpdir)) {
@@ -59,7 +136,7 @@ QString TempFolderAmong(const TempFolderPlaces& places) {
       QDir(places.system_temp).filePath(QStringLiteral("talvena-%1").arg(::geteuid()));
   // mkdir fails harmlessly when the folder (or anything else) is there; the
   // check below then decides.
-  ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+  if (create) ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
   if (IsPrivateFolder(own)) return WithTrailingSeparator(own);
   return QString();
 #endif
@@ -75,9 +152,17 @@ QString WithTrailingSeparator(const QString& folder) {
   return native;
 }
 
-QString TempFolder() {
-  return TempFolderAmong({.tmpdir = qEnvironmentVariable("TMPDIR"),
-                          .runtime_dir = qEnvironmentVariable("XDG_RUNTIME_DIR")});
+namespace {
+
+TempFolderPlaces PlacesOfTheEnvironment() {
+  return {.tmpdir = qEnvironmentVariable("TMPDIR"),
+          .runtime_dir = qEnvironmentVariable("XDG_RUNTIME_DIR")};
 }
+
+}  // namespace
+
+QString TempFolder() { return TempFolderAmong(PlacesOfTheEnvironment()); }
+
+QString ExistingTempFolder() { return TempFolderAmong(PlacesOfTheEnvironment(), false); }
 
 }  // namespace sorvane

@@ -17,8 +17,8 @@
 // missing folder, a file, a shared folder) falls through to the next place,
 // never to "/". On Windows, the system's per-user temporary folder.
 //
-// The window's result file and sorvane-query's scratch folder both live
-// here: the one rule for the program's temporary files.
+// The window's result file lives here: the one rule for the program's
+// temporary files.
 #pragma once
 
 #include <QString>
@@ -34,11 +34,23 @@ struct TempFolderPlaces {
 };
 
 // The folder chosen among `places` by the rules above (creating the
-// private folder under system_temp when needed); empty when none qualifies.
-QString TempFolderAmong(const TempFolderPlaces& places);
+// private folder under system_temp when needed, unless `create` is false);
+// empty when none qualifies.
+QString TempFolderAmong(const TempFolderPlaces& places, bool create = true);
 
 // TempFolderAmong() of this process's environment.
 QString TempFolder();
+// The same folder when it is already there: a run that needs none makes none.
+QString ExistingTempFolder();
+
+// Removes from `folder` (a TempFolder()) what ended runs left there, at a
+// start: the temporary files of result files whose process is gone
+// (SweepAbandonedParts), and the scratch folders "sorvane-query-XXXXXX"
+// that earlier versions of sorvane-query made, untouched for an hour (they
+// carry no process id; sorvane-query makes none now), once emptied of the
+// select.tmp and temporary files they hold. Only folders and files of this
+// user's, never through a link; a folder holding anything else stays.
+void SweepTempFolder(const QString& folder);
 
 // Why there is no temporary folder, in a user's words:
 // "aucun dossier temporaire n'est réservé à l'utilisateur".

@@ -20,7 +20,8 @@ PostingList Answers(int n) {
 void Write(benchmark::State& state, const QString& path) {
   const PostingList answers = Answers(int(state.range(0)));
   for (auto _ : state) {
-    const Status written = WriteResultFile(path, answers, "garantie*", "vice", 1 << 30);
+    const Status written =
+        WriteResultFile(path, answers, "garantie*", "vice", 1 << 30, SpecialFiles::kWrittenInto);
     if (!written.ok()) state.SkipWithError(written.message().toStdString().c_str());
   }
   state.SetBytesProcessed(state.iterations() *

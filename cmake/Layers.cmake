@@ -11,10 +11,35 @@ function(sorvane_include_root target scope folder)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# A layer: the library sorvane_<folder> of every .cc in <folder>/, whose
-# headers are included as "<folder>/name.h" by it and by what links it.
+# The platform's side of a service whose header is portable: on Windows,
+# name_windows.cc is built in place of name.cc and name_posix.cc; elsewhere
+# name_windows.cc is left out. Every other source is built on both. Filters
+# the list variable `sources_var`.
+function(sorvane_platform_sources sources_var)
+  set(kept)
+  foreach(source ${${sources_var}})
+    if(source MATCHES "_windows\\.cc$")
+      if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(WIN32)
+      string(REGEX REPLACE "(_posix)?\\.cc$" "_windows.cc" windows_side ${source})
+      if(NOT source MATCHES "_posix\\.cc$" AND NOT EXISTS ${windows_side})
+        list(APPEND kept ${source})
+      endif()
+    else()
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# A layer: the library sorvane_<folder> of every .cc in <folder>/ (of this
+# platform), whose headers are included as "<folder>/name.h" by it and by
+# what links it.
 function(sorvane_layer folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
+  sorvane_platform_sources(sources)
   add_library(sorvane_${folder} STATIC ${sources} ${ARGN})
   sorvane_include_root(sorvane_${folder} PUBLIC ${folder})
 endfunction()

@@ -1,33 +1,15 @@
 #include "engine/result_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 
 #include "base/file_replacement.h"
-#include "base/system_file_name.h"
+#include "base/own_file_removal.h"
 #include "base/win1252.h"
 #include "engine/article_key.h"
 
 namespace sorvane {
-namespace {
-
-// Removes what is at `path` when it is a regular file of this user: the
-// host would read it as this search's answers. A link, a device, a FIFO or
-// another user's file is left as it is.
-void RemoveOwnFile(const QString& path) {
-  const QByteArray name = SystemFileName(path);
-  struct stat info;
-  if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-      info.st_uid == ::geteuid()) {
-    ::unlink(name.constData());
-  }
-}
-
-}  // namespace
 
 QString ResultFilePath() {
   const QString folder = TempFolder();
@@ -61,23 +43,28 @@ QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term
   return bytes;
 }
 
-Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
-                       const QString& second_term, int answer_limit) {
+Status WriteResultFile(const QString& path, const QByteArray& bytes, SpecialFiles special) {
   if (path.isEmpty()) {
     return Status::Error(
         QStringLiteral("Le fichier des réponses select.tmp n'a pas pu être écrit : %1.")
             .arg(NoTempFolderInUserWords()));
   }
-  FileReplacement file(path);
+  FileReplacement file(path, special);
   Status s = file.Open();
   // The answers are the user's own: readable by no one else.
   if (s.ok()) file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (s.ok()) s = file.Write(ResultFileBytes(answers, first_term, second_term, answer_limit));
+  if (s.ok()) s = file.Write(bytes);
   if (s.ok()) s = file.Commit();
   if (s.ok()) return Status::Ok();
-  RemoveOwnFile(path);
+  RemoveOwnRegularFile(path);
   return Status::Error(QStringLiteral("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
                            .arg(QDir::toNativeSeparators(path), file.reason()));
+}
+
+Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
+                       const QString& second_term, int answer_limit, SpecialFiles special) {
+  return WriteResultFile(path, ResultFileBytes(answers, first_term, second_term, answer_limit),
+                         special);
 }
 
 }  // namespace sorvane

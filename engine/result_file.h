@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/file_replacement.h"
 #include "base/status.h"
 #include "base/temp_folder.h"
 #include "engine/posting_list.h"
@@ -26,18 +27,27 @@ QString ResultFilePath();
 QByteArray ResultFileBytes(const PostingList& answers, const QString& first_term,
                            const QString& second_term, int answer_limit);
 
-// Replaces the file at `path` with ResultFileBytes(...), mode 0600 whatever
-// the mode of an earlier file there (file_replacement.h). The bytes go to a
-// temporary file in the same folder, renamed over `path` once complete, so a
-// reader never sees a partial file. A device or a FIFO at `path` is written
-// into and stays what it is. A symbolic link or another user's file there is
-// neither followed nor replaced: the write fails
+// Replaces the file at `path` with `bytes`, mode 0600 whatever the mode of
+// an earlier file there (file_replacement.h). The bytes go to a temporary
+// file in the same folder, renamed over `path` once complete, so a reader
+// never sees a partial file. Only nothing or a regular file of this user's
+// is replaced: a symbolic link, another user's file, a folder, and (unless
+// `special` is kWrittenInto) a FIFO or a device there is neither followed,
+// opened nor replaced, and the write fails
 //   "Le fichier des réponses …/select.tmp n'a pas pu être écrit : c'est un
-//    lien symbolique, pas un fichier."
+//    tube nommé (FIFO), pas un fichier."
+// With kWrittenInto (an output the user named) a FIFO or a device of the
+// user's own or of the system is written into and stays what it is;
+// another user's is refused.
 // On failure no file of this user's is left at `path` (an earlier one is
 // removed as well, since the host would read it as this search's answers)
 // and the Status says why.
+Status WriteResultFile(const QString& path, const QByteArray& bytes,
+                       SpecialFiles special = SpecialFiles::kRefused);
+
+// WriteResultFile() of ResultFileBytes(answers, ...).
 Status WriteResultFile(const QString& path, const PostingList& answers, const QString& first_term,
-                       const QString& second_term, int answer_limit);
+                       const QString& second_term, int answer_limit,
+                       SpecialFiles special = SpecialFiles::kRefused);
 
 }  // namespace sorvane

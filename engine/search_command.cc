@@ -53,7 +53,13 @@ int AnswerLimitForIndex(int index) {
 
 SearchCommand::SearchCommand(ArticleLibrary& library, SearchWindow& window, RunControl& run,
                              QString result_path)
-    : library_(library), window_(window), run_(run), result_path_(std::move(result_path)) {}
+    : SearchCommand(library, window, run, [path = std::move(result_path)](const QByteArray& bytes) {
+        return WriteResultFile(path, bytes);
+      }) {}
+
+SearchCommand::SearchCommand(ArticleLibrary& library, SearchWindow& window, RunControl& run,
+                             ResultWriter write_result)
+    : library_(library), window_(window), run_(run), write_result_(std::move(write_result)) {}
 
 void SearchCommand::Run() {
   if (run_.running()) {  // the stop request
@@ -128,7 +134,7 @@ void SearchCommand::Search(const QString& line, const QString& chosen, int answe
 void SearchCommand::WriteAnswers(const PostingList& answers, const QString& first_term,
                                  const QString& second_term, int answer_limit) {
   const Status written =
-      WriteResultFile(result_path_, answers, first_term, second_term, answer_limit);
+      write_result_(ResultFileBytes(answers, first_term, second_term, answer_limit));
   if (!written.ok()) throw RunTimeError(written.message());
 }
 

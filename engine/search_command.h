@@ -9,8 +9,11 @@
 // database, the result file) throw RunTimeError out of Run().
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
+#include "base/status.h"
 #include "engine/article_library.h"
 #include "engine/posting_list.h"
 #include "engine/run_control.h"
@@ -22,12 +25,20 @@ namespace sorvane {
 // 10000000 ("illimité") for 0..4, and 0 when no entry is selected.
 int AnswerLimitForIndex(int index);
 
+// Takes the bytes of the result file (result_file.h) once a run is
+// complete; a failure's message is the run's error.
+using ResultWriter = std::function<Status(const QByteArray& bytes)>;
+
 class SearchCommand {
  public:
-  // All four must outlive the command. `result_path` is TempFolder() +
-  // "select.tmp".
+  // All three references must outlive the command. `result_path` is
+  // TempFolder() + "select.tmp", written by WriteResultFile() (a regular
+  // file or nothing).
   SearchCommand(ArticleLibrary& library, SearchWindow& window, RunControl& run,
                 QString result_path);
+  // The result's bytes go to `write_result` instead.
+  SearchCommand(ArticleLibrary& library, SearchWindow& window, RunControl& run,
+                ResultWriter write_result);
 
   void Run();
 
@@ -43,7 +54,7 @@ class SearchCommand {
   ArticleLibrary& library_;
   SearchWindow& window_;
   RunControl& run_;
-  QString result_path_;
+  ResultWriter write_result_;
   bool in_run_ = false;  // a run (possibly stopped, not yet returned) is on the stack
 };
 

@@ -16,6 +16,15 @@ packages=(
   clang-format-14
 )
 
+# `install-packages.sh windows`: also what the Windows cross-build and its
+# tests under wine need.
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 ninja-build dpkg-dev
+    autoconf automake libtool bison flex tcl
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <array>
 
 #include "engine/categories.h"
+#include "window/picture_drawing.h"
 
 // The resources live in a static library: they are registered explicitly.
 static void InitWindowResources() {
@@ -58,12 +58,11 @@ QString CancelCrossPicturePath() { return Resource("cancel_cross.svg"); }
 QString WindowIconPath() { return Resource("window_icon.svg"); }
 
 QPixmap RenderPicture(const QString& path, QSize size, qreal dpr, bool grey) {
-  QSvgRenderer renderer(path);
   QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    renderer.render(&painter);
+    DrawPicture(path, painter, image.rect());
   }
   if (grey) MakeGrey(image);
   image.setDevicePixelRatio(dpr);

@@ -1,6 +1,10 @@
 #include "base/file_replacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -66,6 +70,68 @@ TEST(FileReplacement, WhatTookThePlaceMeanwhileIsNotReplaced) {
     QFile::remove(target);
     QDir(dir.path()).rmdir("answers.txt");
   }
+}
+
+// The id of a process that has ended.
+pid_t PidOfAnEndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A run killed before its rename leaves its ".sorvane-<pid>-<hex>.part":
+// the next replacement in that folder removes it, and only it: the files
+// of live runs (this one, or one whose lock is held where its pid cannot
+// be seen), other names, links and other users' files stay.
+TEST(FileReplacement, SweepsTheTemporaryFilesOfEndedRuns) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString dead = QString::number(PidOfAnEndedProcess());
+  const QString alive = QString::number(::getpid());
+  const QStringList swept = {".sorvane-" + dead + "-1a2b.part", ".sorvane-" + dead + "-0.part"};
+  const QStringList kept = {".sorvane-" + alive + "-1a2b.part",  // this process's
+                            ".sorvane-" + dead + "-77.part",     // locked below
+                            ".sorvane-" + dead + "-xyz.part",
+                            ".sorvane-" + dead + "-1a.part.txt",
+                            ".sorvane--1a.part",
+                            "sorvane-" + dead + "-1a.part",
+                            "answers.txt"};
+  for (const QString& name : swept + kept) WriteFile(dir.filePath(name), "part");
+  const int lock = ::open(QFile::encodeName(dir.filePath(kept[1])).constData(), O_RDONLY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  QStringList also_kept = {".sorvane-" + dead + "-3c.part"};  // a link to a file of the user's
+  ASSERT_TRUE(QFile::link(dir.filePath("answers.txt"), dir.filePath(also_kept[0])));
+  if (::geteuid() == 0) {
+    also_kept << ".sorvane-" + dead + "-4d.part";  // another user's
+    WriteFile(dir.filePath(also_kept[1]), "theirs");
+    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(also_kept[1])).constData(), 65534, 65534), 0);
+  }
+
+  FileReplacement file(dir.filePath("answers.txt"));
+  ASSERT_TRUE(file.Open().ok());
+  ASSERT_TRUE(file.Write("new").ok());
+  ASSERT_TRUE(file.Commit().ok());
+  ::close(lock);
+
+  QStringList expected = kept + also_kept;
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name)
+                .join(' ')
+                .toStdString(),
+            expected.join(' ').toStdString());
+  EXPECT_EQ(FileBytes(dir.filePath("answers.txt")), "new");
+
+  // The sweep on its own, as a start does it in the temporary folder: the
+  // file whose lock is now free goes too.
+  WriteFile(dir.filePath(swept[0]), "part");
+  SweepAbandonedParts(dir.path());
+  EXPECT_FALSE(QFile::exists(dir.filePath(swept[0])));
+  EXPECT_FALSE(QFile::exists(dir.filePath(kept[1])));
+  EXPECT_TRUE(QFile::exists(dir.filePath(kept[0])));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "base/system_file_name.h"
 #include "engine/article_key.h"
@@ -179,15 +180,16 @@ TEST_F(WriteResultFileTest, LinkOrAnotherUsersFileIsRefused) {
   }
 }
 
-// A device or a FIFO at the path (an output given as /dev/null, or a pipe
-// to a reader) is written into as it is and never replaced by a file, nor
-// removed when the write fails.
-TEST_F(WriteResultFileTest, FifoIsWrittenIntoAndStays) {
+// A device or a FIFO at the path of an output the user named (--output
+// /dev/null, or a pipe to a reader) is written into as it is and never
+// replaced by a file, nor removed when the write fails.
+TEST_F(WriteResultFileTest, FifoOfAnOutputIsWrittenIntoAndStays) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0);
   // More than a pipe holds, so the writer has to wait for the reader.
   const PostingList answers = Articles(20000);
   testing::FifoReader reader(Path());
-  const Status status = WriteResultFile(Path(), answers, "a", "b", 100000);
+  const Status status =
+      WriteResultFile(Path(), answers, "a", "b", 100000, SpecialFiles::kWrittenInto);
   EXPECT_TRUE(status.ok()) << status.message().toStdString();
   EXPECT_EQ(reader.Finish(), ResultFileBytes(answers, "a", "b", 100000));
   struct stat info;
@@ -196,7 +198,7 @@ TEST_F(WriteResultFileTest, FifoIsWrittenIntoAndStays) {
   EXPECT_EQ(AllEntries().join(' ').toStdString(), "select.tmp");
 }
 
-TEST_F(WriteResultFileTest, DeviceIsWrittenIntoAndStays) {
+TEST_F(WriteResultFileTest, DeviceOfAnOutputIsWrittenIntoAndStays) {
   struct Case {
     const char* device;
     const char* failure;  // nullptr: written
@@ -209,7 +211,8 @@ TEST_F(WriteResultFileTest, DeviceIsWrittenIntoAndStays) {
     struct stat planted;
     ASSERT_EQ(::lstat(QFile::encodeName(Path()).constData(), &planted), 0);
 
-    const Status status = WriteResultFile(Path(), Articles(3), "a", "b", 50);
+    const Status status =
+        WriteResultFile(Path(), Articles(3), "a", "b", 50, SpecialFiles::kWrittenInto);
     if (c.failure) {
       EXPECT_EQ(status.message().toStdString(),
                 QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
@@ -223,6 +226,65 @@ TEST_F(WriteResultFileTest, DeviceIsWrittenIntoAndStays) {
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(info.st_rdev, planted.st_rdev);
     EXPECT_EQ(info.st_mode, planted.st_mode);  // its own permissions, not the answers' 0600
+    EXPECT_EQ(AllEntries().join(' ').toStdString(), "select.tmp");
+  }
+}
+
+// The window's select.tmp is a regular file or nothing: a FIFO there (one
+// another user planted in the user's sticky temporary folder would pass
+// the answers to that user, or, unread, hold the window for ever) or a
+// device is never opened. Another user's FIFO is refused for an output the
+// user named as well. The FIFO has a reader, so that a write into it does
+// not wait: it shows as bytes read.
+TEST_F(WriteResultFileTest, FifoOrDeviceWhereOnlyAFileMayBeIsRefused) {
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+  const QString pipe_reason = QString::fromUtf8("c'est un tube nommé (FIFO), pas un fichier");
+  const QString theirs_reason = QString::fromUtf8("le fichier appartient à un autre utilisateur");
+  enum Planted { kOwnFifo, kOtherUsersFifo, kDevice };
+  struct Case {
+    const char* name;
+    Planted planted;
+    SpecialFiles special;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"the user's FIFO at select.tmp", kOwnFifo, SpecialFiles::kRefused, pipe_reason},
+      {"another user's FIFO at select.tmp", kOtherUsersFifo, SpecialFiles::kRefused, pipe_reason},
+      {"another user's FIFO as an output", kOtherUsersFifo, SpecialFiles::kWrittenInto,
+       theirs_reason},
+      {"a device at select.tmp", kDevice, SpecialFiles::kRefused,
+       QString::fromUtf8("c'est un périphérique, pas un fichier")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path());
+    const QByteArray name = QFile::encodeName(Path());
+    if (c.planted == kDevice) {
+      if (!testing::CopyOfDevice("/dev/null", Path())) continue;  // needs root
+    } else {
+      ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+      if (c.planted == kOtherUsersFifo &&
+          (::geteuid() != 0 || ::chown(name.constData(), 65534, 65534) != 0)) {
+        continue;  // giving a FIFO to another user needs root
+      }
+    }
+    std::optional<testing::FifoReader> reader;
+    if (c.planted != kDevice) reader.emplace(Path());
+    struct stat planted;
+    ASSERT_EQ(::lstat(name.constData(), &planted), 0);
+
+    const Status status = WriteResultFile(Path(), Articles(3), "a", "b", 50, c.special);
+    EXPECT_EQ(status.message().toStdString(),
+              QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
+                  .arg(Path(), c.reason)
+                  .toStdString());
+    if (reader) {
+      EXPECT_EQ(reader->Finish(), QByteArray());
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat(name.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode, planted.st_mode);
+    EXPECT_EQ(info.st_uid, planted.st_uid);
     EXPECT_EQ(AllEntries().join(' ').toStdString(), "select.tmp");
   }
 }

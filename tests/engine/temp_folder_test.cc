@@ -1,5 +1,6 @@
 #include "base/temp_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 
 #include "engine/result_file.h"
@@ -126,6 +128,63 @@ TEST_F(TempFolderTest, ResultFileIsReadableByTheUserAlone) {
   QFile::remove(path);
   ASSERT_TRUE(WriteResultFile(path, PostingList(), "a", "b", 50).ok());
   EXPECT_EQ(ModeOf(path), 0600u);
+}
+
+// The scratch folders earlier versions of sorvane-query left: those of the
+// user's untouched for an hour go, with the files such a folder holds; a
+// recent one (maybe a live run's), one holding anything else, a link to a
+// folder, another name and another user's stay.
+TEST_F(TempFolderTest, SweepRemovesOnlyOldScratchFoldersOfTheUser) {
+  const QString temp = Path("tmpdir");
+  const auto make = [&](const QString& name, const QStringList& files, bool old) {
+    ASSERT_TRUE(QDir(temp).mkpath(name));
+    for (const QString& file : files) {
+      QFile f(QDir(temp).filePath(name + "/" + file));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (!old) return;
+    const struct timespec hours_ago[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(QDir(temp).filePath(name)).constData(),
+                          hours_ago, 0),
+              0);
+  };
+  make("sorvane-query-aB3dE5", {"select.tmp"}, true);
+  make("sorvane-query-Zz9Yy8", {".sorvane-12-ab.part"}, true);
+  make("sorvane-query-000000", {}, true);
+  make("sorvane-query-fresh1", {"select.tmp"}, false);
+  make("sorvane-query-other1", {"notes.txt"}, true);
+  make("sorvane-query-toolong", {}, true);
+  make("elsewhere", {}, true);
+  ASSERT_TRUE(
+      QFile::link(QDir(temp).filePath("elsewhere"), QDir(temp).filePath("sorvane-query-link01")));
+  QStringList kept = {"elsewhere", "sorvane-query-fresh1", "sorvane-query-link01",
+                      "sorvane-query-other1", "sorvane-query-toolong"};
+  if (::geteuid() == 0) {
+    make("sorvane-query-theirs", {}, true);
+    ASSERT_EQ(::chown(QFile::encodeName(QDir(temp).filePath("sorvane-query-theirs")).constData(),
+                      65534, 65534),
+              0);
+    kept << "sorvane-query-theirs";
+  }
+
+  SweepTempFolder(temp);
+  kept.sort();
+  EXPECT_EQ(QDir(temp)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                .join(' ')
+                .toStdString(),
+            kept.join(' ').toStdString());
+  EXPECT_TRUE(QFile::exists(QDir(temp).filePath("sorvane-query-other1/notes.txt")));
+}
+
+// A run that needs no temporary folder makes none: the private folder is
+// looked for, not created.
+TEST_F(TempFolderTest, ExistingFolderIsNotCreated) {
+  const TempFolderPlaces places{.system_temp = Path("system")};
+  EXPECT_EQ(TempFolderAmong(places, false), QString());
+  EXPECT_FALSE(QFile::exists(Own()));
+  EXPECT_EQ(TempFolderAmong(places), WithTrailingSeparator(Own()));
+  EXPECT_EQ(TempFolderAmong(places, false), WithTrailingSeparator(Own()));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "base/system_file_name.h"
+#include "base/command_line.h"
 #include "database/article_database.h"
 #include "tools/library_builder/article_folder.h"
 #include "tools/library_builder/library_builder.h"
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
   long long synthetic = -1;
   unsigned long long seed = 1;
   // File names keep their bytes, whatever their encoding.
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << sorvane::FileNameFromSystem(argv[i]);
+  const QStringList args = sorvane::CommandLineArguments(argc, argv);
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& option = args[i];
     if (i + 1 >= args.size()) return Usage();

@@ -3,16 +3,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "base/build_progress_pace.h"
-#include "base/failure_words.h"
+#include "base/command_line.h"
 #include "base/run_time_error.h"
 #include "base/system_file_name.h"
 #include "base/temp_folder.h"
@@ -123,6 +119,7 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
 }
 
 int Query(const QueryOptions& options) {
+  SweepTempFolder(ExistingTempFolder());
   StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenLibrary(options.library);
   if (!library.ok()) {
     PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
@@ -137,29 +134,6 @@ int Query(const QueryOptions& options) {
     }
   }
 
-  // Without --output the result goes to a private folder first, so standard
-  // output receives the finished file or nothing. The folder is made where
-  // the window writes select.tmp, by the same rule.
-  std::optional<QTemporaryDir> scratch;
-  QString result_path;
-  if (options.output) {
-    result_path = *options.output;
-  } else if (const QString temp = TempFolder(); !temp.isEmpty()) {
-    errno = 0;
-    scratch.emplace(temp + QStringLiteral("sorvane-query-XXXXXX"));
-    if (!scratch->isValid()) {
-      const int error_number = errno;
-      PrintLine(stderr,
-                QStringLiteral("sorvane-query: un dossier n'a pas pu être créé dans %1 : %2.")
-                    .arg(temp, FailureInUserWords(error_number)));
-      return kLibraryFailed;
-    }
-    result_path = scratch->filePath(QLatin1String(kResultFileName));
-  } else {
-    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(NoTempFolderInUserWords()));
-    return kLibraryFailed;
-  }
-
   HeadlessSearchWindow window;
   window.set_records_every_change(false);
   window.set_criteria(options.criteria);
@@ -167,7 +141,18 @@ int Query(const QueryOptions& options) {
   window.set_answer_limit_index(options.answer_limit_index);
   window.set_plurals_ticked(options.plurals);
   RunControl run;
-  SearchCommand command(*library.value(), window, run, result_path);
+  // Without --output the bytes are kept until the run is over, so standard
+  // output receives the finished file or nothing, and no file is made for
+  // them. A FIFO or a device the user named is written into (a pipe to a
+  // reader, /dev/null), unless another user's.
+  std::optional<QByteArray> kept;
+  SearchCommand command(*library.value(), window, run, [&](const QByteArray& bytes) {
+    if (!options.output) {
+      kept = bytes;
+      return Status::Ok();
+    }
+    return WriteResultFile(*options.output, bytes, SpecialFiles::kWrittenInto);
+  });
   try {
     command.Run();
   } catch (const RunTimeError& error) {
@@ -175,15 +160,8 @@ int Query(const QueryOptions& options) {
     return kLibraryFailed;
   }
   if (!window.ended()) return kNothingSearched;
-  if (options.output) return kDone;
-
-  QFile result(result_path);
-  if (!result.open(QIODevice::ReadOnly)) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: ") + result.errorString());
-    return kLibraryFailed;
-  }
-  const QByteArray bytes = result.readAll();
-  if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+  if (!kept) return kDone;
+  if (std::fwrite(kept->constData(), 1, size_t(kept->size()), stdout) != size_t(kept->size()) ||
       std::fflush(stdout) != 0) {
     return kLibraryFailed;
   }
@@ -196,9 +174,10 @@ int Query(const QueryOptions& options) {
 int main(int argc, char** argv) {
   using namespace sorvane;
   // File names keep their bytes, whatever their encoding (a Latin-1
-  // "laté.dat" stays that file); the criteria line is UTF-8 text.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << FileNameFromSystem(argv[i]);
+  // "laté.dat" stays that file); the criteria line must be UTF-8 text.
+  const QStringList arguments = CommandLineArguments(argc, argv);
+  // The result goes to standard output as select.tmp's own bytes.
+  KeepStandardOutputBytes();
   // No QCoreApplication: a run uses no event loop, no timer and no plugin,
   // and making one (its event dispatcher, the C locale's files) took a
   // tenth of the run of a line without answers. Qt's file names are UTF-8
@@ -212,10 +191,15 @@ int main(int argc, char** argv) {
     std::fputs(QueryUsage().toUtf8().constData(), stderr);
     return kBadArguments;
   }
-  options->criteria = QString::fromUtf8(SystemFileName(options->criteria));
   if (options->help) {
     std::fputs(QueryUsage().toUtf8().constData(), stdout);
     return kDone;
   }
+  const std::optional<QString> criteria = CriteriaText(options->criteria, error);
+  if (!criteria) {
+    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(error));
+    return kBadArguments;
+  }
+  options->criteria = *criteria;
   return Query(*options);
 }

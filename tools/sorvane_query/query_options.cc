@@ -47,7 +47,33 @@ QString QueryUsage() {
       "\n"
       "Exit status: 0 search done; 1 library cannot be opened or read, or the result\n"
       "cannot be written (the reason on standard error, no result file left);\n"
-      "2 bad arguments; 3 empty criteria line or no category (nothing written).\n");
+      "2 bad arguments, a criteria line that is not UTF-8 text among them; 3 empty\n"
+      "criteria line or no category (nothing written).\n");
+}
+
+std::optional<QString> CriteriaText(const QString& argument, QString& error) {
+  qsizetype character = 0;  // counted as the user sees them: a pair is one
+  for (qsizetype i = 0; i < argument.size(); ++i) {
+    ++character;
+    const QChar unit = argument[i];
+    if (!unit.isSurrogate()) continue;
+    if (unit.isHighSurrogate() && i + 1 < argument.size() && argument[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    // A byte kept from the system's bytes is U+DC80..U+DCFF.
+    const char16_t code = unit.unicode();
+    const bool byte = code >= 0xDC80 && code <= 0xDCFF;
+    const QString hex = QString::number(byte ? code - 0xDC00 : code, 16).toUpper();
+    error = QStringLiteral(
+                "la ligne de critères n'est pas du texte UTF-8 : %1, au caractère %2, "
+                "n'en est pas")
+                .arg(byte ? QStringLiteral("l'octet ") + hex : QStringLiteral("U+") + hex)
+                .arg(character);
+    return std::nullopt;
+  }
+  if (argument.startsWith(QChar(0xFEFF))) return argument.mid(1);
+  return argument;
 }
 
 std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QString& error) {

@@ -32,4 +32,15 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
 
 QString QueryUsage();
 
+// The criteria argument as the line to search, a byte-order mark at its
+// start dropped. Nothing, with `error` set to a sentence in French, when it
+// is not text: a byte that is not UTF-8, which CommandLineArguments keeps as
+// a lone surrogate (command_line.h), or a lone surrogate of a UTF-16
+// command line. Such a line would match no word and say nothing about it.
+//   CriteriaText(u"\uFEFFchien", error) == u"chien"
+//   CriteriaText(u"\xDCE9pontill", error) == nullopt, error ==
+//     "la ligne de critères n'est pas du texte UTF-8 : l'octet E9, au
+//      caractère 1, n'en est pas"
+std::optional<QString> CriteriaText(const QString& argument, QString& error);
+
 }  // namespace sorvane

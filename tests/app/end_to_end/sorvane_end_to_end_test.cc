@@ -182,7 +182,16 @@ TEST_F(SorvaneEndToEndTest, LibraryThatCannotBeOpenedIsToldInABox) {
                 .arg(PathOf("data/talvena.dat")));
 }
 
+// The start sweeps the temporary file that a run killed while it wrote
+// select.tmp left beside it.
 TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {
+  QProcess killed;
+  killed.start("sleep", {"60"});
+  ASSERT_TRUE(killed.waitForStarted());
+  const QString part = PathOf(QStringLiteral("tmp/.sorvane-%1-5eed.part").arg(killed.processId()));
+  WriteFile(part, "x\r\ny\r\n");
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished());
   {
     QFile old_result(PathOf("tmp/select.tmp"));
     ASSERT_TRUE(old_result.open(QIODevice::WriteOnly));
@@ -196,6 +205,7 @@ TEST_F(SorvaneEndToEndTest, CancelDeletesTheResultFileAndSavesTheHistory) {
   XDoTool({"key", "alt+a"});  // "&Annuler"
   EXPECT_EQ(WaitForEnd(), 0);
   EXPECT_FALSE(QFile::exists(PathOf("tmp/select.tmp")));
+  EXPECT_FALSE(QFile::exists(part));
   EXPECT_EQ(IniSettingsStore(settings_path_).Read("METASEARCH", "LIGNE0"),
             QString("clause abusive") + QChar(0xFF) + "ABCDEFGHIJK");
 }

@@ -1,4 +1,5 @@
 // Runs the built sorvane-query on a small SQLite library.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "base/win1252.h"
 #include "database/article_database.h"
@@ -134,6 +136,94 @@ TEST_F(SorvaneQueryTest, OutputLinkIsRefusedAndDeviceWrittenInto) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// A run killed while it wrote its --output left ".sorvane-<pid>-<hex>.part"
+// beside it: the next run that writes there removes it.
+TEST_F(SorvaneQueryTest, TemporaryFileOfAKilledRunIsSwept) {
+  const QString file = dir_.filePath("answers.txt");
+  QProcess killed;
+  killed.start("sleep", {"60"});
+  ASSERT_TRUE(killed.waitForStarted());
+  const QString part =
+      dir_.filePath(QStringLiteral(".sorvane-%1-5eed.part").arg(killed.processId()));
+  WriteFile(part, "chat\r\n");
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished());
+
+  const Outcome outcome = Query({"--output", file, Library(), "chat"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+  EXPECT_EQ(FileBytes(file), "chat\r\n\r\nCO000002\r\n");
+  EXPECT_FALSE(QFile::exists(part));
+}
+
+// --output names a FIFO: the user's own is written into, as the shell's
+// "> fifo" would; another user's (planted where the user writes, to read
+// the answers) is refused and receives nothing.
+TEST_F(SorvaneQueryTest, OutputFifoOfTheUserIsWrittenIntoAnotherUsersIsRefused) {
+  const QString fifo = dir_.filePath("answers.fifo");
+  const QByteArray name = QFile::encodeName(fifo);
+  ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+  {
+    testing::FifoReader reader(fifo);
+    const Outcome written = Query({"--output", fifo, Library(), "chat"});
+    EXPECT_EQ(written.status, 0) << written.err.constData();
+    EXPECT_EQ(reader.Finish(), "chat\r\n\r\nCO000002\r\n");
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a FIFO to another user needs root";
+  ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+  testing::FifoReader reader(fifo);
+  const Outcome refused = Query({"--output", fifo, Library(), "chat"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.toStdString(),
+            QString::fromUtf8("sorvane-query: Le fichier des réponses %1 n'a pas pu être écrit : "
+                              "le fichier appartient à un autre utilisateur.\n")
+                .arg(fifo)
+                .toStdString());
+  EXPECT_EQ(reader.Finish(), QByteArray());
+  struct stat info;
+  ASSERT_EQ(::lstat(name.constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A run without --output keeps its answers in memory until it writes them:
+// it makes nothing in the temporary folder, and a run ended by its reader
+// going away (SIGPIPE, as under "| head") leaves nothing there either. The
+// scratch folders of earlier versions, untouched for an hour, are swept
+// at the start (a fresh one may be a live run's).
+TEST_F(SorvaneQueryTest, NothingIsLeftInTheTemporaryFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString old_scratch = temp.filePath("sorvane-query-Ab12Cd");
+  const QString fresh_scratch = temp.filePath("sorvane-query-Ef34Gh");
+  for (const QString& folder : {old_scratch, fresh_scratch}) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteFile(folder + "/select.tmp", "chat\r\n\r\nCO000002\r\n");
+  }
+  const QByteArray old_name = QFile::encodeName(old_scratch);
+  const struct timespec two_hours_ago[2] = {{::time(nullptr) - 7200, 0},
+                                            {::time(nullptr) - 7200, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old_name.constData(), two_hours_ago, 0), 0);
+  QProcessEnvironment changes;
+  changes.insert("TMPDIR", temp.path());
+
+  QProcess piped;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+  environment.insert("TMPDIR", temp.path());
+  piped.setProcessEnvironment(environment);
+  piped.start("sh",
+              {"-c", "\"$0\" \"$@\" | true", SORVANE_BIN_DIR "/sorvane-query", Library(), "chien"});
+  ASSERT_TRUE(piped.waitForFinished(60000));
+  const Outcome outcome = testing::RunSorvaneQuery({Library(), "chat"}, dir_.path(), changes);
+  EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+  EXPECT_EQ(outcome.out, "chat\r\n\r\nCO000002\r\n");
+
+  EXPECT_EQ(QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .join(' ')
+                .toStdString(),
+            "sorvane-query-Ef34Gh");
+}
+
 // The scratch folder of a run without --output is found by the window's own
 // rule for select.tmp: a TMPDIR that names a file, or a folder open to all,
 // is passed over for the runtime folder, which is left as it was.
@@ -157,7 +247,8 @@ TEST_F(SorvaneQueryTest, TemporaryFolderIsFoundAsTheWindowFindsIt) {
 }
 
 // On a full disk neither the answers nor an empty file reach the host: the
-// run fails with the reason, and an earlier result file is gone.
+// run fails with the reason, and an earlier result file is gone. Standard
+// output needs no file: the answers reach it all the same.
 TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   testing::FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
@@ -165,15 +256,64 @@ TEST_F(SorvaneQueryTest, FullDiskFailsWithTheReason) {
   ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
   // The cache and the temporary folder are on the full disk too: the
   // working store cannot be written there either.
-  for (const QStringList& arguments :
-       {QStringList{"--output", file, Library(), "chat"}, QStringList{Library(), "chat"}}) {
-    disk.Fill();  // again: the removed file gave its blocks back
-    const Outcome outcome = testing::RunSorvaneQuery(arguments, disk.path());
-    EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(outcome.out.isEmpty());
-    EXPECT_TRUE(outcome.err.contains("n'a pas pu être écrit : le disque est plein."))
-        << outcome.err.constData();
-    EXPECT_FALSE(QFile::exists(file));
+  disk.Fill();
+  const Outcome failed =
+      testing::RunSorvaneQuery({"--output", file, Library(), "chat"}, disk.path());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.out.isEmpty());
+  EXPECT_TRUE(failed.err.contains("n'a pas pu être écrit : le disque est plein."))
+      << failed.err.constData();
+  EXPECT_FALSE(QFile::exists(file));
+
+  disk.Fill();  // again: the removed file gave its blocks back
+  const Outcome written = testing::RunSorvaneQuery({Library(), "chat"}, disk.path());
+  EXPECT_EQ(written.status, 0) << written.err.constData();
+  EXPECT_EQ(written.out, "chat\r\n\r\nCO000002\r\n");
+}
+
+// The criteria line must be UTF-8 text: a line typed in a Latin-1 terminal
+// ("épontillâtes"), cut inside a character or holding an encoded surrogate
+// is refused with status 2 and the byte that is not text, never searched as
+// a word of "?" that no article holds. A byte-order mark at its start (a
+// line read from a file) is dropped.
+TEST_F(SorvaneQueryTest, CriteriaLineThatIsNotUtf8IsRefused) {
+  const auto refusal = [](const char* byte, int character) {
+    return QString::fromUtf8(
+               "sorvane-query: la ligne de critères n'est pas du texte UTF-8 : "
+               "l'octet %1, au caractère %2, n'en est pas.\n")
+        .arg(byte)
+        .arg(character)
+        .toUtf8();
+  };
+  const struct {
+    QByteArray criteria;
+    QStringList options;
+    int status;
+    QByteArray out, err;
+  } cases[] = {
+      {"\351pontill\342tes", {}, 2, "", refusal("E9", 1)},
+      {"chat \351viction", {"--explain"}, 2, "", refusal("E9", 6)},
+      {"chat \303", {}, 2, "", refusal("C3", 6)},
+      {"\303\251viction chi\355\240\200", {}, 2, "", refusal("ED", 13)},
+      {"\357\273\277chat", {}, 0, "chat\r\n\r\nCO000002\r\n", ""},
+      {"\303\251viction", {}, 0, "\xE9viction\r\n\r\nJP000003\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.criteria.toStdString());
+    // QProcess would pass the line as UTF-8: the shell passes its bytes.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    environment.insert("TMPDIR", dir_.path());
+    environment.insert("LINE", PrintfEscaped(c.criteria));
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf \"$LINE\")\"",
+                                         SORVANE_BIN_DIR "/sorvane-query"}
+                                 << c.options << Library());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), c.status);
+    EXPECT_EQ(process.readAllStandardOutput(), c.out);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), c.err.toStdString());
   }
 }
 
