@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,9 @@ class ArticlePreparer {
 
   // REQUIRES: pending() < capacity().
   void Add(const QString& reference, const QString& numart, const QString& contenu);
+  // The same with the contenu as its Windows-1252 bytes (LibrarySink's
+  // AddArticleWin1252), which become its stored form as they are.
+  void Add(const QString& reference, const QString& numart, QByteArray contenu);
   // Articles handed over and not yet taken.
   std::size_t pending() const { return std::size_t(added_ - taken_); }
   std::size_t capacity() const { return slots_.size(); }
@@ -56,11 +60,15 @@ class ArticlePreparer {
  private:
   struct Slot {
     QString contenu;
+    std::optional<QByteArray> contenu_bytes;  // instead of contenu
     PreparedArticle article;
     bool ready = false;
   };
 
   void Run();
+  // Hands the slot filled by `fill` to the workers.
+  template <typename Fill>
+  void Added(Fill fill);
 
   std::mutex mutex_;
   std::condition_variable work_, done_;

@@ -41,6 +41,10 @@ std::optional<std::size_t> FrameSize(QByteArrayView compressed, qsizetype larges
   return std::size_t(size);
 }
 
+// The widest window a frame after a prefix reaches back over (1 GiB: no
+// contenu and its folded text come near it); its reader accepts it.
+constexpr int kLargestWindowLog = 30;
+
 // Blobs from this size on are compressed into a buffer that grows with the
 // frame; smaller ones into one of the largest size a frame can take.
 constexpr qsizetype kLargeBlob = qsizetype(1) << 20;
@@ -171,7 +175,31 @@ std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayVi
   if (ZSTD_isError(ZSTD_CCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return std::nullopt;
   }
-  std::optional<QByteArray> out = CompressWithContext(context, bytes);
+  std::optional<QByteArray> out;
+  if (bytes.size() < kLargeBlob) {
+    out = CompressWithContext(context, bytes);
+  } else {
+    // A large contenu repeats its folded text from as far back as that text
+    // is long, beyond the level's window: the window reaches the whole
+    // prefix and long matches are looked for over it. Made in one pass, the
+    // frame reads the blob and the prefix in place; of the buffer, only the
+    // frame's pages are written, then it is cut to the frame.
+    int window = 20;
+    while (window < kLargestWindowLog && (qsizetype(1) << window) < prefix.size() + bytes.size()) {
+      ++window;
+    }
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, window);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1);
+    const std::size_t most = std::size_t(bytes.size() - bytes.size() / 8);
+    QByteArray frame(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+    const std::size_t size = ZSTD_compress2(context, frame.data(), std::size_t(frame.size()),
+                                            bytes.data(), std::size_t(bytes.size()));
+    if (!ZSTD_isError(size) && size <= most) {
+      frame.truncate(qsizetype(size));
+      frame.squeeze();
+      out = std::move(frame);
+    }
+  }
   ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
   return out;
 }
@@ -182,6 +210,8 @@ bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsi
   if (!size) return false;
   ZSTD_DCtx* context = DecompressionContext();
   ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  // The whole frame is read into `out` at once: its window costs no memory.
+  ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kLargestWindowLog);
   if (ZSTD_isError(ZSTD_DCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return false;
   }

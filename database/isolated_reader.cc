@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/win1252.h"
+
 namespace sorvane {
 namespace {
 
@@ -30,6 +32,11 @@ class PipeWriter : public LibrarySink {
     Text(n);
     Text(c);
     return Status::Ok();
+  }
+  // The pipe carries characters: the bytes are decoded (an Access source
+  // hands over characters anyway).
+  Status AddArticleWin1252(const QString& r, const QString& n, QByteArray c) override {
+    return AddArticle(r, n, DecodeWin1252(c));
   }
   Status AddWord(const QString& mot, const QString& liste) override {
     Tag(kWord);

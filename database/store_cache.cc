@@ -378,6 +378,11 @@ class MovingSink : public LibrarySink {
     Moved();
     return sink_.AddArticle(reference, numart, contenu);
   }
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override {
+    Moved();
+    return sink_.AddArticleWin1252(reference, numart, std::move(contenu));
+  }
   Status AddWord(const QString& mot, const QString& liste) override {
     Moved();
     return sink_.AddWord(mot, liste);

@@ -137,6 +137,16 @@ class StoreWriter : public LibrarySink {
     return Status::Ok();
   }
 
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override {
+    if (preparer_.pending() == preparer_.capacity()) {
+      const Status s = WriteOldest();
+      if (!s.ok()) return s;
+    }
+    preparer_.Add(reference, numart, std::move(contenu));
+    return Status::Ok();
+  }
+
   // Writes the rows of every article handed over.
   Status WriteArticles() {
     while (preparer_.pending() > 0) {

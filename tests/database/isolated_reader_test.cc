@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <csignal>
 
+#include "base/win1252.h"
+
 namespace sorvane {
 namespace {
 
@@ -21,6 +23,9 @@ struct Recorder : LibrarySink {
   }
   Status AddArticle(const QString& r, const QString& n, const QString& c) override {
     return Add("A:" + r + "|" + n + "|" + c);
+  }
+  Status AddArticleWin1252(const QString& r, const QString& n, QByteArray c) override {
+    return AddArticle(r, n, DecodeWin1252(c));
   }
   Status AddWord(const QString& mot, const QString& liste) override {
     return Add("W:" + mot + "|" + liste);
