@@ -109,7 +109,11 @@ void ArticlePreparer::Run() {
       text = IndexedTextOf(contenu);
       contenu = QString();
     }
-    if (text.wide) {
+    const qsizetype text_bytes =
+        text.wide ? text.units.size() * qsizetype(sizeof(QChar)) : text.narrow.size();
+    if (text_bytes >= kTokensLeftFrom) {
+      prepared.tokens_left = true;
+    } else if (text.wide) {
       prepared.tokens = TextTokensOf(QStringView(text.units));
     } else {
       prepared.tokens = TextTokensOf(QByteArrayView(text.narrow));
@@ -118,6 +122,7 @@ void ArticlePreparer::Run() {
     prepared.finished = finish_ && finish_(prepared);
     lock.lock();
     slot.article.tokens = std::move(prepared.tokens);
+    slot.article.tokens_left = prepared.tokens_left;
     slot.article.contenu = std::move(prepared.contenu);
     slot.article.folded = std::move(prepared.folded);
     slot.article.finished = prepared.finished;

@@ -20,12 +20,18 @@
 
 namespace sorvane {
 
+// From this size on, a folded text's tokens are left to the writer
+// (tokens_left), which makes them once the contenu is compressed: a large
+// article's contenu, folded text and tokens are then never held at once.
+inline constexpr qsizetype kTokensLeftFrom = qsizetype(1) << 20;
+
 struct PreparedArticle {
   QString reference, numart;
-  StoredText contenu;     // as contenus holds it
-  StoredText folded;      // as textes holds it
-  TextTokens tokens;      // the tokens of `folded`
-  bool finished = false;  // `finish` ran on it (see the constructor)
+  StoredText contenu;        // as contenus holds it
+  StoredText folded;         // as textes holds it
+  TextTokens tokens;         // the tokens of `folded`, unless tokens_left
+  bool tokens_left = false;  // a text of kTokensLeftFrom bytes or more
+  bool finished = false;     // `finish` ran on it (see the constructor)
 };
 
 class ArticlePreparer {

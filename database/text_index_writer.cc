@@ -104,9 +104,13 @@ Status TextIndexWriter::Prepare() {
   return Status::Ok();
 }
 
+void TextIndexWriter::AddTokens(std::int64_t id, TextTokens tokens) {
+  positions_->Add(std::uint32_t(id), std::move(tokens));
+}
+
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const StoredText& folded, TextTokens tokens) {
+                                   const StoredText& folded) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, folded.form);
@@ -115,7 +119,6 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-  positions_->Add(article, std::move(tokens));
 
   Record record{stored_keys_.size(),
                 std::uint32_t(reference_bytes.size()),

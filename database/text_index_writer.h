@@ -61,12 +61,15 @@ class TextIndexWriter {
 
   // Creates the tables and prepares the statements.
   Status Prepare();
+  // The tokens of the folded text of article `id`, handed over before its
+  // rows so that they are joined to the lists while its texts are
+  // compressed. REQUIRES: before AddArticle(id, ...).
+  void AddTokens(std::int64_t id, TextTokens tokens);
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // its folded text as textes holds it, with the tokens of that text.
+  // its folded text as textes holds it. REQUIRES: AddTokens(id, ...) before.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
-                    QByteArray reference_bytes, QByteArray numart_bytes, const StoredText& folded,
-                    TextTokens tokens);
+                    QByteArray reference_bytes, QByteArray numart_bytes, const StoredText& folded);
   // The row of dictionaries named `name`.
   Status AddDictionary(const QString& name, const QByteArray& dictionary);
   // Says that no article follows (the positions are put in order

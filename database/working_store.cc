@@ -55,8 +55,8 @@ struct StoreCompressors {
 // the contenu after the beginnings of contenus and its own folded text,
 // then the folded text with its dictionary; false when there are no
 // dictionaries yet.
-bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
-  if (!compressors) return false;
+// The contenu's part of CompressArticle.
+void CompressContenu(PreparedArticle& article, const StoreCompressors& compressors) {
   if (!(article.contenu.form & kCompressedText)) {
     // A large folded text is the prefix alone: the frame then reads the
     // same after the whole prefix (compressed_blob.h), and the copy of the
@@ -65,7 +65,7 @@ bool CompressArticle(PreparedArticle& article, const StoreCompressors* compresso
     QByteArray joined;
     QByteArrayView prefix = article.folded.bytes;
     if (article.folded.bytes.size() < kFoldedPrefixAlone) {
-      joined = compressors->contenu_start + article.folded.bytes;
+      joined = compressors.contenu_start + article.folded.bytes;
       prefix = joined;
     }
     if (std::optional<QByteArray> smaller = CompressAfterPrefix(article.contenu.bytes, prefix)) {
@@ -73,8 +73,20 @@ bool CompressArticle(PreparedArticle& article, const StoreCompressors* compresso
       article.contenu.bytes = std::move(*smaller);
     }
   }
+}
+
+bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
+  if (!compressors) return false;
+  CompressContenu(article, *compressors);
   CompressStoredText(article.folded, compressors->folded_text);
   return true;
+}
+
+// The tokens of a folded text not yet compressed, as textes holds it.
+TextTokens TokensOfFolded(const StoredText& folded) {
+  if (!(folded.form & kWideText)) return TextTokensOf(QByteArrayView(folded.bytes));
+  return TextTokensOf(QStringView(reinterpret_cast<const QChar*>(folded.bytes.constData()),
+                                  folded.bytes.size() / qsizetype(sizeof(QChar))));
 }
 
 // Pages of 16 KiB hold a usual contenu whole: reading it then needs no
@@ -107,6 +119,9 @@ class StoreWriter : public LibrarySink {
         texts_(db),
         preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead,
                   [this](PreparedArticle& article) {
+                    // A large article is compressed by the writer, before
+                    // its tokens are made (WriteRows).
+                    if (article.tokens_left) return false;
                     return CompressArticle(article, ready_.load(std::memory_order_acquire));
                   }) {}
 
@@ -247,10 +262,19 @@ class StoreWriter : public LibrarySink {
   }
 
   Status WriteRows(PreparedArticle article) {
-    if (!article.finished) CompressArticle(article, compressors_.get());
+    const std::int64_t id = ++shape_.articles;
+    if (article.tokens_left) {
+      // A large text: its contenu compressed first, then its tokens made
+      // and handed over, then the text compressed.
+      CompressContenu(article, *compressors_);
+      texts_.AddTokens(id, TokensOfFolded(article.folded));
+      CompressStoredText(article.folded, compressors_->folded_text);
+    } else {
+      texts_.AddTokens(id, std::move(article.tokens));
+      if (!article.finished) CompressArticle(article, compressors_.get());
+    }
     QByteArray reference_bytes = Utf16BigEndian(article.reference);
     QByteArray numart_bytes = Utf16BigEndian(article.numart);
-    const std::int64_t id = ++shape_.articles;
     article_.BindInt(1, id);
     article_.BindBlobUnowned(2, reference_bytes);
     article_.BindBlobUnowned(3, numart_bytes);
@@ -265,7 +289,7 @@ class StoreWriter : public LibrarySink {
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.folded, std::move(article.tokens));
+                          std::move(numart_bytes), article.folded);
     if (!s.ok()) failed_ = true;
     return s;
   }

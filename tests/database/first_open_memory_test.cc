@@ -1,5 +1,5 @@
 // The memory of the first open of a library, the build of its store, grows
-// with its largest contenu by a few times that contenu, not by nine.
+// with its largest contenu by about twice that contenu, not by nine.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,10 +69,10 @@ TEST(FirstOpenMemory, StaysWithinAFewTimesTheLargestContenu) {
   ::close(report[0]);
   ::close(report[1]);
   ASSERT_GT(grown, 0) << "the library did not open";
-  // Some 3.3 times it (106 MB), where it took 8.5 times (271 MB) while a
-  // text's every occurrence was held whole, and its displayed text as
-  // characters beside the contenu's characters and bytes.
-  EXPECT_LT(grown, 5 * kContenu) << grown / (1 << 20) << " MB";
+  // Some 2.5 times it (80 MB, a constant included), where it took 8.5
+  // times (271 MB) while a text's every occurrence was held whole, its
+  // contenu and displayed text as characters, and its tokens beside them.
+  EXPECT_LT(grown, 4 * kContenu) << grown / (1 << 20) << " MB";
 }
 
 }  // namespace
