@@ -1,5 +1,3 @@
-#include "engine/result_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 
 #include "base/system_file_name.h"
 #include "engine/article_key.h"
+#include "engine/result_file.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
