@@ -44,7 +44,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 8;
+inline constexpr int kWorkingStoreLayout = 9;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.
