@@ -115,5 +115,4 @@ bool RemoveDamagedStore(const QString& store);
 // Removes a store marked damaged; false when a mark remains on it.
 bool TakeAwayMarkedStore(const QString& store);
 
-
 }  // namespace sorvane

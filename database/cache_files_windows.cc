@@ -104,10 +104,10 @@ CacheLockFile::CacheLockFile(const QString& path) {
     foreign_ = true;  // a link or a folder is no lock of this user's
     return;
   }
-  HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
+  HANDLE file =
+      ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }
@@ -119,13 +119,12 @@ CacheLockFile::~CacheLockFile() {
 CacheLockFile::Take CacheLockFile::TryTake() {
   if (handle_ == kNoHandle) return Take::kFailed;
   OVERLAPPED at{};
-  if (::LockFileEx(HandleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                   0, &at)) {
+  if (::LockFileEx(HandleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &at)) {
     return Take::kTaken;
   }
   const DWORD error = ::GetLastError();
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Take::kBusy
-                                                                     : Take::kFailed;
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Take::kBusy : Take::kFailed;
 }
 
 void CacheLockFile::Touch() {
