@@ -164,7 +164,7 @@ build_qt6_base() {
     -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
     -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF -DFEATURE_sql_sqlite=OFF \
-    -DFEATURE_vulkan=OFF -DFEATURE_pdf=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_pdf=OFF
 }
 
 export -f cmake_static version_of build_zstd build_xxhash build_sqlite3 build_googletest \
