@@ -83,6 +83,15 @@ TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
       {{"--limit", "none", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
       {{"--limit", QString("illimité"), "--no-plurals", Library(), "chien -chat"},
        "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      // The entries of nombre are read as the window reads them, case and
+      // accents aside, a decomposed accent too.
+      {{"--limit", QString("ILLIMITÉ"), "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", "illimite", "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", QString("Illimite\u0301"), "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", "Aucune", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
       {{"--", Library(), "-chat"}, "\r\n\r\nCO000001\r\nJP000003\r\nVP000042\r\n"},
       {{Library(), QString("éviction")}, "\xE9viction\r\n\r\nJP000003\r\n"},
       // The phrase is checked against the text of the articles left.
@@ -364,17 +373,30 @@ TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
 TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
   const QString file = dir_.filePath("answers.txt");
   ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
-  for (const QStringList& arguments :
-       {QStringList{"--output", file, Library(), "   "},
-        {"--output", file, "--categories", "", Library(), "chien"}}) {
-    const Outcome outcome = Query(arguments);
+  const QByteArray empty_line =
+      "sorvane-query: la ligne de critères est vide : rien n'est cherché.\n";
+  const struct {
+    QStringList arguments;
+    QByteArray err;
+  } cases[] = {
+      {{"--output", file, Library(), "   "}, empty_line},
+      {{"--output", file, "--categories", "", Library(), "chien"},
+       "sorvane-query: aucune catégorie n'est choisie (--categories vide) : rien n'est "
+       "cherché.\n"},
+      {{Library(), ""}, empty_line},
+      {{"--explain", Library(), "  "}, empty_line},
+      // Told before the library is opened: no store is built for nothing.
+      {{dir_.filePath("absent.dat"), ""}, empty_line},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query(c.arguments);
     EXPECT_EQ(outcome.status, 3);
     EXPECT_TRUE(outcome.out.isEmpty());
+    EXPECT_EQ(outcome.err.toStdString(), c.err.toStdString());
   }
   QFile earlier(file);
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), "earlier");
-  EXPECT_EQ(Query({Library(), ""}).status, 3);
 }
 
 // The explanation, one term a line, searches nothing and writes no file.
@@ -397,7 +419,6 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
     EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
     EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
   }
-  EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
   EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
   EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
   EXPECT_TRUE(Query({"--explain", "--budget", "0", Library(), "chien"})
@@ -457,26 +478,60 @@ TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {
   EXPECT_EQ(missing.err.count('\n'), 1);
   EXPECT_TRUE(missing.out.isEmpty());
 
-  const QStringList bad[] = {
-      {},
-      {Library()},
-      {Library(), "chien", "chat"},
-      {"--limit", "60", Library(), "chien"},
-      {"--categories", "AZ", Library(), "chien"},
-      {"--colour", Library(), "chien"},
-      {Library(), "-chat"},  // an option without "--" before it
-      {Library(), "chien", "--limit"},
+  // A bad argument is told in French, in one line, then the short usage:
+  // not the whole help.
+  const struct {
+    QStringList arguments;
+    const char* reason;
+  } bad[] = {
+      {{}, "il manque la BIBLIOTHÈQUE et les CRITÈRES"},
+      {{Library()}, "il manque les CRITÈRES"},
+      {{Library(), "chien", "chat"}, "argument en trop : chat"},
+      {{"--limit", "60", Library(), "chien"},
+       "nombre de réponses inconnu : 60 (50, 100, 200, 500, illimité ou aucune)"},
+      {{"--categories", "AZ", Library(), "chien"}, "les catégories sont des lettres de A à K : AZ"},
+      {{"--colour", Library(), "chien"}, "option inconnue : --colour"},
+      {{Library(), "-chat"}, "option inconnue : -chat"},  // an option without "--" before it
+      {{Library(), "chien", "--limit"}, "l'option --limit attend une valeur"},
+      // The budget bounds the explanation alone: without it, it would be
+      // silently ignored.
+      {{"--budget", "20", Library(), "chien"}, "--budget ne vaut qu'avec --explain"},
+      {{"--criteria-file", "-"}, "il manque la BIBLIOTHÈQUE"},
+      {{"--criteria-file", "-", Library(), "chien"},
+       "argument en trop : chien (les critères viennent de --criteria-file)"},
   };
-  for (const QStringList& arguments : bad) {
-    const Outcome outcome = Query(arguments);
-    EXPECT_EQ(outcome.status, 2) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(outcome.err.contains("Usage: sorvane-query"));
+  for (const auto& c : bad) {
+    const Outcome outcome = Query(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(outcome.err.toStdString(), QString::fromUtf8("sorvane-query: %1.\n"
+                                                           "Usage : sorvane-query [OPTION…] "
+                                                           "BIBLIOTHÈQUE CRITÈRES\n"
+                                                           "voir sorvane-query --help\n")
+                                             .arg(QString::fromUtf8(c.reason))
+                                             .toStdString());
     EXPECT_TRUE(outcome.out.isEmpty());
+  }
+
+  // Standard output that cannot be written (a full disk) is told too.
+  QProcess full;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+  environment.insert("TMPDIR", dir_.path());
+  full.setProcessEnvironment(environment);
+  for (const char* option : {"", "--explain"}) {
+    full.start("/bin/sh", {"-c", "exec \"$0\" $1 \"$2\" chien >/dev/full",
+                           SORVANE_BIN_DIR "/sorvane-query", option, Library()});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 1) << option;
+    EXPECT_EQ(full.readAllStandardError().toStdString(),
+              "sorvane-query: la sortie standard n'a pas pu être écrite : le disque est plein.\n")
+        << option;
   }
 
   const Outcome help = Query({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.contains("--categories LETTERS"));
+  EXPECT_TRUE(help.out.contains("--categories LETTRES"));
+  EXPECT_TRUE(help.out.contains("--criteria-file"));
 }
 
 }  // namespace
