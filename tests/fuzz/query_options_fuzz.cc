@@ -2,7 +2,9 @@
 // never fails otherwise than with a one-line reason, and what it accepts
 // follows the usage. The input is the arguments, each ended by a zero byte,
 // in UTF-8; the whole input is also read as a criteria file.
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "engine/categories.h"
@@ -52,13 +54,17 @@ void CheckCriteriaFile(const QByteArray& bytes) {
   QByteArray body = bytes;
   if (body.endsWith('\n')) body.chop(1);
   if (body.endsWith('\r')) body.chop(1);
-  const QString decoded = QString::fromUtf8(body);
   const std::optional<QString> text = CriteriaText(*line, error);
-  if (decoded.toUtf8() == body) {
-    if (*line != decoded) fuzz::Fail("UTF-8 read otherwise than Qt reads it", decoded);
+  if (QByteArrayView(body).isValidUtf8()) {
+    // The mark kept by the decoder, and dropped once, as CriteriaText does.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(body);
+    if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
     if (!text) fuzz::Fail("UTF-8 text refused", decoded);
+    if (*text != decoded) fuzz::Fail("UTF-8 read otherwise than Qt reads it", decoded);
   } else if (text) {
-    fuzz::Fail("bytes that are not UTF-8 taken as text", decoded);
+    fuzz::Fail("bytes that are not UTF-8 taken as text", *text);
   }
 }
 

@@ -15,6 +15,27 @@ QString ComparedEntry(const QString& entry) {
   return FoldAccents(UpperCase(entry.normalized(QString::NormalizationForm_C)));
 }
 
+// An argument quoted in a one-line message: a control character, a line
+// feed above all, is shown as an escape ("\n", "\x1B") so that the
+// message stays one line.
+QString Shown(const QString& argument) {
+  QString shown;
+  for (const QChar c : argument) {
+    if (c == u'\n') {
+      shown += QStringLiteral("\\n");
+    } else if (c == u'\r') {
+      shown += QStringLiteral("\\r");
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph) {
+      shown += QStringLiteral("\\x") +
+               QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 bool ValidCategories(const QString& letters) {
   for (const QChar c : letters) {
     if (CategoryOfLetter(c) == 0) return false;
@@ -154,7 +175,11 @@ std::optional<QString> CriteriaFileLine(const QByteArray& bytes, QString& error)
       text += QChar(char16_t(0xDC00 + uchar(line[at])));
       ++at;
     } else {
-      text += QString::fromUtf8(line.constData() + at, length);
+      // Decoded here: Qt's decoder would drop a byte-order mark that
+      // begins the piece, wherever it stands in the line.
+      char32_t code = uchar(line[at]) & (length == 1 ? 0x7F : 0xFF >> (length + 1));
+      for (int k = 1; k < length; ++k) code = code << 6 | (uchar(line[at + k]) & 0x3F);
+      text += QStringView(QChar::fromUcs4(code));
       at += length;
     }
   }
@@ -173,7 +198,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
     }
     const auto value = [&]() -> std::optional<QString> {
       if (i + 1 >= arguments.size()) {
-        error = QStringLiteral("l'option %1 attend une valeur").arg(argument);
+        error = QStringLiteral("l'option %1 attend une valeur").arg(Shown(argument));
         return std::nullopt;
       }
       return arguments[++i];
@@ -190,7 +215,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       bool ok = false;
       options.budget_ms = ms->toInt(&ok, 10);
       if (!ok || *options.budget_ms < 0) {
-        error = QStringLiteral("le budget est un nombre de millisecondes : ") + *ms;
+        error = QStringLiteral("le budget est un nombre de millisecondes : ") + Shown(*ms);
         return std::nullopt;
       }
     } else if (argument == u"--no-plurals") {
@@ -199,7 +224,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       const std::optional<QString> letters = value();
       if (!letters) return std::nullopt;
       if (!ValidCategories(*letters)) {
-        error = QStringLiteral("les catégories sont des lettres de A à K : ") + *letters;
+        error = QStringLiteral("les catégories sont des lettres de A à K : ") + Shown(*letters);
         return std::nullopt;
       }
       options.categories = *letters;
@@ -210,7 +235,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       if (!index) {
         error = QStringLiteral(
                     "nombre de réponses inconnu : %1 (50, 100, 200, 500, illimité ou aucune)")
-                    .arg(*limit);
+                    .arg(Shown(*limit));
         return std::nullopt;
       }
       options.answer_limit_index = *index;
@@ -223,7 +248,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
       if (!file) return std::nullopt;
       options.criteria_file = *file;
     } else {
-      error = QStringLiteral("option inconnue : ") + argument;
+      error = QStringLiteral("option inconnue : ") + Shown(argument);
       return std::nullopt;
     }
   }
@@ -244,7 +269,7 @@ std::optional<QueryOptions> ParseQueryOptions(const QStringList& arguments, QStr
     return std::nullopt;
   }
   if (positional.size() > expected) {
-    error = QStringLiteral("argument en trop : ") + positional[expected];
+    error = QStringLiteral("argument en trop : ") + Shown(positional[expected]);
     if (options.criteria_file)
       error += QStringLiteral(" (les critères viennent de --criteria-file)");
     return std::nullopt;

@@ -498,7 +498,7 @@ TEST_F(SorvaneQueryTest, CriteriaLineFromAFileOrStandardInput) {
                 {"--no-plurals", "--criteria-file", "-", Library()});
     ASSERT_TRUE(piped.waitForFinished(60000));
     EXPECT_EQ(piped.exitCode(), c.status);
-    if (c.status == 0) EXPECT_FALSE(piped.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(piped.readAllStandardOutput().isEmpty(), c.status != 0);
   }
   const Outcome missing = Query({"--criteria-file", dir_.filePath("absent.txt"), Library()});
   EXPECT_EQ(missing.status, 2);
@@ -613,6 +613,8 @@ TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {
        "nombre de réponses inconnu : 60 (50, 100, 200, 500, illimité ou aucune)"},
       {{"--categories", "AZ", Library(), "chien"}, "les catégories sont des lettres de A à K : AZ"},
       {{"--colour", Library(), "chien"}, "option inconnue : --colour"},
+      // The reason stays one line, whatever the argument holds.
+      {{"--colour\n\x1B[2J", Library(), "chien"}, "option inconnue : --colour\\n\\x1B[2J"},
       {{Library(), "-chat"}, "option inconnue : -chat"},  // an option without "--" before it
       {{Library(), "chien", "--limit"}, "l'option --limit attend une valeur"},
       // The budget bounds the explanation alone: without it, it would be
