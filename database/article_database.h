@@ -48,7 +48,8 @@ struct OpenOptions {
   // when a current store opens at once).
   RowsReadObserver on_rows_read = {};
   // Told, once, of the files and folders of the cache passed over because
-  // they are not the user's alone (store_cache.h).
+  // they are not the user's alone, and of a store that could not be kept
+  // in its folder (store_cache.h).
   std::function<void(const QString& notice)> on_notice = {};
   // Called again and again while another start builds the store.
   std::function<void()> on_waiting = {};

@@ -292,7 +292,10 @@ class StoreOpening {
  private:
   // The store in `folder`, or nothing when the folder cannot hold it.
   std::optional<StatusOr<std::shared_ptr<SqliteDb>>> InFolder(const QString& folder) {
-    if (!MakePrivateFolder(folder)) return std::nullopt;
+    if (!MakePrivateFolder(folder)) {
+      unkept_ << folder;
+      return std::nullopt;
+    }
     if (!IsFolderOfTheUserAlone(folder) && !CloseToOthers(folder)) {
       passed_over_ << folder;
       return std::nullopt;
@@ -372,6 +375,7 @@ class StoreOpening {
       if (!store_at_fault) return UnlessChanged(s);
       // A folder that cannot hold the store (read-only, full) is no reason
       // to refuse the library: build it in memory instead.
+      unkept_ << QFileInfo(store).path();
       StatusOr<std::shared_ptr<SqliteDb>> in_memory = InMemory();
       if (in_memory.ok() || !folder_full) return in_memory;
       return Status::Error(
@@ -387,6 +391,7 @@ class StoreOpening {
     }
     if (!RenameReplacing(temporary, store)) {
       QFile::remove(temporary);
+      unkept_ << QFileInfo(store).path();
       return InMemory();
     }
     if (auto db = OpenCurrent(store, stamp_, absolute_)) return db;
@@ -406,17 +411,33 @@ class StoreOpening {
   bool Changed() const { return !stamp_.empty() && StampOf(absolute_) != stamp_; }
   Status ChangedFailure() const { return Status::Error(ChangedWhileReadMessage(absolute_)); }
 
-  // `opened`, once the user is told what was passed over, if anything.
+  // `opened`, once the user is told what was passed over and where the
+  // store could not be kept, if anything.
   StatusOr<std::shared_ptr<SqliteDb>> Told(StatusOr<std::shared_ptr<SqliteDb>> opened,
                                            const QString& folder) {
-    if (passed_over_.isEmpty() || !options_.on_notice || !opened.ok()) return opened;
-    passed_over_.removeDuplicates();
-    const QString where = in_memory_ || folder.isEmpty() ? QStringLiteral("en mémoire")
-                                                         : QStringLiteral("dans %1").arg(folder);
-    options_.on_notice(
-        QStringLiteral("Laissé de côté, car un autre utilisateur en est le propriétaire ou peut "
-                       "y écrire : %1. La copie de travail de la bibliothèque %2 est faite %3.")
-            .arg(passed_over_.join(QStringLiteral(", ")), absolute_, where));
+    if (!options_.on_notice || !opened.ok()) return opened;
+    QStringList notices;
+    if (!passed_over_.isEmpty()) {
+      passed_over_.removeDuplicates();
+      const QString where = in_memory_ || folder.isEmpty() ? QStringLiteral("en mémoire")
+                                                           : QStringLiteral("dans %1").arg(folder);
+      notices << QStringLiteral(
+                     "Laissé de côté, car un autre utilisateur en est le propriétaire "
+                     "ou peut y écrire : %1. La copie de travail de la bibliothèque "
+                     "%2 est faite %3.")
+                     .arg(passed_over_.join(QStringLiteral(", ")), absolute_, where);
+    }
+    // A store in memory is built again at every start: worth saying why,
+    // once, so that the user can give it a folder where it can be kept.
+    if (in_memory_ && !unkept_.isEmpty()) {
+      unkept_.removeDuplicates();
+      notices << QStringLiteral(
+                     "La copie de travail de la bibliothèque %1 n'a pas pu être gardée "
+                     "dans %2 (dossier protégé en écriture ou plein) : elle est faite en "
+                     "mémoire, et chaque recherche relira la bibliothèque.")
+                     .arg(absolute_, unkept_.join(QStringLiteral(", ")));
+    }
+    if (!notices.isEmpty()) options_.on_notice(notices.join(u' '));
     return opened;
   }
 
@@ -425,6 +446,7 @@ class StoreOpening {
   const StoreCacheOptions& options_;
   const std::function<Status(LibrarySink&)>& read_;
   QStringList passed_over_;
+  QStringList unkept_;  // folders where the store could not be kept
   bool in_memory_ = false;
 };
 

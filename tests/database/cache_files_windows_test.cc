@@ -1,9 +1,8 @@
 // The Windows side of the store cache's files: the build lock held by
 // another process (this test program started again, told to hold it), what
 // a path holds, and a damaged store that is open.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <QDir>
 #include <QFile>
@@ -97,9 +96,8 @@ TEST(CacheFilesWindows, ADamagedStoreThatIsOpenGoesAtTheNextStart) {
   ASSERT_TRUE(dir.isValid());
   const QString store = dir.filePath("library-1.store");
   WriteFile(store, "damaged");
-  HANDLE open = ::CreateFileW(Wide(store).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE open = ::CreateFileW(Wide(store).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(RemoveDamagedStore(store));
   EXPECT_FALSE(TakeAwayMarkedStore(store));  // still open

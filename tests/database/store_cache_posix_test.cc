@@ -440,9 +440,19 @@ TEST_F(StoreCacheTest, FullCacheFolderBuildsInMemoryAndLeavesNoStore) {
   ASSERT_TRUE(QDir(disk.path()).mkpath("cache"));
   disk.Fill();
   WriteWord(Source(), "AAAA");
-  auto library = OpenArticleDatabase(Source(), {disk.FilePath("cache")});
+  QStringList notices;
+  auto library = OpenArticleDatabase(
+      Source(), {.cache_folder = disk.FilePath("cache"),
+                 .on_notice = [&](const QString& notice) { notices << notice; }});
   ASSERT_TRUE(library.ok()) << library.status().message().toStdString();
   EXPECT_EQ(library.value()->dico().Text(u"mot"), "AAAA");
+  // Said once, naming the folder and what it costs.
+  EXPECT_EQ(notices,
+            QStringList{QStringLiteral("La copie de travail de la bibliothèque %1 n'a pas pu être "
+                                       "gardée dans %2 (dossier protégé en écriture ou plein) : "
+                                       "elle est faite en mémoire, et chaque recherche relira la "
+                                       "bibliothèque.")
+                            .arg(Source(), disk.FilePath("cache"))});
   QStringList left = QDir(disk.FilePath("cache")).entryList(QDir::Files | QDir::Hidden);
   left.removeAll(kBuildLockName);  // the lock, empty, stays
   EXPECT_EQ(left, QStringList());
