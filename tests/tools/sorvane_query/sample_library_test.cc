@@ -3,6 +3,11 @@
 // handled, no answer limit.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/support/query_run.h"
@@ -54,6 +59,36 @@ TEST(SampleLibraryQueries, AnswerCounts) {
     ASSERT_GE(lines.size(), 3) << c.line;
     EXPECT_EQ(lines.size() - 3, c.answers) << c.line;
   }
+}
+
+// What the README says of the sample library is what it is: its number of
+// articles and the size of its working store, in megabytes to one decimal.
+TEST(SampleLibraryQueries, TheReadmesFiguresAreTheLibrarys) {
+  QFile readme(SORVANE_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll()).simplified();
+
+  const int articles =
+      QDir(SORVANE_SOURCE_DIR "/sample/articles").entryList({"*.txt"}, QDir::Files).size();
+  EXPECT_NE(text.indexOf(QStringLiteral("sample library of %1 short articles").arg(articles)), -1)
+      << "the README does not say the sample library has " << articles << " articles";
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(testing::RunSorvaneQuery({"--", SORVANE_SAMPLE_DIR "/talvena.dat", "xyzzy"}, dir.path())
+                .status,
+            0);
+  QDirIterator stores(dir.filePath("cache"), {"library-*.store"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+  ASSERT_TRUE(stores.hasNext());
+  const qint64 bytes = QFileInfo(stores.next()).size();
+  const QString megabytes = QString::number(double(bytes) / 1e6, 'f', 1);
+  static const QRegularExpression kStated(
+      QStringLiteral("the working store of the sample library, ([0-9.]+) MB"));
+  const QRegularExpressionMatch stated = kStated.match(text);
+  ASSERT_TRUE(stated.hasMatch());
+  EXPECT_EQ(stated.captured(1).toStdString(), megabytes.toStdString())
+      << "the store is " << bytes << " bytes";
 }
 
 }  // namespace
