@@ -35,9 +35,12 @@ test-sanitize: deps
 	@bash tools/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
 
 # The sources against .clang-format (clang-format 14): format-check lists the
-# files that differ and fails; format rewrites every tracked source.
+# files that differ and fails, and the includes that reach past their layer
+# (tools/include-check.sh, which every build runs as well); format rewrites
+# every tracked source.
 format-check: deps
 	@bash tools/format.sh check
+	@bash tools/include-check.sh
 
 format: deps
 	@bash tools/format.sh apply
