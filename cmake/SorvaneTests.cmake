@@ -31,8 +31,16 @@ function(sorvane_add_tests folder)
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    # The label x_display on the tests that start an X server of their own:
+    # only they may run again after a failure (tools/run-tests.sh).
+    file(READ ${source} test_text)
+    string(FIND "${test_text}" "tests/support/x_display.h" x_display)
+    set(labels "")
+    if(NOT x_display EQUAL -1)
+      set(labels x_display)
+    endif()
     gtest_discover_tests(${target}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
-      DISCOVERY_TIMEOUT 60)
+      LABELS "${labels}" DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
