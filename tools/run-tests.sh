@@ -35,18 +35,18 @@ for name in "${failed[@]}"; do
   printf '%s\n' "${labelled[@]}" | grep -qxF -- "$name" || not_labelled+=("$name")
 done
 if [ ${#not_labelled[@]} -gt 0 ]; then
-  echo "run-tests: ${#not_labelled[@]} failed tests without the label $label, not run again:"
+  echo "run-tests: failed without the label $label, not run again (${#not_labelled[@]}):"
   printf '  %s\n' "${not_labelled[@]}"
   exit $status
 fi
 
 cp Testing/Temporary/LastTest.log Testing/Temporary/LastTest.first.log
-echo "run-tests: ${#failed[@]} failed tests with the label $label, run once more:"
+echo "run-tests: failed with the label $label, run once more (${#failed[@]}):"
 printf '  %s\n' "${failed[@]}"
 status=0
 ctest --output-on-failure -j "$jobs" --timeout "$timeout" --rerun-failed || status=$?
 echo
-echo "run-tests: rerun ($label) of ${#failed[@]} tests that failed once:"
+echo "run-tests: reruns of tests with the label $label that failed once (${#failed[@]}):"
 for name in "${failed[@]}"; do
   if [ $status -ne 0 ] && [ -s "$failed_log" ] && sed 's/^[0-9]*://' "$failed_log" | grep -qxF -- "$name"; then
     echo "  $name: failed again"
