@@ -39,11 +39,18 @@ int main(int /*argc*/, char** argv) {
       .messages = messages,
       .end = end,
       .program_folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
-      .open_library = [](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
+      .open_library = [&](const QString& path) -> StatusOr<std::unique_ptr<ArticleLibrary>> {
         BuildProgress progress;
+        QString notice;
         StatusOr<std::unique_ptr<ArticleLibrary>> opened =
-            OpenArticleDatabase(path, {.on_rows_read = progress.Observer()});
-        if (!opened.ok()) return Status::Error(LibraryFailureInUserWords(path));
+            OpenArticleDatabase(path, {.on_rows_read = progress.Observer(),
+                                       .on_notice = [&](const QString& text) { notice = text; },
+                                       .on_waiting = progress.WaitObserver()});
+        if (!opened.ok()) return Status::Error(LibraryFailureInUserWords(path, opened.status()));
+        if (!notice.isEmpty()) {
+          PrintToStandardError(notice);
+          messages.Show(MessageIcon::kInformation, QString::fromUtf16(kStartupTitle), notice);
+        }
         return opened;
       },
       .make_window = [&](ArticleLibrary& library) -> std::unique_ptr<StartupWindow> {

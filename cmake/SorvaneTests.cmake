@@ -6,6 +6,17 @@
 # for the tests that drive the real programs in a display of their own,
 # whose windows are waited for and which a loaded machine slows down.
 #   sorvane_add_tests(<folder> <library>... [SERIAL] [SOURCES <file>...])
+#
+# A test file that needs what only Linux has (fork, FIFOs, device nodes,
+# mounts, user ids) is named *_posix_test.cc and is not built for Windows;
+# a *_windows_test.cc is built for Windows only.
+#
+# Cross-built for Windows, each executable is one ctest test run whole under
+# the cross-compiling emulator (wine, tools/windows/wine.sh): listing the
+# cases one by one would start wine at build time and once per case, and each
+# start of wine costs about as much as a whole small program's run. There the
+# offscreen platform plugin is linked in, so that the widgets' tests run as
+# on Linux, without a window on the display.
 include(GoogleTest)
 
 function(sorvane_add_tests folder)
@@ -39,8 +50,16 @@ function(sorvane_add_tests folder)
     if(NOT x_display EQUAL -1)
       set(labels x_display)
     endif()
-    gtest_discover_tests(${target}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
-      LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+    if(CMAKE_CROSSCOMPILING)
+      qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+      add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
+        LABELS "${labels}")
+    else()
+      gtest_discover_tests(${target}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
+        LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()

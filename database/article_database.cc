@@ -67,9 +67,20 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenArticleDatabase(const QString& pat
   // A store that opens but fails its checks is damaged: its damage report
   // has removed it, and it is built again from the source, once; where it
   // could not be removed, the library is built in memory.
+  bool told = false;
+  StoreCacheOptions cache{
+      .cache_folder = options.cache_folder,
+      .on_notice =
+          [&](const QString& notice) {
+            if (!told && options.on_notice) options.on_notice(notice);
+            told = true;
+          },
+      .on_waiting = options.on_waiting,
+      .still_build_bound = options.still_build_bound,
+  };
   for (int attempt = 1;; ++attempt) {
-    StatusOr<std::shared_ptr<SqliteDb>> db =
-        attempt < 3 ? OpenCachedStore(path, options.cache_folder, read) : BuildStoreInMemory(read);
+    cache.in_memory = attempt == 3;
+    StatusOr<std::shared_ptr<SqliteDb>> db = OpenCachedStore(path, cache, read);
     if (!db.ok()) return db.status();
     try {
       return std::unique_ptr<ArticleLibrary>(std::make_unique<StoreLibrary>(db.value()));

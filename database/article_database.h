@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +47,14 @@ struct OpenOptions {
   // Told of every row read while the working store is built (not called
   // when a current store opens at once).
   RowsReadObserver on_rows_read = {};
+  // Told, once, of the files and folders of the cache passed over because
+  // they are not the user's alone (store_cache.h).
+  std::function<void(const QString& notice)> on_notice = {};
+  // Called again and again while another start builds the store.
+  std::function<void()> on_waiting = {};
+  // How long another start's build may go without moving before this one
+  // stops waiting for it and builds its own.
+  std::chrono::milliseconds still_build_bound = std::chrono::seconds(10);
 };
 
 // Opens the library at `path` (either source format). Fails with a one-line

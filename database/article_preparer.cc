@@ -31,6 +31,25 @@ int ArticlePreparer::WorkersForThisMachine() {
 }
 
 void ArticlePreparer::Add(const QString& reference, const QString& numart, const QString& contenu) {
+  Added([&](Slot& slot) {
+    slot.contenu = contenu;
+    slot.contenu_bytes.reset();
+    slot.article.reference = reference;
+    slot.article.numart = numart;
+  });
+}
+
+void ArticlePreparer::Add(const QString& reference, const QString& numart, QByteArray contenu) {
+  Added([&](Slot& slot) {
+    slot.contenu = QString();
+    slot.contenu_bytes = std::move(contenu);
+    slot.article.reference = reference;
+    slot.article.numart = numart;
+  });
+}
+
+template <typename Fill>
+void ArticlePreparer::Added(Fill fill) {
   // The workers start with the first article rather than with the
   // preparer: a source read in a child process forks before its first row
   // comes, and a fork while threads are starting can leave locks of the
@@ -42,9 +61,7 @@ void ArticlePreparer::Add(const QString& reference, const QString& numart, const
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Slot& slot = slots_[added_ % slots_.size()];
-    slot.contenu = contenu;
-    slot.article.reference = reference;
-    slot.article.numart = numart;
+    fill(slot);
     slot.ready = false;
     ++added_;
     wake = added_ - claimed_ >= kWakeAfter;
@@ -73,12 +90,30 @@ void ArticlePreparer::Run() {
     Slot& slot = slots_[n % slots_.size()];
     // The slot is this worker's until it is marked ready: the writer reuses
     // it only once taken.
-    const QString contenu = std::move(slot.contenu);
+    QString contenu = std::move(slot.contenu);
+    std::optional<QByteArray> contenu_bytes = std::move(slot.contenu_bytes);
+    slot.contenu_bytes.reset();
     lock.unlock();
     PreparedArticle prepared;
-    prepared.contenu = EncodeStoredText(contenu);
-    IndexedText text = IndexedTextOf(contenu);
-    if (text.wide) {
+    prepared.contenu =
+        contenu_bytes ? StoredText{0, std::move(*contenu_bytes)} : EncodeStoredText(contenu);
+    // The contenu's characters take twice its bytes: they go as soon as its
+    // stored form is made, which gives the displayed text as well when it
+    // is of Windows-1252 bytes. A large article then holds its contenu
+    // about once at a time, not three times.
+    IndexedText text;
+    if (prepared.contenu.form == 0) {
+      contenu = QString();
+      text = IndexedTextOfWin1252(QByteArrayView(prepared.contenu.bytes));
+    } else {
+      text = IndexedTextOf(contenu);
+      contenu = QString();
+    }
+    const qsizetype text_bytes =
+        text.wide ? text.units.size() * qsizetype(sizeof(QChar)) : text.narrow.size();
+    if (text_bytes >= kTokensLeftFrom) {
+      prepared.tokens_left = true;
+    } else if (text.wide) {
       prepared.tokens = TextTokensOf(QStringView(text.units));
     } else {
       prepared.tokens = TextTokensOf(QByteArrayView(text.narrow));
@@ -87,6 +122,7 @@ void ArticlePreparer::Run() {
     prepared.finished = finish_ && finish_(prepared);
     lock.lock();
     slot.article.tokens = std::move(prepared.tokens);
+    slot.article.tokens_left = prepared.tokens_left;
     slot.article.contenu = std::move(prepared.contenu);
     slot.article.folded = std::move(prepared.folded);
     slot.article.finished = prepared.finished;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,12 +20,18 @@
 
 namespace sorvane {
 
+// From this size on, a folded text's tokens are left to the writer
+// (tokens_left), which makes them once the contenu is compressed: a large
+// article's contenu, folded text and tokens are then never held at once.
+inline constexpr qsizetype kTokensLeftFrom = qsizetype(1) << 20;
+
 struct PreparedArticle {
   QString reference, numart;
-  StoredText contenu;     // as contenus holds it
-  StoredText folded;      // as textes holds it
-  TextTokens tokens;      // the tokens of `folded`
-  bool finished = false;  // `finish` ran on it (see the constructor)
+  StoredText contenu;        // as contenus holds it
+  StoredText folded;         // as textes holds it
+  TextTokens tokens;         // the tokens of `folded`, unless tokens_left
+  bool tokens_left = false;  // a text of kTokensLeftFrom bytes or more
+  bool finished = false;     // `finish` ran on it (see the constructor)
 };
 
 class ArticlePreparer {
@@ -42,6 +49,9 @@ class ArticlePreparer {
 
   // REQUIRES: pending() < capacity().
   void Add(const QString& reference, const QString& numart, const QString& contenu);
+  // The same with the contenu as its Windows-1252 bytes (LibrarySink's
+  // AddArticleWin1252), which become its stored form as they are.
+  void Add(const QString& reference, const QString& numart, QByteArray contenu);
   // Articles handed over and not yet taken.
   std::size_t pending() const { return std::size_t(added_ - taken_); }
   std::size_t capacity() const { return slots_.size(); }
@@ -56,11 +66,15 @@ class ArticlePreparer {
  private:
   struct Slot {
     QString contenu;
+    std::optional<QByteArray> contenu_bytes;  // instead of contenu
     PreparedArticle article;
     bool ready = false;
   };
 
   void Run();
+  // Hands the slot filled by `fill` to the workers.
+  template <typename Fill>
+  void Added(Fill fill);
 
   std::mutex mutex_;
   std::condition_variable work_, done_;

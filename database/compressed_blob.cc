@@ -41,10 +41,58 @@ std::optional<std::size_t> FrameSize(QByteArrayView compressed, qsizetype larges
   return std::size_t(size);
 }
 
+// The widest window a frame after a prefix reaches back over (1 GiB: no
+// contenu and its folded text come near it); its reader accepts it.
+constexpr int kLargestWindowLog = 30;
+
+// Blobs from this size on are compressed into a buffer that grows with the
+// frame; smaller ones into one of the largest size a frame can take.
+constexpr qsizetype kLargeBlob = qsizetype(1) << 20;
+
+// Compresses `bytes` with `context`, whose parameters and prefix or
+// dictionary are set, when the frame is at least an eighth smaller. A
+// large blob's frame costs about its own size in memory, not the blob's:
+// the whole of an article of 200 MB was held once more for a frame of a
+// fraction of it.
+std::optional<QByteArray> CompressWithContext(ZSTD_CCtx* context, QByteArrayView bytes) {
+  const std::size_t most = std::size_t(bytes.size() - bytes.size() / 8);
+  const std::size_t bound = ZSTD_compressBound(std::size_t(bytes.size()));
+  if (bytes.size() < kLargeBlob) {
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    const std::size_t size = ZSTD_compress2(context, out.data(), std::size_t(out.size()),
+                                            bytes.data(), std::size_t(bytes.size()));
+    if (ZSTD_isError(size) || size > most) return std::nullopt;
+    out.truncate(qsizetype(size));
+    return out;
+  }
+  if (ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(context, std::size_t(bytes.size())))) {
+    return std::nullopt;
+  }
+  QByteArray out(bytes.size() / 4, Qt::Uninitialized);
+  ZSTD_inBuffer in{bytes.data(), std::size_t(bytes.size()), 0};
+  ZSTD_outBuffer frame{out.data(), std::size_t(out.size()), 0};
+  for (;;) {
+    const std::size_t left = ZSTD_compressStream2(context, &frame, &in, ZSTD_e_end);
+    if (ZSTD_isError(left) || frame.pos > most) return std::nullopt;
+    if (left == 0) break;
+    if (frame.pos == frame.size) {
+      out.resize(qsizetype(std::min(bound, frame.size + frame.size / 2)));
+      frame.dst = out.data();
+      frame.size = std::size_t(out.size());
+    }
+  }
+  out.truncate(qsizetype(frame.pos));
+  out.squeeze();
+  return out;
+}
+
 }  // namespace
 
 QByteArray TrainDictionary(const std::vector<QByteArrayView>& samples, std::size_t capacity) {
   QByteArray joined;
+  qsizetype total = 0;
+  for (QByteArrayView sample : samples) total += sample.size();
+  joined.reserve(total);
   std::vector<std::size_t> sizes;
   for (QByteArrayView sample : samples) {
     joined += sample;
@@ -87,12 +135,11 @@ Compressor::~Compressor() = default;
 
 std::optional<QByteArray> Compressor::CompressWherePays(QByteArrayView bytes) const {
   if (bytes.size() < kShortest || !dictionary_->cdict) return std::nullopt;
-  QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
-  const std::size_t size =
-      ZSTD_compress_usingCDict(CompressionContext(), out.data(), std::size_t(out.size()),
-                               bytes.data(), std::size_t(bytes.size()), dictionary_->cdict);
-  if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
-  out.truncate(qsizetype(size));
+  ZSTD_CCtx* context = CompressionContext();
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
+  if (ZSTD_isError(ZSTD_CCtx_refCDict(context, dictionary_->cdict))) return std::nullopt;
+  std::optional<QByteArray> out = CompressWithContext(context, bytes);
+  ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
   return out;
 }
 
@@ -128,12 +175,32 @@ std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayVi
   if (ZSTD_isError(ZSTD_CCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return std::nullopt;
   }
-  QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
-  const std::size_t size = ZSTD_compress2(context, out.data(), std::size_t(out.size()),
-                                          bytes.data(), std::size_t(bytes.size()));
+  std::optional<QByteArray> out;
+  if (bytes.size() < kLargeBlob) {
+    out = CompressWithContext(context, bytes);
+  } else {
+    // A large contenu repeats its folded text from as far back as that text
+    // is long, beyond the level's window: the window reaches the whole
+    // prefix and long matches are looked for over it. Made in one pass, the
+    // frame reads the blob and the prefix in place; of the buffer, only the
+    // frame's pages are written, then it is cut to the frame.
+    int window = 20;
+    while (window < kLargestWindowLog && (qsizetype(1) << window) < prefix.size() + bytes.size()) {
+      ++window;
+    }
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, window);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1);
+    const std::size_t most = std::size_t(bytes.size() - bytes.size() / 8);
+    QByteArray frame(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), Qt::Uninitialized);
+    const std::size_t size = ZSTD_compress2(context, frame.data(), std::size_t(frame.size()),
+                                            bytes.data(), std::size_t(bytes.size()));
+    if (!ZSTD_isError(size) && size <= most) {
+      frame.truncate(qsizetype(size));
+      frame.squeeze();
+      out = std::move(frame);
+    }
+  }
   ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters);
-  if (ZSTD_isError(size) || qsizetype(size) > bytes.size() - bytes.size() / 8) return std::nullopt;
-  out.truncate(qsizetype(size));
   return out;
 }
 
@@ -143,6 +210,8 @@ bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsi
   if (!size) return false;
   ZSTD_DCtx* context = DecompressionContext();
   ZSTD_DCtx_reset(context, ZSTD_reset_session_and_parameters);
+  // The whole frame is read into `out` at once: its window costs no memory.
+  ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kLargestWindowLog);
   if (ZSTD_isError(ZSTD_DCtx_refPrefix(context, prefix.data(), std::size_t(prefix.size())))) {
     return false;
   }

@@ -63,8 +63,10 @@ class Decompressor {
 // (zstd's reference prefix), when that saves at least an eighth of them: an
 // article's contenu after its own folded text, whose words it repeats.
 std::optional<QByteArray> CompressAfterPrefix(QByteArrayView bytes, QByteArrayView prefix);
-// Replaces `out` with what CompressAfterPrefix gave for the same prefix;
-// false when it is damaged (as Decompressor::Decompress says).
+// Replaces `out` with what CompressAfterPrefix gave for the same prefix, or
+// for one that ends with it (the frame's matches reach back from the
+// prefix's end); false when it is damaged (as Decompressor::Decompress
+// says).
 bool DecompressAfterPrefix(QByteArrayView compressed, QByteArrayView prefix, qsizetype largest,
                            QByteArray& out);
 

@@ -4,6 +4,7 @@
 // feeds it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "base/status.h"
@@ -18,6 +19,12 @@ class LibrarySink {
   // and an empty liste, like a NULL one, leads to no article.
   virtual Status AddArticle(const QString& reference, const QString& numart,
                             const QString& contenu) = 0;
+  // The same article with its contenu as Windows-1252 bytes, a byte for
+  // each of its characters (AddArticle with DecodeWin1252(contenu)): a
+  // source hands a large contenu that has them over so, without its
+  // characters, which take twice its bytes.
+  virtual Status AddArticleWin1252(const QString& reference, const QString& numart,
+                                   QByteArray contenu) = 0;
   // `liste`: the posting-list characters, as stored (trailing pieces kept).
   virtual Status AddWord(const QString& mot, const QString& liste) = 0;
   virtual Status AddParameter(const QString& nbarticles) = 0;

@@ -24,6 +24,10 @@ class ObservedSink : public LibrarySink {
                     const QString& contenu) override {
     return Observed(sink_.AddArticle(reference, numart, contenu));
   }
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override {
+    return Observed(sink_.AddArticleWin1252(reference, numart, std::move(contenu)));
+  }
   Status AddWord(const QString& mot, const QString& liste) override {
     return Observed(sink_.AddWord(mot, liste));
   }

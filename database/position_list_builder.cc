@@ -81,56 +81,96 @@ class RunReader {
   std::string_view piece_;
 };
 
+// The distinct words of one text, in order of first occurrence, in
+// `tokens` (words, hashes) with where each begins and how often it occurs,
+// found through a table of their numbers.
+class TextWords {
+ public:
+  explicit TextWords(TextTokens& tokens) : tokens_(tokens), table_(16, kFree) {}
+
+  // The number of `word`, added when it is new.
+  std::uint32_t Add(std::string_view word) {
+    const std::uint64_t hash = WordHashOf(word);
+    std::size_t slot = Slot(word, hash);
+    if (table_[slot] == kFree) {
+      if (2 * (starts_.size() + 1) > table_.size()) {
+        Grow();
+        slot = Slot(word, hash);
+      }
+      table_[slot] = std::uint32_t(starts_.size());
+      starts_.push_back(std::uint32_t(tokens_.words.size()));
+      sizes_.push_back(std::uint32_t(word.size()));
+      tokens_.words.append(word);
+      tokens_.words.push_back('\0');
+      tokens_.hashes.push_back(hash);
+      counts_.push_back(0);
+    }
+    ++counts_[table_[slot]];
+    return table_[slot];
+  }
+  // The number of a word added before.
+  std::uint32_t Find(std::string_view word) const { return table_[Slot(word, WordHashOf(word))]; }
+
+  std::size_t size() const { return starts_.size(); }
+  std::uint32_t count(std::size_t d) const { return counts_[d]; }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+
+  std::string_view Word(std::uint32_t d) const {
+    return std::string_view(tokens_.words).substr(starts_[d], sizes_[d]);
+  }
+  std::size_t Slot(std::string_view word, std::uint64_t hash) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (table_[slot] != kFree &&
+           (tokens_.hashes[table_[slot]] != hash || Word(table_[slot]) != word)) {
+      slot = (slot + 1) & mask;
+    }
+    return slot;
+  }
+  void Grow() {
+    std::vector<std::uint32_t> table(table_.size() * 2, kFree);
+    const std::size_t mask = table.size() - 1;
+    for (std::uint32_t d = 0; d < starts_.size(); ++d) {
+      std::size_t slot = tokens_.hashes[d] & mask;
+      while (table[slot] != kFree) slot = (slot + 1) & mask;
+      table[slot] = d;
+    }
+    table_ = std::move(table);
+  }
+
+  TextTokens& tokens_;
+  std::vector<std::uint32_t> table_;  // a distinct word's number, or kFree
+  std::vector<std::uint32_t> starts_, sizes_, counts_;
+};
+
 template <typename Text>
 TextTokens TokensOf(Text text) {
-  // Every occurrence, then grouped by word through a table of the text's
-  // own (words in order of first occurrence, positions in text order).
-  std::string all;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> at;  // (start in all, length)
-  std::vector<std::uint32_t> positions;
-  ForEachToken(text, [&](std::string_view word, std::uint32_t position) {
-    at.push_back({std::uint32_t(all.size()), std::uint32_t(word.size())});
-    all.append(word);
-    positions.push_back(position);
-  });
-  const auto word = [&](std::uint32_t n) {
-    return std::string_view(all).substr(at[n].first, at[n].second);
-  };
-  const std::size_t n = at.size();
-  std::size_t capacity = 16;
-  while (capacity < 2 * n) capacity *= 2;
-  constexpr std::uint32_t kFree = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> table(capacity, kFree);  // a distinct word's number
-  std::vector<std::uint32_t> first, counts, number_of(n);
+  // Two walks of the text: the first finds its distinct words and counts
+  // them, the second puts each occurrence's position in its word's place.
+  // Beside the text, the memory is then the distinct words and one number
+  // per occurrence (the occurrences held whole, their words, a number each
+  // and a table of twice their number cost some 40 bytes an occurrence: 1 GB
+  // for an article of 200 MB).
   TextTokens tokens;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::string_view w = word(i);
-    const std::uint64_t hash = WordHashOf(w);
-    std::size_t slot = hash & (capacity - 1);
-    while (table[slot] != kFree &&
-           (tokens.hashes[table[slot]] != hash || word(first[table[slot]]) != w)) {
-      slot = (slot + 1) & (capacity - 1);
-    }
-    if (table[slot] == kFree) {
-      table[slot] = std::uint32_t(first.size());
-      first.push_back(i);
-      tokens.hashes.push_back(hash);
-      counts.push_back(0);
-    }
-    number_of[i] = table[slot];
-    ++counts[table[slot]];
-  }
-  std::vector<std::uint32_t> fill(first.size());
+  TextWords words(tokens);
+  std::size_t occurrences = 0;
+  ForEachToken(text, [&](std::string_view word, std::uint32_t) {
+    words.Add(word);
+    ++occurrences;
+  });
+  std::vector<std::uint32_t> fill(words.size());
+  tokens.positions.resize(occurrences + words.size());
   std::size_t offset = 0;
-  tokens.positions.resize(n + first.size());
-  for (std::size_t d = 0; d < first.size(); ++d) {
-    tokens.words.append(word(first[d]));
-    tokens.words.push_back('\0');
-    tokens.positions[offset] = counts[d];
+  for (std::size_t d = 0; d < words.size(); ++d) {
+    tokens.positions[offset] = words.count(d);
     fill[d] = std::uint32_t(offset + 1);
-    offset += counts[d] + 1;
+    offset += words.count(d) + 1;
   }
-  for (std::uint32_t i = 0; i < n; ++i) tokens.positions[fill[number_of[i]]++] = positions[i];
+  ForEachToken(text, [&](std::string_view word, std::uint32_t position) {
+    tokens.positions[fill[words.Find(word)]++] = position;
+  });
   return tokens;
 }
 

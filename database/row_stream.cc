@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/win1252.h"
+
 namespace sorvane {
 namespace {
 
@@ -54,6 +56,10 @@ Status RowStreamWriter::AddArticle(const QString& r, const QString& n, const QSt
   Text(n);
   Text(c);
   return Status::Ok();
+}
+
+Status RowStreamWriter::AddArticleWin1252(const QString& r, const QString& n, QByteArray c) {
+  return AddArticle(r, n, DecodeWin1252(c));
 }
 
 Status RowStreamWriter::AddWord(const QString& mot, const QString& liste) {

@@ -25,6 +25,10 @@ class RowStreamWriter : public LibrarySink {
 
   Status AddArticle(const QString& reference, const QString& numart,
                     const QString& contenu) override;
+  // The stream carries characters: the bytes are decoded (an Access source
+  // hands over characters anyway).
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override;
   Status AddWord(const QString& mot, const QString& liste) override;
   Status AddParameter(const QString& nbarticles) override;
   // The reader's status, then every byte still held.

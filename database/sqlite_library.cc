@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "base/system_file_name.h"
 #include "base/win1252.h"
@@ -19,15 +24,63 @@ struct SourceTable {
   const char* select;
 };
 
+// Each select gives the row's fields, then its rowid, from the rows after
+// rowid ?1.
 const SourceTable kTables[] = {
     {u"données",
      {u"référence", u"numart", u"contenu"},
-     R"(SELECT "référence", "numart", "contenu" FROM "données" ORDER BY rowid)"},
-    {u"dico", {u"mot", u"liste", nullptr}, R"(SELECT "mot", "liste" FROM "dico" ORDER BY rowid)"},
+     R"(SELECT "référence", "numart", "contenu", rowid FROM "données" WHERE rowid > ?1
+        ORDER BY rowid)"},
+    {u"dico",
+     {u"mot", u"liste", nullptr},
+     R"(SELECT "mot", "liste", rowid FROM "dico" WHERE rowid > ?1 ORDER BY rowid)"},
     {u"paramètres",
      {u"nbarticles", nullptr, nullptr},
-     R"(SELECT "nbarticles" FROM "paramètres" ORDER BY rowid)"},
+     R"(SELECT "nbarticles", rowid FROM "paramètres" WHERE rowid > ?1 ORDER BY rowid)"},
 };
+
+// SQLite keeps the buffer of a value read from the file for the rows after
+// it; past a value of this size the select starts again after its row,
+// which lets the buffer go (200 MB held through the build after an article
+// of that size).
+constexpr int kLargeValue = 1 << 20;
+
+// A value from this size on that has Windows-1252 bytes is read into
+// them in pieces of about this size.
+constexpr qsizetype kPieceBytes = 1 << 20;
+
+// The Windows-1252 bytes of a column's value of kLargeValue bytes or more,
+// its characters never made whole (they take twice its bytes): a BLOB's
+// own bytes, a text's decoded piece by piece, each piece cut before a byte
+// that begins a character. Nothing for a smaller value or one with a
+// character that has no byte (ColumnText then reads it).
+std::optional<QByteArray> LargeValueWin1252(sqlite3_stmt* statement, int column) {
+  const int type = sqlite3_column_type(statement, column);
+  if (type == SQLITE_BLOB) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    if (size < kLargeValue) return std::nullopt;
+    return QByteArray(data, size);
+  }
+  if (type != SQLITE_TEXT) return std::nullopt;
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const qsizetype size = sqlite3_column_bytes(statement, column);
+  if (!data || size < kLargeValue) return std::nullopt;
+  // A character takes at least one byte of UTF-8.
+  QByteArray bytes(size, Qt::Uninitialized);
+  qsizetype made = 0;
+  for (qsizetype from = 0; from < size;) {
+    qsizetype to = std::min(size, from + kPieceBytes);
+    while (to < size && to > from && (uchar(data[to]) & 0xC0) == 0x80) --to;
+    if (to == from) to = std::min(size, from + kPieceBytes);
+    const QString piece = QString::fromUtf8(data + from, to - from);
+    if (!EncodeWin1252Exactly(piece, bytes.data() + made)) return std::nullopt;
+    made += piece.size();
+    from = to;
+  }
+  bytes.truncate(made);
+  return bytes;
+}
 
 // A column's value as characters: a BLOB byte for character through
 // Windows-1252, any other value as SQLite's text of it; nothing for NULL.
@@ -103,13 +156,27 @@ Status ReadSqliteLibrary(const QString& path, LibrarySink& sink) {
     SqliteStatement select;
     s = select.Prepare(db.get(), table.select);
     if (!s.ok()) return fail(db.FailureInWords());
+    select.BindInt(1, std::numeric_limits<std::int64_t>::min());
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
       std::array<QString, 3> values;
+      // A large contenu goes as its bytes where it has them.
+      std::optional<QByteArray> contenu_bytes;
+      if (t == 0) contenu_bytes = LargeValueWin1252(select.get(), 2);
+      bool large = contenu_bytes.has_value();
       for (int c = 0; c < field_count; ++c) {
+        if (contenu_bytes && c == 2) continue;
         values[c] = ColumnText(select.get(), c).value_or(QString());
+        large = large || sqlite3_column_bytes(select.get(), c) >= kLargeValue;
       }
-      if (t == 0) {
+      if (large) {
+        const std::int64_t rowid = select.Int(field_count);
+        select.Reset();
+        select.BindInt(1, rowid);
+      }
+      if (t == 0 && contenu_bytes) {
+        s = sink.AddArticleWin1252(values[0], values[1], std::move(*contenu_bytes));
+      } else if (t == 0) {
         s = sink.AddArticle(values[0], values[1], values[2]);
       } else if (t == 1) {
         s = sink.AddWord(values[0], values[1]);

@@ -176,8 +176,13 @@ QByteArray SqliteStatement::BlobView(int column) const {
 
 QString SqliteFileUri(const QString& path, const QString& parameters) {
   // Built from the name's own bytes, so that a name that is not UTF-8
-  // reaches the file system unchanged.
+  // reaches the file system unchanged. SQLite's Windows side takes UTF-8
+  // names, which it turns into the system's UTF-16 ones.
+#ifdef _WIN32
+  const QByteArray bytes = QDir::fromNativeSeparators(path).toUtf8();
+#else
   const QByteArray bytes = SystemFileName(QDir::fromNativeSeparators(path));
+#endif
   QString uri = QStringLiteral("file:") +
                 (bytes.startsWith('/') ? QStringLiteral("//") : QString()) +
                 QString::fromLatin1(bytes.toPercentEncoding("/"));

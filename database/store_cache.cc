@@ -16,10 +16,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "base/system_file_name.h"
+#include "database/library_failure.h"
+#include "database/page_check_vfs.h"
 #include "database/source_identity.h"
 #include "database/working_store.h"
 
@@ -30,6 +34,9 @@ namespace {
 // need not lock it around every call (each column read of a walk took its
 // mutex).
 constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
+
+// How often a start that waits for another's build looks again.
+constexpr std::chrono::milliseconds kWaitStep{25};
 
 // What the store of `source` must have been built from; empty when the
 // source cannot be examined.
@@ -45,84 +52,204 @@ StoreStamp StampOf(const QString& absolute) {
   return stamp;
 }
 
-// The file at `path` when it is a regular file: its device and number, to
-// tell later whether the file there is still the one opened. The opening
-// does not wait (a FIFO would wait for a writer for ever) and follows no
-// link.
-std::optional<std::pair<dev_t, ino_t>> RegularFileAt(const QString& path) {
-  const int fd =
-      ::open(SystemFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!regular) return std::nullopt;
-  return std::make_pair(info.st_dev, info.st_ino);
-}
+bool OthersCanWrite(mode_t mode) { return (mode & (S_IWGRP | S_IWOTH)) != 0; }
 
-// The current store at `store`, or nothing: what is not a regular file is
-// no store.
-std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp,
-                                      const QString& source) {
-  const auto file = RegularFileAt(store);
-  if (!file) return nullptr;
-  auto db = std::make_shared<SqliteDb>();
-  // Stores are replaced by renaming, never changed in place: immutable.
-  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1")),
-                SQLITE_OPEN_READONLY | kOneThreadAtATime)
-           .ok()) {
-    return nullptr;
+// What is found at a path of the cache, to this user.
+struct Found {
+  enum Kind {
+    kNothing,
+    // A regular file of the user that no one else can write: the user's
+    // own, to be read.
+    kOwnFile,
+    // The user's, yet no file to read: not a regular file (a FIFO, a link),
+    // or one that others can write. The user may replace it.
+    kOwnOther,
+    // Another user's: never read, never removed.
+    kForeign,
+  };
+  Kind kind = kNothing;
+  bool others_can_write = false;
+  dev_t device = 0;
+  ino_t number = 0;
+  bool operator==(const Found&) const = default;
+};
+
+// What is at `path`; a link is looked at itself, never followed. A regular
+// file is opened without waiting (a FIFO put in its place meanwhile would
+// wait for a writer for ever) to tell that the file examined is the file
+// at the path.
+Found Examine(const QString& path) {
+  const QByteArray name = SystemFileName(path);
+  struct stat entry {};
+  if (::lstat(name.constData(), &entry) != 0) return {};
+  Found found;
+  found.device = entry.st_dev;
+  found.number = entry.st_ino;
+  found.others_can_write = OthersCanWrite(entry.st_mode);
+  if (entry.st_uid != ::geteuid()) {
+    found.kind = Found::kForeign;
+    return found;
   }
-  // A small page cache: opening counts every row (every leaf of donnees and
-  // dico is read once), and the buffers of a large one were fresh memory
-  // filled for pages read once. A mapping of the file cost more at 200,000
-  // articles: the leaves of donnees lie scattered among the contenus, and
-  // each one mapped its neighbours with it.
-  (void)db->Exec("PRAGMA cache_size=-256");
-  if (ReadStoreStamp(*db) != stamp) return nullptr;
-  // Damage found later, by a search, removes the store: the next start
-  // builds it again rather than failing the same way for ever. A store that
-  // another start has put in its place meanwhile stays.
-  db->set_damage_report(
-      [store, file] {
-        if (RegularFileAt(store) != file) return true;
-        return QFile::remove(store);
-      },
-      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée ; elle sera "
-                     "refaite au prochain démarrage.")
-          .arg(store, source),
-      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée et n'a pas pu "
-                     "être supprimée ; supprimez-la pour qu'elle soit refaite.")
-          .arg(store, source));
-  return db;
+  found.kind = Found::kOwnOther;
+  if (!S_ISREG(entry.st_mode) || found.others_can_write) return found;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return found;
+  struct stat opened {};
+  const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == entry.st_dev &&
+                    opened.st_ino == entry.st_ino && S_ISREG(opened.st_mode) &&
+                    opened.st_uid == ::geteuid() && !OthersCanWrite(opened.st_mode);
+  ::close(fd);
+  if (same) found.kind = Found::kOwnFile;
+  return found;
 }
 
-// The lock of the builds of the stores of a folder: the folder itself,
-// locked (flock) by the process that builds a store in it, so that starts of
-// several processes build a new library once (and builds of two libraries
-// one after the other, which is rare); the system releases it when its
-// process ends, however it ends. It leaves no file. Where the lock cannot
-// be had (a file system that refuses it), builds go on without it.
+bool IsOwn(const Found& found) {
+  return found.kind == Found::kOwnFile || found.kind == Found::kOwnOther;
+}
+
+// A folder, reached through links or not, that belongs to this user and
+// that no one else can write: no one else can put, replace or remove a
+// file in it. A shared folder is no such folder, sticky or not.
+bool IsFolderOfTheUserAlone(const QString& folder) {
+  struct stat info {};
+  return ::stat(SystemFileName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && !OthersCanWrite(info.st_mode);
+}
+
+// Makes `folder` the user's alone when it is the user's and others can
+// write it (a cache folder made under a mask of 002, where a user's group
+// is often the user alone): no one else can write it afterwards, and the
+// files that others put there meanwhile are still passed over one by one.
+// True when it is the user's alone then.
+bool CloseToOthers(const QString& folder) {
+  struct stat info {};
+  const QByteArray name = SystemFileName(folder);
+  if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      info.st_uid != ::geteuid()) {
+    return false;
+  }
+  if (OthersCanWrite(info.st_mode)) {
+    (void)::chmod(name.constData(), info.st_mode & 07777 & ~(S_IWGRP | S_IWOTH));
+  }
+  return IsFolderOfTheUserAlone(folder);
+}
+
+// Makes `folder` when it is missing, for this user alone (mode 0700; the
+// folders above it as the system's mask has them). False when it cannot be
+// had.
+bool MakeFolder(const QString& folder) {
+  struct stat info {};
+  const QByteArray name = SystemFileName(folder);
+  if (::stat(name.constData(), &info) == 0) return S_ISDIR(info.st_mode);
+  const QString parent = QFileInfo(folder).absolutePath();
+  if (!QDir().mkpath(parent)) return false;
+  return ::mkdir(name.constData(), S_IRWXU) == 0 || errno == EEXIST;
+}
+
+// The state of the temporary files of the builds in `folder` and of their
+// lock, whose time a build moves on as it reads the source (their names,
+// sizes and times): what shows that a build still moves.
+std::string BuildMovement(const QString& folder) {
+  std::string movement;
+  DIR* entries = ::opendir(SystemFileName(folder).constData());
+  if (!entries) return movement;
+  constexpr std::string_view kTail = ".part";
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view file(entry->d_name);
+    if (!file.ends_with(kTail) && file != kBuildLockName) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    movement.append(file).append(1, '\0');
+    for (const long long value :
+         {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+          static_cast<long long>(info.st_mtim.tv_nsec)}) {
+      movement.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+  }
+  ::closedir(entries);
+  return movement;
+}
+
+// The lock of the builds of the stores of a folder: the file kBuildLockName
+// in it, locked (flock) by the process that builds a store there, so that
+// starts of several processes build a new library once (and builds of two
+// libraries one after the other, which is rare); the system releases it
+// when its process ends, however it ends. The file is the user's own, mode
+// 0600: no one else can open it, so no one else can hold the lock. Where
+// the lock cannot be had (a folder that cannot be written, a file system
+// that refuses locks), builds go on without it.
 class BuildLock {
  public:
   explicit BuildLock(const QString& folder)
-      : fd_(::open(SystemFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~BuildLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
+      : folder_(folder), path_(QDir(folder).filePath(QLatin1String(kBuildLockName))) {
+    const QByteArray name = SystemFileName(path_);
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 S_IRUSR | S_IWUSR);
+    if (fd_ < 0) fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      // A link, or another user's file, is no lock of this user's.
+      const bool link = errno == ELOOP;
+      foreign_ = link || Examine(path_).kind == Found::kForeign;
+      return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+      foreign_ = true;
+      Close();
+      return;
+    }
+    // A lock file of the user's that others could open would let them hold it.
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) (void)::fchmod(fd_, S_IRUSR | S_IWUSR);
   }
+  ~BuildLock() { Close(); }  // releases the lock
   BuildLock(const BuildLock&) = delete;
   BuildLock& operator=(const BuildLock&) = delete;
 
-  // Waits until no other build of the store runs, then holds the lock.
-  void Wait() {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  // A file at the lock's path that is not the user's own.
+  bool foreign() const { return foreign_; }
+  const QString& path() const { return path_; }
+
   // Takes the lock if no build runs; true when it is held.
   bool TryTake() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  // Moves the lock file's time on: the build that holds it moves.
+  void Touch() {
+    if (fd_ >= 0) (void)::futimens(fd_, nullptr);
+  }
+
+  // Waits until no other build runs, then holds the lock (true); false
+  // when there is no lock to have, or when the build that holds it has not
+  // moved for `options.still_build_bound`.
+  bool Wait(const StoreCacheOptions& options) {
+    if (fd_ < 0) return false;
+    if (TryTake()) return true;
+    if (errno != EWOULDBLOCK) return false;
+    std::string movement = BuildMovement(folder_);
+    auto moved = std::chrono::steady_clock::now();
+    for (;;) {
+      if (options.on_waiting) options.on_waiting();
+      std::this_thread::sleep_for(kWaitStep);
+      if (TryTake()) return true;
+      std::string now_movement = BuildMovement(folder_);
+      const auto now = std::chrono::steady_clock::now();
+      if (now_movement != movement) {
+        movement = std::move(now_movement);
+        moved = now;
+      } else if (now - moved >= options.still_build_bound) {
+        return false;
+      }
+    }
+  }
 
  private:
-  int fd_;
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  QString folder_;
+  QString path_;
+  int fd_ = -1;
+  bool foreign_ = false;
 };
 
 // The names of the temporary files of builds of the store `name` in
@@ -147,10 +274,10 @@ QStringList BuildsOf(const QDir& folder, const QString& name) {
 }
 
 // Removes the temporary files of `store` left by builds that are gone
-// (killed or crashed mid-build); the build of a live process stays. When
-// no build holds the store's lock (or this process holds it:
-// `lock_held`), every one of them is a leftover; otherwise those of
-// processes that no longer exist are.
+// (killed or crashed mid-build); the build of a live process stays, and so
+// does a file that is not the user's. When no build holds the store's lock
+// (or this process holds it: `lock_held`), every one of them is a leftover;
+// otherwise those of processes that no longer exist are.
 void RemoveAbandonedBuilds(const QString& store, bool lock_held) {
   const QFileInfo info(store);
   QDir folder = info.dir();
@@ -162,7 +289,8 @@ void RemoveAbandonedBuilds(const QString& store, bool lock_held) {
     const QString middle = name.mid(info.fileName().size() + 1);
     bool ok = false;
     const pid_t pid = pid_t(middle.section(u'-', 0, 0).toLongLong(&ok));
-    if (no_build || (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)) folder.remove(name);
+    const bool dead = ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+    if ((no_build || dead) && IsOwn(Examine(folder.filePath(name)))) folder.remove(name);
   }
 }
 
@@ -176,11 +304,12 @@ bool SourceIsGone(const QString& stamped) {
 // Removes the stores of `folder` whose source file is gone, so that the
 // stores of moved or deleted libraries do not pile up. Runs only before a
 // build, which is rare; an open store stays readable after its removal.
+// Only the user's own stores are read, and removed.
 void RemoveOrphanStores(const QDir& folder) {
   for (const QString& name : folder.entryList({QStringLiteral("library-*.store")}, QDir::Files)) {
     SqliteDb db;
     const QString path = folder.filePath(name);
-    if (!RegularFileAt(path)) continue;
+    if (Examine(path).kind != Found::kOwnFile) continue;
     if (!db.Open(SqliteFileUri(path, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
       continue;
     }
@@ -200,9 +329,268 @@ QString StorePath(const QString& absolute, const QString& folder) {
   return QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
 }
 
-QString FolderOrDefault(const QString& cache_folder) {
-  return cache_folder.isEmpty() ? DefaultCacheFolder() : cache_folder;
+// The current store at `store`, or nothing: what is not a regular file of
+// the user's own is no store.
+std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp,
+                                      const QString& source) {
+  const Found file = Examine(store);
+  if (file.kind != Found::kOwnFile) return nullptr;
+  auto db = std::make_shared<SqliteDb>();
+  // Stores are replaced by renaming, never changed in place: immutable.
+  // Every page is checked as it is read (page_check_vfs.h); a store of
+  // older code, whose pages carry no check, reads as damaged, so it is no
+  // current store.
+  if (!db->Open(SqliteFileUri(store, QStringLiteral("immutable=1&vfs=") +
+                                         PageCheckVfsName(QFileInfo(store).path())),
+                SQLITE_OPEN_READONLY | kOneThreadAtATime)
+           .ok()) {
+    return nullptr;
+  }
+  // A small page cache: opening counts every row (every leaf of donnees and
+  // dico is read once), and the buffers of a large one were fresh memory
+  // filled for pages read once. A mapping of the file cost more at 200,000
+  // articles: the leaves of donnees lie scattered among the contenus, and
+  // each one mapped its neighbours with it.
+  (void)db->Exec("PRAGMA cache_size=-256");
+  // A search sorts nothing large: what SQLite keeps aside for it stays in
+  // memory, and a full disk is never taken for damage.
+  (void)db->Exec("PRAGMA temp_store=MEMORY");
+  if (ReadStoreStamp(*db) != stamp) return nullptr;
+  // Damage found later, by a search, removes the store: the next start
+  // builds it again rather than failing the same way for ever. A store that
+  // another start has put in its place meanwhile stays.
+  db->set_damage_report(
+      [store, file] {
+        if (Examine(store) != file) return true;
+        return QFile::remove(store);
+      },
+      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée ; elle sera "
+                     "refaite au prochain démarrage.")
+          .arg(store, source),
+      QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée et n'a pas pu "
+                     "être supprimée ; supprimez-la pour qu'elle soit refaite.")
+          .arg(store, source));
+  return db;
 }
+
+// Passes every row on to the store's writer and moves the lock's time on
+// a few times a second, so that a start waiting for this build sees it
+// move however slowly the source is read (the rows reach the store's file
+// in bursts).
+class MovingSink : public LibrarySink {
+ public:
+  MovingSink(LibrarySink& sink, BuildLock& lock) : sink_(sink), lock_(lock) {}
+
+  Status AddArticle(const QString& reference, const QString& numart,
+                    const QString& contenu) override {
+    Moved();
+    return sink_.AddArticle(reference, numart, contenu);
+  }
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override {
+    Moved();
+    return sink_.AddArticleWin1252(reference, numart, std::move(contenu));
+  }
+  Status AddWord(const QString& mot, const QString& liste) override {
+    Moved();
+    return sink_.AddWord(mot, liste);
+  }
+  Status AddParameter(const QString& nbarticles) override {
+    Moved();
+    return sink_.AddParameter(nbarticles);
+  }
+
+ private:
+  static constexpr int kRowsPerLook = 64;
+  static constexpr std::chrono::milliseconds kTouchInterval{250};
+
+  void Moved() {
+    if (++rows_ % kRowsPerLook != 1) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - touched_ < kTouchInterval) return;
+    touched_ = now;
+    lock_.Touch();
+  }
+
+  LibrarySink& sink_;
+  BuildLock& lock_;
+  long long rows_ = 0;
+  std::chrono::steady_clock::time_point touched_{};
+};
+
+// One opening of the store of a source: the folders tried in turn, then
+// memory; what was passed over on the way is told at the end, once.
+class StoreOpening {
+ public:
+  StoreOpening(const QString& source_path, const StoreCacheOptions& options,
+               const std::function<Status(LibrarySink&)>& read)
+      : absolute_(AbsoluteFileName(source_path)),
+        stamp_(StampOf(absolute_)),
+        options_(options),
+        read_(read) {}
+
+  StatusOr<std::shared_ptr<SqliteDb>> Run() {
+    QStringList folders;
+    if (!options_.cache_folder.isEmpty()) {
+      folders << options_.cache_folder;
+    } else {
+      folders << DefaultCacheFolder();
+      // A default folder that is not the user's alone ($XDG_CACHE_HOME
+      // shared, or another's) gives way to the one under the home folder.
+      if (const QString home = HomeCacheFolder(); !home.isEmpty() && home != folders.front()) {
+        folders << home;
+      }
+    }
+    if (!stamp_.empty() && !options_.in_memory) {
+      for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        if (std::optional<StatusOr<std::shared_ptr<SqliteDb>>> opened = InFolder(folder)) {
+          return Told(std::move(*opened), folder);
+        }
+      }
+    }
+    return Told(InMemory(), QString());
+  }
+
+ private:
+  // The store in `folder`, or nothing when the folder cannot hold it.
+  std::optional<StatusOr<std::shared_ptr<SqliteDb>>> InFolder(const QString& folder) {
+    if (!MakeFolder(folder)) return std::nullopt;
+    if (!IsFolderOfTheUserAlone(folder) && !CloseToOthers(folder)) {
+      passed_over_ << folder;
+      return std::nullopt;
+    }
+    const QString store = StorePath(absolute_, folder);
+    if (!Usable(store)) return std::nullopt;
+    if (auto db = OpenCurrent(store, stamp_, absolute_)) {
+      RemoveAbandonedBuilds(store, false);
+      return db;
+    }
+    // One start builds; the others wait for its store, then open it.
+    BuildLock lock(folder);
+    if (lock.foreign()) {
+      passed_over_ << lock.path();
+      return std::nullopt;
+    }
+    const bool lock_held = lock.Wait(options_);
+    if (auto db = OpenCurrent(store, stamp_, absolute_)) return db;
+    if (!Usable(store)) return std::nullopt;
+    RemoveAbandonedBuilds(store, lock_held);
+    RemoveOrphanStores(QDir(folder));
+    return Build(store, lock);
+  }
+
+  // Whether the store may be built at `store`: nothing there, or what is
+  // there is the user's. A file the user's alone that others could write
+  // is no store to read, and told.
+  bool Usable(const QString& store) {
+    const Found found = Examine(store);
+    if (found.kind == Found::kForeign || found.others_can_write) passed_over_ << store;
+    return found.kind != Found::kForeign;
+  }
+
+  // Builds the store in a temporary file beside `store` and renames it into
+  // place.
+  StatusOr<std::shared_ptr<SqliteDb>> Build(const QString& store, BuildLock& lock) {
+    const QString temporary =
+        store + QStringLiteral(".%1-%2.part")
+                    .arg(::getpid())
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    bool store_at_fault = false;
+    bool folder_full = false;
+    Status s = Status::Ok();
+    {
+      SqliteDb db;
+      // Exclusive: a file of anyone at that name fails the opening, which
+      // never follows a link. Pages checked, and SQLite's temporary files
+      // (the sorts of the indexes) in the cache folder beside the store,
+      // never in a system temporary folder that may be full or shared.
+      const QString folder = QFileInfo(store).path();
+      s = db.Open(
+          SqliteFileUri(temporary, QStringLiteral("vfs=") + PageCheckVfsName(folder)),
+          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime);
+      if (s.ok()) s = ReservePageChecks(db.get());
+      if (s.ok()) s = db.Exec("PRAGMA temp_store=FILE");
+      if (!s.ok()) {
+        store_at_fault = true;
+      } else {
+        s = BuildWorkingStore(
+            db,
+            [&](LibrarySink& sink) {
+              MovingSink moving(sink, lock);
+              return read_(moving);
+            },
+            stamp_, &store_at_fault);
+      }
+      // Only a store whose every write and whose close succeeded is put in
+      // place (a full disk shows at the latest here).
+      if (s.ok()) {
+        s = db.CloseChecked();
+        store_at_fault = !s.ok();
+      }
+      folder_full = db.is_open() && (sqlite3_errcode(db.get()) & 0xFF) == SQLITE_FULL;
+    }
+    if (!s.ok()) {
+      QFile::remove(temporary);
+      if (!store_at_fault) return UnlessChanged(s);
+      // A folder that cannot hold the store (read-only, full) is no reason
+      // to refuse the library: build it in memory instead.
+      StatusOr<std::shared_ptr<SqliteDb>> in_memory = InMemory();
+      if (in_memory.ok() || !folder_full) return in_memory;
+      return Status::Error(
+          QStringLiteral("Le dossier %1 est plein : la copie de travail de la "
+                         "bibliothèque %2 n'a pas pu y être faite, ni en "
+                         "mémoire : %3")
+              .arg(QFileInfo(store).path(), absolute_, in_memory.status().message()));
+    }
+    // A source changed while it was read gave a store of neither version.
+    if (Changed()) {
+      QFile::remove(temporary);
+      return ChangedFailure();
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(store).constData()) != 0) {
+      QFile::remove(temporary);
+      return InMemory();
+    }
+    if (auto db = OpenCurrent(store, stamp_, absolute_)) return db;
+    return InMemory();
+  }
+
+  StatusOr<std::shared_ptr<SqliteDb>> InMemory() {
+    in_memory_ = true;
+    StatusOr<std::shared_ptr<SqliteDb>> built = BuildStoreInMemory(read_);
+    if (Changed()) return ChangedFailure();
+    return built;
+  }
+
+  // A failure of the source's reading, or the source's change that caused
+  // it (a library rewritten in place reads as damaged).
+  Status UnlessChanged(Status failure) const { return Changed() ? ChangedFailure() : failure; }
+  bool Changed() const { return !stamp_.empty() && StampOf(absolute_) != stamp_; }
+  Status ChangedFailure() const { return Status::Error(ChangedWhileReadMessage(absolute_)); }
+
+  // `opened`, once the user is told what was passed over, if anything.
+  StatusOr<std::shared_ptr<SqliteDb>> Told(StatusOr<std::shared_ptr<SqliteDb>> opened,
+                                           const QString& folder) {
+    if (passed_over_.isEmpty() || !options_.on_notice || !opened.ok()) return opened;
+    passed_over_.removeDuplicates();
+    const QString where = in_memory_ || folder.isEmpty() ? QStringLiteral("en mémoire")
+                                                         : QStringLiteral("dans %1").arg(folder);
+    options_.on_notice(
+        QStringLiteral("Laissé de côté, car un autre utilisateur en est le propriétaire ou peut "
+                       "y écrire : %1. La copie de travail de la bibliothèque %2 est faite %3.")
+            .arg(passed_over_.join(QStringLiteral(", ")), absolute_, where));
+    return opened;
+  }
+
+  const QString absolute_;
+  const StoreStamp stamp_;
+  const StoreCacheOptions& options_;
+  const std::function<Status(LibrarySink&)>& read_;
+  QStringList passed_over_;
+  bool in_memory_ = false;
+};
 
 }  // namespace
 
@@ -213,79 +601,29 @@ QString DefaultCacheFolder() {
          QStringLiteral("/sorvane");
 }
 
+QString HomeCacheFolder() {
+  const QString home = QDir::homePath();
+  if (home.isEmpty()) return QString();
+  return home + QStringLiteral("/.cache/sorvane");
+}
+
 StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
     const std::function<Status(LibrarySink&)>& read) {
   auto db = std::make_shared<SqliteDb>();
   Status s = db->Open(QStringLiteral(":memory:"),
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThreadAtATime);
+  // The sorts of the indexes in memory too, never in the system's
+  // temporary folder: they hold no more than the store beside them.
+  if (s.ok()) s = db->Exec("PRAGMA temp_store=MEMORY");
   if (s.ok()) s = BuildWorkingStore(*db, read, {});
   if (!s.ok()) return s;
   return db;
 }
 
 StatusOr<std::shared_ptr<SqliteDb>> OpenCachedStore(
-    const QString& source_path, const QString& cache_folder,
+    const QString& source_path, const StoreCacheOptions& options,
     const std::function<Status(LibrarySink&)>& read) {
-  const QString absolute = AbsoluteFileName(source_path);
-  const StoreStamp stamp = StampOf(absolute);
-  const QString folder = FolderOrDefault(cache_folder);
-  if (stamp.empty() || folder.isEmpty()) return BuildStoreInMemory(read);
-  const QString store = StorePath(absolute, folder);
-  if (auto db = OpenCurrent(store, stamp, absolute)) {
-    RemoveAbandonedBuilds(store, false);
-    return db;
-  }
-
-  if (!QDir().mkpath(folder)) return BuildStoreInMemory(read);
-  // One start builds; the others wait for its store, then open it.
-  BuildLock lock(folder);
-  lock.Wait();
-  if (auto db = OpenCurrent(store, stamp, absolute)) return db;
-  RemoveAbandonedBuilds(store, true);
-  RemoveOrphanStores(QDir(folder));
-  const QString temporary =
-      store + QStringLiteral(".%1-%2.part")
-                  .arg(::getpid())
-                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-  bool store_at_fault = false;
-  Status s = Status::Ok();
-  {
-    SqliteDb db;
-    s = db.Open(SqliteFileUri(temporary, QString()), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                         SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime);
-    if (!s.ok()) {
-      store_at_fault = true;
-    } else {
-      s = BuildWorkingStore(db, read, stamp, &store_at_fault);
-    }
-    // Only a store whose every write and whose close succeeded is put in
-    // place (a full disk shows at the latest here).
-    if (s.ok()) {
-      s = db.CloseChecked();
-      store_at_fault = !s.ok();
-    }
-  }
-  if (!s.ok()) {
-    QFile::remove(temporary);
-    // A folder that cannot hold the store (read-only, full) is no reason
-    // to refuse the library: build it in memory instead.
-    if (store_at_fault) return BuildStoreInMemory(read);
-    return s;
-  }
-  // A source changed while it was read gave a store of neither version.
-  if (StampOf(absolute) != stamp) {
-    QFile::remove(temporary);
-    return Status::Error(QStringLiteral("La bibliothèque %1 a changé pendant sa lecture ; elle "
-                                        "sera relue au prochain démarrage.")
-                             .arg(absolute));
-  }
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(store).constData()) !=
-      0) {
-    QFile::remove(temporary);
-    return BuildStoreInMemory(read);
-  }
-  if (auto db = OpenCurrent(store, stamp, absolute)) return db;
-  return BuildStoreInMemory(read);
+  return StoreOpening(source_path, options, read).Run();
 }
 
 }  // namespace sorvane

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/system_file_name.h"
+#include "base/temp_folder.h"
 #include "base/win1252.h"
 #include "database/sealed_row.h"
 #include "database/sort_key.h"
@@ -26,21 +27,28 @@ CREATE TABLE vocabulary(name TEXT PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
 // The folder of the store's file, where the build's temporary file goes
-// (the disk that is to hold the store); the temporary folder for a store
-// in memory.
+// (the disk that is to hold the store, a folder of the user's alone); the
+// user's own temporary folder for a store in memory, or the system's when
+// the user has none (the file is made there without a name, or under one
+// of its own made exclusively and removed at once: no file of another can
+// take its place).
 QString SpillFolderOf(SqliteDb& db) {
   const char* file = sqlite3_db_filename(db.get(), "main");
   const QByteArray path = file ? QByteArray(file) : QByteArray();
   const qsizetype slash = path.lastIndexOf('/');
-  if (slash < 0) return QDir::tempPath();
+  if (slash < 0) {
+    const QString own = TempFolder();
+    return own.isEmpty() ? QDir::tempPath() : own;
+  }
   return FileNameFromSystem(slash == 0 ? QByteArray("/") : path.left(slash));
 }
 
 }  // namespace
 
-IndexedText IndexedTextOf(const QString& contenu) {
+namespace {
+
+IndexedText IndexedTextOfDisplayed(QString folded) {
   IndexedText text;
-  QString folded = RtfDisplayedText(QStringView(contenu));
   FoldCaseInPlace(folded);
   text.narrow = QByteArray(folded.size(), Qt::Uninitialized);
   if (!EncodeWin1252Exactly(folded, text.narrow.data())) {
@@ -49,6 +57,25 @@ IndexedText IndexedTextOf(const QString& contenu) {
     text.units = std::move(folded);
   }
   return text;
+}
+
+}  // namespace
+
+IndexedText IndexedTextOf(const QString& contenu) {
+  return IndexedTextOfDisplayed(RtfDisplayedText(QStringView(contenu)));
+}
+
+IndexedText IndexedTextOfWin1252(QByteArrayView contenu) {
+  // Read and folded as bytes where every character has one: the text's
+  // characters, twice its bytes, are never made.
+  if (std::optional<QByteArray> displayed = RtfDisplayedWin1252(contenu)) {
+    if (FoldCaseWin1252InPlace(*displayed)) {
+      IndexedText text;
+      text.narrow = std::move(*displayed);
+      return text;
+    }
+  }
+  return IndexedTextOfDisplayed(RtfDisplayedText(contenu));
 }
 
 StoredText FoldedStoredText(IndexedText text) {
@@ -77,9 +104,13 @@ Status TextIndexWriter::Prepare() {
   return Status::Ok();
 }
 
+void TextIndexWriter::AddTokens(std::int64_t id, TextTokens tokens) {
+  positions_->Add(std::uint32_t(id), std::move(tokens));
+}
+
 Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, const QString& numart,
                                    QByteArray reference_bytes, QByteArray numart_bytes,
-                                   const StoredText& folded, TextTokens tokens) {
+                                   const StoredText& folded) {
   const std::uint32_t article = std::uint32_t(id);
   text_.BindInt(1, id);
   text_.BindInt(2, folded.form);
@@ -88,7 +119,6 @@ Status TextIndexWriter::AddArticle(std::int64_t id, const QString& reference, co
   const int rc = text_.Step();
   text_.Reset();
   if (rc != SQLITE_DONE) return Status::Error(db_.ErrorMessage());
-  positions_->Add(article, std::move(tokens));
 
   Record record{stored_keys_.size(),
                 std::uint32_t(reference_bytes.size()),

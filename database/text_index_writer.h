@@ -48,6 +48,9 @@ struct IndexedText {
   QString units;      // when wide
 };
 IndexedText IndexedTextOf(const QString& contenu);
+// The same of a contenu given as its Windows-1252 bytes (EncodeStoredText's
+// narrow form), which give the same displayed text.
+IndexedText IndexedTextOfWin1252(QByteArrayView contenu);
 // The row of textes of `text`, uncompressed: its bytes as they are searched.
 StoredText FoldedStoredText(IndexedText text);
 
@@ -58,12 +61,15 @@ class TextIndexWriter {
 
   // Creates the tables and prepares the statements.
   Status Prepare();
+  // The tokens of the folded text of article `id`, handed over before its
+  // rows so that they are joined to the lists while its texts are
+  // compressed. REQUIRES: before AddArticle(id, ...).
+  void AddTokens(std::int64_t id, TextTokens tokens);
   // The article of id `id` (ids grow by one from 1, in stored order), its
   // référence and numart also as bound to donnees (UTF-16 big-endian), and
-  // its folded text as textes holds it, with the tokens of that text.
+  // its folded text as textes holds it. REQUIRES: AddTokens(id, ...) before.
   Status AddArticle(std::int64_t id, const QString& reference, const QString& numart,
-                    QByteArray reference_bytes, QByteArray numart_bytes, const StoredText& folded,
-                    TextTokens tokens);
+                    QByteArray reference_bytes, QByteArray numart_bytes, const StoredText& folded);
   // The row of dictionaries named `name`.
   Status AddDictionary(const QString& name, const QByteArray& dictionary);
   // Says that no article follows (the positions are put in order

@@ -38,6 +38,10 @@ constexpr std::size_t kDictionaryBytes = 110 << 10;
 constexpr std::size_t kContenuStarts = 8;
 constexpr qsizetype kContenuStartBytes = 512;
 
+// From this size on, a folded text is the whole prefix its contenu is
+// compressed after.
+constexpr qsizetype kFoldedPrefixAlone = qsizetype(1) << 20;
+
 // What the contenus and the folded texts are compressed with.
 struct StoreCompressors {
   StoreCompressors(QByteArray contenus, const QByteArray& folded)
@@ -51,17 +55,38 @@ struct StoreCompressors {
 // the contenu after the beginnings of contenus and its own folded text,
 // then the folded text with its dictionary; false when there are no
 // dictionaries yet.
-bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
-  if (!compressors) return false;
+// The contenu's part of CompressArticle.
+void CompressContenu(PreparedArticle& article, const StoreCompressors& compressors) {
   if (!(article.contenu.form & kCompressedText)) {
-    const QByteArray prefix = compressors->contenu_start + article.folded.bytes;
+    // A large folded text is the prefix alone: the frame then reads the
+    // same after the whole prefix (compressed_blob.h), and the copy of the
+    // text that joining it to the beginnings makes is spared (200 MB for an
+    // article of that size).
+    QByteArray joined;
+    QByteArrayView prefix = article.folded.bytes;
+    if (article.folded.bytes.size() < kFoldedPrefixAlone) {
+      joined = compressors.contenu_start + article.folded.bytes;
+      prefix = joined;
+    }
     if (std::optional<QByteArray> smaller = CompressAfterPrefix(article.contenu.bytes, prefix)) {
       article.contenu.form |= kCompressedText;
       article.contenu.bytes = std::move(*smaller);
     }
   }
+}
+
+bool CompressArticle(PreparedArticle& article, const StoreCompressors* compressors) {
+  if (!compressors) return false;
+  CompressContenu(article, *compressors);
   CompressStoredText(article.folded, compressors->folded_text);
   return true;
+}
+
+// The tokens of a folded text not yet compressed, as textes holds it.
+TextTokens TokensOfFolded(const StoredText& folded) {
+  if (!(folded.form & kWideText)) return TextTokensOf(QByteArrayView(folded.bytes));
+  return TextTokensOf(QStringView(reinterpret_cast<const QChar*>(folded.bytes.constData()),
+                                  folded.bytes.size() / qsizetype(sizeof(QChar))));
 }
 
 // Pages of 16 KiB hold a usual contenu whole: reading it then needs no
@@ -70,7 +95,6 @@ constexpr const char* kSchema = R"sql(
 PRAGMA page_size=16384;
 PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
-PRAGMA temp_store=FILE;
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE donnees(id INTEGER PRIMARY KEY, reference BLOB NOT NULL, numart BLOB NOT NULL,
                      seal INTEGER NOT NULL);
@@ -94,6 +118,9 @@ class StoreWriter : public LibrarySink {
         texts_(db),
         preparer_(ArticlePreparer::WorkersForThisMachine(), kArticlesAhead,
                   [this](PreparedArticle& article) {
+                    // A large article is compressed by the writer, before
+                    // its tokens are made (WriteRows).
+                    if (article.tokens_left) return false;
                     return CompressArticle(article, ready_.load(std::memory_order_acquire));
                   }) {}
 
@@ -121,6 +148,16 @@ class StoreWriter : public LibrarySink {
       if (!s.ok()) return s;
     }
     preparer_.Add(reference, numart, contenu);
+    return Status::Ok();
+  }
+
+  Status AddArticleWin1252(const QString& reference, const QString& numart,
+                           QByteArray contenu) override {
+    if (preparer_.pending() == preparer_.capacity()) {
+      const Status s = WriteOldest();
+      if (!s.ok()) return s;
+    }
+    preparer_.Add(reference, numart, std::move(contenu));
     return Status::Ok();
   }
 
@@ -190,8 +227,16 @@ class StoreWriter : public LibrarySink {
   // Trains the dictionaries on the articles held, writes them, hands them
   // to the workers, then writes the articles held.
   Status TrainAndWriteHeld() {
+    // The samples end at kSampleBytes: a large article is not joined whole
+    // to the others for the training.
     std::vector<QByteArrayView> folded;
-    for (const PreparedArticle& article : held_) folded.push_back(article.folded.bytes);
+    qsizetype room = kSampleBytes;
+    for (const PreparedArticle& article : held_) {
+      if (room == 0) break;
+      const QByteArrayView bytes(article.folded.bytes);
+      folded.push_back(bytes.first(std::min(bytes.size(), room)));
+      room -= folded.back().size();
+    }
     QByteArray contenu_start;
     const std::size_t every = std::max<std::size_t>(1, held_.size() / kContenuStarts);
     for (std::size_t n = 0; n < held_.size(); n += every) {
@@ -216,10 +261,19 @@ class StoreWriter : public LibrarySink {
   }
 
   Status WriteRows(PreparedArticle article) {
-    if (!article.finished) CompressArticle(article, compressors_.get());
+    const std::int64_t id = ++shape_.articles;
+    if (article.tokens_left) {
+      // A large text: its contenu compressed first, then its tokens made
+      // and handed over, then the text compressed.
+      CompressContenu(article, *compressors_);
+      texts_.AddTokens(id, TokensOfFolded(article.folded));
+      CompressStoredText(article.folded, compressors_->folded_text);
+    } else {
+      texts_.AddTokens(id, std::move(article.tokens));
+      if (!article.finished) CompressArticle(article, compressors_.get());
+    }
     QByteArray reference_bytes = Utf16BigEndian(article.reference);
     QByteArray numart_bytes = Utf16BigEndian(article.numart);
-    const std::int64_t id = ++shape_.articles;
     article_.BindInt(1, id);
     article_.BindBlobUnowned(2, reference_bytes);
     article_.BindBlobUnowned(3, numart_bytes);
@@ -234,7 +288,7 @@ class StoreWriter : public LibrarySink {
     s = Run(contenu_);
     if (!s.ok()) return s;
     s = texts_.AddArticle(id, article.reference, article.numart, std::move(reference_bytes),
-                          std::move(numart_bytes), article.folded, std::move(article.tokens));
+                          std::move(numart_bytes), article.folded);
     if (!s.ok()) failed_ = true;
     return s;
   }

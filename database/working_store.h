@@ -44,7 +44,7 @@ namespace sorvane {
 // Raised whenever the layout of the store or the order of its keys changes;
 // a store of another version is rebuilt. The store keeps texts read by the
 // RTF reader, so a new reader version is a new format too.
-inline constexpr int kWorkingStoreLayout = 8;
+inline constexpr int kWorkingStoreLayout = 9;
 inline constexpr int kWorkingStoreFormat = kWorkingStoreLayout * 1000 + kDisplayedTextVersion;
 
 // What a store was built from: name -> value, compared whole on reopening.
@@ -66,7 +66,8 @@ struct StoreInfo {
 };
 
 // Builds the store into the freshly opened, empty `db`: `fill` feeds the
-// rows, then the indexes and `stamp` are written in one transaction. On
+// rows, then the indexes and `stamp` are written in one transaction. Where
+// SQLite keeps its temporary files (temp_store) is the caller's choice. On
 // failure the store is left incomplete and must be thrown away;
 // `store_at_fault` (when given) then tells whether writing the store failed,
 // as opposed to `fill` itself.

@@ -204,11 +204,13 @@ QStringList CloseBeginningsOf(WordSuggestions& suggestions, const QString& entry
 }  // namespace
 
 CriteriaExplainer::CriteriaExplainer(ArticleLibrary& library, std::chrono::milliseconds work_limit,
-                                     const Clock& clock, std::chrono::milliseconds slice_work)
+                                     const Clock& clock, std::chrono::milliseconds slice_work,
+                                     std::int64_t text_bytes)
     : library_(library),
       work_limit_(work_limit),
       clock_(clock),
       slice_work_(slice_work),
+      text_bytes_(text_bytes),
       suggestions_(library.dico(), clock) {}
 
 void CriteriaExplainer::PrepareTexts() {
@@ -227,10 +229,15 @@ bool CriteriaExplainer::PrepareFor(std::chrono::nanoseconds slice) {
     PrepareTexts();
     return !texts;
   }
-  // The walk of one category a slice, for the phrases' counts.
+  // The walk of one category a slice, for the assembly of the answers,
+  // then the whole table in stored order for the phrases' counts.
   if (walks_read_ < kCategoryCount) {
     texts->CategoryKeys(++walks_read_, WalkOrder::kPrimaryKey);
-    return walks_read_ == kCategoryCount;
+    return false;
+  }
+  if (walks_read_ == kCategoryCount) {
+    texts->CategoryKeys(0, WalkOrder::kStored);
+    ++walks_read_;
   }
   return true;
 }
@@ -263,8 +270,7 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
   for (TermExplanation& covered : CoveredWords(lists)) explanation.terms.push_back(covered);
   if (explanation.no_category) return explanation;  // the search would look nothing up
   // What the phrases' word positions read once per library is no work of
-  // this update (the window reads it ahead), so that the window and
-  // sorvane-query --explain spend the same work on the texts.
+  // this update (the window reads it ahead).
   if (HasPhraseToCheck(lists)) PrepareTexts();
 
   SlicedRun slices(clock_, slice_work_, work_limit_, [&] {
@@ -346,15 +352,15 @@ CriteriaExplanation CriteriaExplainer::Explain(const ExplanationRequest& request
     // The phrases as the check would find them: the answers it keeps (even
     // with empty phrases only, it drops the keys without a record), then
     // each phrase's articles in the chosen categories.
-    LinePhrases phrases(lists.chaineet, lists.chainenon, *texts);
+    LinePhrases phrases(lists.chaineet, lists.chainenon, *texts, text_bytes_);
     // Each reading of positions begins a slice when it would not fit in
     // what is left of one.
     const auto before_reading = [&] { return slices.LeftFor(kPositionsReading); };
     if (!phrases.AskPositions(kExplanationPositionTexts, before_reading)) return unfinished();
-    const LinePhrases::MayRead may_read = [&] { return slices.Worked() < kExplanationTextWork; };
-    const std::optional<BoundedCount> kept = phrases.Kept(*answers, may_read, go_on);
+    // The answers' texts first: the total matters most.
+    const std::optional<BoundedCount> kept = phrases.Kept(*answers, go_on);
     if (!kept) return unfinished();
-    const auto counts = phrases.InCategories(request.chosen_categories, may_read, go_on);
+    const auto counts = phrases.InCategories(request.chosen_categories, go_on);
     if (!counts) return unfinished();
     const size_t first_phrase = size_t(lists.motet.size() + lists.motnon.size());
     for (size_t entry = 0; entry < counts->size(); ++entry) {

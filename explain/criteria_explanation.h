@@ -12,8 +12,12 @@
 //
 // Phrases are counted as the phrase check would find them, from the word
 // positions of the library's text index where those answer exactly, else
-// on the texts while the update's work stays within kExplanationTextWork; past it,
-// or without a text index, their counts and the answers are upper bounds.
+// on the texts, each read once, while the update has read less than
+// kExplanationTextBytes of them; past it, or without a text index, their
+// counts and the answers are upper bounds. The texts read depend on the
+// line and the library alone, not on the time the work takes: the window
+// and sorvane-query --explain, which both explain with these constants,
+// give the same figures.
 //   "garantie vise*"  each word with its article count, vise* with the
 //                     dictionary words it covers, then the answer count
 //   "retracation"     no article, and the suggestion "rétractation"
@@ -23,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,14 +46,20 @@ inline constexpr std::chrono::milliseconds kExplanationSliceWork{10};
 static_assert(kExplanationSliceWork < kExplanationSlice);
 // The work past which an explanation stops unfinished ("incomplet").
 inline constexpr std::chrono::milliseconds kExplanationWorkLimit{3000};
-// The work of an explanation past which no more article text is read to
-// verify a phrase: the counts that would need one are then upper bounds.
-inline constexpr std::chrono::milliseconds kExplanationTextWork{60};
-static_assert(kExplanationTextWork < kExplanationWorkLimit);
+// The folded text an explanation may read to verify its phrases, in bytes:
+// the whole text of the synthetic library of 200,000 articles (221 MB,
+// about 0.33 s of reading), so that a line of short-word phrases ("de la",
+// "le co") whose search takes less than 300 ms there, reading the word
+// positions in one go, is counted exactly here in slices
+// (bench/criteria_explanation_bench). Past it, the counts that need
+// another text are upper bounds.
+inline constexpr std::int64_t kExplanationTextBytes = std::int64_t(256) << 20;
 // What one reading of a phrase's word positions may cost, in texts it would
 // spare (ArticleTexts::Candidates): its lists of some 100 KB as stored take
-// about 5 ms at most (bench/criteria_explanation_bench, 200,000 articles),
-// so that the reading and a slice's work stay within kExplanationSlice.
+// about 5 ms (bench/criteria_explanation_bench, 200,000 articles), so that
+// the reading and a slice's work stay within kExplanationSlice; a short
+// piece that ends very many words, as "de" in "de la", takes up to 20 ms
+// there, the longest slice of an explanation.
 inline constexpr double kExplanationPositionTexts = 400;
 
 struct ExplanationRequest {
@@ -114,11 +125,12 @@ class CriteriaExplainer {
 
   // `library` and `clock` must outlive the explainer. The work of the
   // slices, and of the dictionary's reading for the suggestions, is read on
-  // `clock`.
+  // `clock`; `text_bytes` is the folded text one explanation may read.
   explicit CriteriaExplainer(ArticleLibrary& library,
                              std::chrono::milliseconds work_limit = kExplanationWorkLimit,
                              const Clock& clock = SteadyClock(),
-                             std::chrono::milliseconds slice_work = kExplanationSliceWork);
+                             std::chrono::milliseconds slice_work = kExplanationSliceWork,
+                             std::int64_t text_bytes = kExplanationTextBytes);
 
   // The explanation of `request`, pausing after each slice of work (not at
   // all without a pause). Moves the cursors of dico and données (as a
@@ -134,8 +146,8 @@ class CriteriaExplainer {
   }
   // Reads ahead all that the first updates would read once: the dictionary
   // as above, then, a step per call, what the phrases' word positions need
-  // (ArticleTexts::PrepareCandidates) and the walk of each category. True
-  // once all is read.
+  // (ArticleTexts::PrepareCandidates), the walk of each category and that
+  // of the whole table in stored order. True once all is read.
   bool PrepareFor(std::chrono::nanoseconds slice);
   WordSuggestions& suggestions() { return suggestions_; }
 
@@ -144,9 +156,12 @@ class CriteriaExplainer {
   std::chrono::milliseconds work_limit_;
   const Clock& clock_;
   std::chrono::milliseconds slice_work_;
+  std::int64_t text_bytes_;
   WordSuggestions suggestions_;
   bool texts_prepared_ = false;
-  int walks_read_ = 0;  // categories whose walk PrepareFor() has read
+  // The walks PrepareFor() has read: the categories', then the whole
+  // table's (kCategoryCount + 1).
+  int walks_read_ = 0;
   // Reads what the word positions need once, unless done already.
   void PrepareTexts();
 };

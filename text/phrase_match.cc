@@ -102,6 +102,25 @@ void FoldCaseInPlace(QString& text) {
   while (i < n) i = FoldAt(p, i, n, table);
 }
 
+bool FoldCaseWin1252InPlace(QByteArray& bytes) {
+  // Each byte's folded byte; -1 where the folded character has none.
+  static const std::array<int16_t, 256> kFolded = [] {
+    std::array<int16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      t[b] = int16_t(Win1252Byte(QChar(BmpFolding()[Win1252Char(uchar(b)).unicode()])));
+    }
+    return t;
+  }();
+  char* p = bytes.data();
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const int16_t folded = kFolded[uchar(p[i])];
+    if (folded < 0) return false;
+    p[i] = char(folded);
+  }
+  return true;
+}
+
 QString FoldCase(QStringView text) {
   QString folded = text.toString();
   FoldCaseInPlace(folded);

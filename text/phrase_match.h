@@ -23,6 +23,10 @@ namespace sorvane {
 // length stays the same.   FoldCase(u"ÉCOLE Œuvre") == u"école œuvre"
 QString FoldCase(QStringView text);
 void FoldCaseInPlace(QString& text);
+// FoldCaseInPlace of the text whose Windows-1252 bytes `bytes` are, done on
+// the bytes; false, the bytes part-folded, when a folded character has no
+// byte (µ folds to the Greek μ).
+bool FoldCaseWin1252InPlace(QByteArray& bytes);
 
 // A phrase ready to be searched for in folded texts.
 class PhraseMatcher {

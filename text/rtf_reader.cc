@@ -42,20 +42,98 @@ struct GroupState {
   bool hidden = false;
 };
 
-// One reading of a source whose units are bytes (uchar) or characters that
-// stand for Windows-1252 bytes (char16_t).
-template <typename Unit>
-class Reader {
+// The displayed text as characters (UTF-16). Most of a source's units give
+// at most one character each: the output starts with that room and grows
+// when a rare case needs more.
+class WideOutput {
  public:
-  // Most of a source's units give at most one character each: the output
-  // starts with that room and grows when a rare case needs more.
-  Reader(const Unit* data, qsizetype size)
-      : data_(data), size_(size), out_(size + 16, Qt::Uninitialized) {
-    out_data_ = reinterpret_cast<char16_t*>(out_.data());
+  explicit WideOutput(qsizetype size) : out_(size + 16, Qt::Uninitialized) {
+    data_ = reinterpret_cast<char16_t*>(out_.data());
+  }
+  // Always true: every character has its place.
+  bool ok() const { return true; }
+  void Put(char16_t c) {
+    if (length_ == out_.size()) Grow(1);
+    data_[length_++] = c;
+  }
+  template <typename From>
+  void Put(const From* from, qsizetype n) {
+    if (length_ + n > out_.size()) Grow(n);
+    char16_t* to = data_ + length_;
+    if constexpr (sizeof(From) == 2) {
+      std::copy(from, from + n, to);
+    } else {
+      for (qsizetype i = 0; i < n; ++i) to[i] = from[i];  // ASCII only
+    }
+    length_ += n;
+  }
+  QString Take() {
+    out_.resize(length_);
+    if (length_ < out_.capacity() / 4) out_.squeeze();
+    return std::move(out_);
   }
 
-  QString Read() {
-    while (pos_ < size_ && !done_) {
+ private:
+  void Grow(qsizetype n) {
+    out_.resize(std::max(out_.size() * 2, length_ + n + 16));
+    data_ = reinterpret_cast<char16_t*>(out_.data());
+  }
+
+  QString out_;  // the displayed text so far, then room
+  char16_t* data_;
+  qsizetype length_ = 0;
+};
+
+// The displayed text as Windows-1252 bytes, half the memory of its
+// characters; not ok() once a character without a byte came.
+class NarrowOutput {
+ public:
+  explicit NarrowOutput(qsizetype size) : out_(size + 16, Qt::Uninitialized) {}
+  bool ok() const { return ok_; }
+  void Put(char16_t c) {
+    const int b = Win1252Byte(QChar(c));
+    if (b < 0) {
+      ok_ = false;
+      return;
+    }
+    if (length_ == out_.size()) Grow(1);
+    out_.data()[length_++] = char(b);
+  }
+  template <typename From>
+  void Put(const From* from, qsizetype n) {
+    if constexpr (sizeof(From) == 2) {
+      for (qsizetype i = 0; i < n; ++i) Put(char16_t(from[i]));
+    } else {
+      if (length_ + n > out_.size()) Grow(n);
+      std::copy(from, from + n, out_.data() + length_);  // ASCII only
+      length_ += n;
+    }
+  }
+  QByteArray Take() {
+    out_.truncate(length_);
+    if (length_ < out_.capacity() / 4) out_.squeeze();
+    return std::move(out_);
+  }
+
+ private:
+  void Grow(qsizetype n) { out_.resize(std::max(out_.size() * 2, length_ + n + 16)); }
+
+  QByteArray out_;
+  qsizetype length_ = 0;
+  bool ok_ = true;
+};
+
+// One reading of a source whose units are bytes (uchar) or characters that
+// stand for Windows-1252 bytes (char16_t), into an Output.
+template <typename Unit, typename Output = WideOutput>
+class Reader {
+ public:
+  Reader(const Unit* data, qsizetype size) : data_(data), size_(size), out_(size) {}
+
+  // The displayed text (Output::Take()); REQUIRES: out_.ok() afterwards,
+  // else what it gives is not the text.
+  auto Read() {
+    while (pos_ < size_ && !done_ && out_.ok()) {
       if (skip_depth_ > 0) {
         SkipStep();
       } else {
@@ -63,10 +141,9 @@ class Reader {
       }
     }
     FlushPending();
-    out_.resize(out_length_);
-    if (out_length_ < out_.capacity() / 4) out_.squeeze();
-    return std::move(out_);
+    return out_.Take();
   }
+  bool ok() const { return out_.ok(); }
 
  private:
   struct ControlWord {
@@ -460,24 +537,10 @@ class Reader {
     Put(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size());
   }
 
-  void Put(char16_t c) {
-    if (out_length_ == out_.size()) Grow(1);
-    out_data_[out_length_++] = c;
-  }
+  void Put(char16_t c) { out_.Put(c); }
   template <typename From>
   void Put(const From* from, qsizetype n) {
-    if (out_length_ + n > out_.size()) Grow(n);
-    char16_t* to = out_data_ + out_length_;
-    if constexpr (sizeof(From) == 2) {
-      std::copy(from, from + n, to);
-    } else {
-      for (qsizetype i = 0; i < n; ++i) to[i] = from[i];  // ASCII only
-    }
-    out_length_ += n;
-  }
-  void Grow(qsizetype n) {
-    out_.resize(std::max(out_.size() * 2, out_length_ + n + 16));
-    out_data_ = reinterpret_cast<char16_t*>(out_.data());
+    out_.Put(from, n);
   }
 
   // One decoder for each code page the source uses, opened on first use.
@@ -509,9 +572,7 @@ class Reader {
   int pending_code_page_ = 0;
   std::unordered_map<int, std::unique_ptr<CodePageDecoder>> decoders_;
 
-  QString out_;  // the displayed text so far, then room
-  char16_t* out_data_;
-  qsizetype out_length_ = 0;
+  Output out_;
 };
 
 template <typename Unit>
@@ -538,6 +599,15 @@ QString RtfDisplayedText(QByteArrayView rtf) {
   if (!StartsAsRtf(reinterpret_cast<const uchar*>(rtf.data()), rtf.size()))
     return PlainText(DecodeWin1252(rtf));
   return Reader<uchar>(reinterpret_cast<const uchar*>(rtf.data()), rtf.size()).Read();
+}
+
+std::optional<QByteArray> RtfDisplayedWin1252(QByteArrayView rtf) {
+  const auto* data = reinterpret_cast<const uchar*>(rtf.data());
+  if (!StartsAsRtf(data, rtf.size())) return std::nullopt;
+  Reader<uchar, NarrowOutput> reader(data, rtf.size());
+  QByteArray displayed = reader.Read();
+  if (!reader.ok()) return std::nullopt;
+  return displayed;
 }
 
 QString RtfDisplayedText(QStringView contenu) {

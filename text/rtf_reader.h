@@ -28,6 +28,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace sorvane {
 
@@ -38,6 +39,11 @@ inline constexpr int kDisplayedTextVersion = 1;
 
 // `rtf` holds the bytes of the source.
 QString RtfDisplayedText(QByteArrayView rtf);
+
+// RtfDisplayedText(rtf) as Windows-1252 bytes, read without its characters
+// (half their memory): nothing when a displayed character has no byte, or
+// when `rtf` is not RTF.
+std::optional<QByteArray> RtfDisplayedWin1252(QByteArrayView rtf);
 
 // The characters of `contenu` stand for the Windows-1252 bytes of the
 // source. A character Windows-1252 cannot hold is taken as a displayed

@@ -17,11 +17,12 @@ packages=(
 )
 
 # `install-packages.sh windows`: also what the Windows cross-build and its
-# tests under wine need.
+# tests under wine need (imagemagick: the screenshots of the end-to-end run).
 if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 ninja-build dpkg-dev
     autoconf automake libtool bison flex tcl
+    imagemagick
   )
 fi
 

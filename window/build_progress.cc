@@ -27,8 +27,25 @@ std::function<void(qint64, qint64)> BuildProgress::Observer() {
   return [this](qint64 rows_read, qint64 rows_expected) { OnRowsRead(rows_read, rows_expected); };
 }
 
+std::function<void()> BuildProgress::WaitObserver() {
+  return [this] { OnWaiting(); };
+}
+
 void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
   if (!pace_.Due(rows_read)) return;
+  if (rows_expected > 0) {
+    Show(QString::fromUtf16(kPreparingText),
+         int(std::min(rows_read, rows_expected) * kBarSteps / rows_expected), kBarSteps);
+  } else {
+    Show(QString::fromUtf16(kPreparingText), 0, 0);
+  }
+}
+
+void BuildProgress::OnWaiting() {
+  if (pace_.DueWhileWaiting()) Show(QString::fromUtf16(kWaitingText), 0, 0);
+}
+
+void BuildProgress::Show(const QString& text, int done, int steps) {
   if (!window_) {
     window_ = std::make_unique<QWidget>(nullptr,
                                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -36,7 +53,11 @@ void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
     window_->setWindowTitle(QStringLiteral("Recherche étendue"));
     window_->setWindowIcon(PictureIcon(WindowIconPath()));
     auto* layout = new QVBoxLayout(window_.get());
-    layout->addWidget(new QLabel(QString::fromUtf16(kPreparingText)));
+    // Room for the longer of the two texts, so the window keeps its size.
+    label_ = new QLabel(QString::fromUtf16(kWaitingText));
+    label_->setObjectName(QStringLiteral("preparationtexte"));
+    label_->setMinimumWidth(label_->sizeHint().width());
+    layout->addWidget(label_);
     bar_ = new QProgressBar;
     bar_->setTextVisible(false);
     bar_->setMinimumWidth(320);
@@ -50,12 +71,9 @@ void BuildProgress::OnRowsRead(qint64 rows_read, qint64 rows_expected) {
     }
     window_->show();
   }
-  if (rows_expected > 0) {
-    bar_->setRange(0, kBarSteps);
-    bar_->setValue(int(std::min(rows_read, rows_expected) * kBarSteps / rows_expected));
-  } else {
-    bar_->setRange(0, 0);  // moving, without an end
-  }
+  label_->setText(text);
+  bar_->setRange(0, steps);
+  if (steps > 0) bar_->setValue(done);
   // Only the window's own painting: no click reaches a program that is
   // still starting.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -71,6 +71,7 @@ TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
 // The program is smaller than any write buffer: a failed write shows only
 // when the copy is flushed, and must still keep the installed program.
 TEST_F(CopyFileReplacingTest, FailedWriteKeepsTheInstalledProgram) {
+  if (!testing::WriteSizeLimit::Available()) GTEST_SKIP() << "no limit on a file's size here";
   const QString destination = dir_.filePath("host/outils/sorvane");
   WriteFile(destination, "installed");
   Status status = Status::Ok();

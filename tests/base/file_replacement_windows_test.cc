@@ -1,8 +1,7 @@
 // The Windows side of FileReplacement: what stands at the target decides,
 // and a failure leaves the target as it was and nothing beside it.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +19,8 @@ namespace {
 std::wstring Wide(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
 
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                    QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 Status Replace(const QString& path, const QByteArray& bytes,

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/win1252.h"
 #include "database/library_sink.h"
 #include "tests/support/library_fixtures.h"
 
@@ -29,6 +30,9 @@ struct Collected : LibrarySink {
   Status AddArticle(const QString& r, const QString& n, const QString& c) override {
     rows.donnees->push_back({r, n, c});
     return Status::Ok();
+  }
+  Status AddArticleWin1252(const QString& r, const QString& n, QByteArray c) override {
+    return AddArticle(r, n, DecodeWin1252(c));
   }
   Status AddWord(const QString& mot, const QString& liste) override {
     rows.dico->push_back({mot, liste});

@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#include "base/win1252.h"
 
 namespace sorvane {
 namespace {
@@ -27,6 +28,9 @@ struct Recorder : LibrarySink {
   }
   Status AddArticle(const QString& r, const QString& n, const QString& c) override {
     return Add("A:" + r + "|" + n + "|" + c);
+  }
+  Status AddArticleWin1252(const QString& r, const QString& n, QByteArray c) override {
+    return AddArticle(r, n, DecodeWin1252(c));
   }
   Status AddWord(const QString& mot, const QString& liste) override {
     return Add("W:" + mot + "|" + liste);

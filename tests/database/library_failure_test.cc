@@ -44,8 +44,9 @@ TEST(LibraryFailureInUserWords, NamesWhatIsWrongWithTheFile) {
     } else if (QString(c.name) != "missing.dat") {
       ASSERT_NO_FATAL_FAILURE(WriteFile(path, *c.content));
     }
-    EXPECT_FALSE(OpenArticleDatabase(path, {.cache_folder = root.filePath("cache")}).ok());
-    EXPECT_EQ(LibraryFailureInUserWords(path), QString::fromUtf8(c.reason));
+    const auto opened = OpenArticleDatabase(path, {.cache_folder = root.filePath("cache")});
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(LibraryFailureInUserWords(path, opened.status()), QString::fromUtf8(c.reason));
   }
 }
 

@@ -63,6 +63,9 @@ TEST(SpillFileTest, NothingIsLeftByAProcessThatDies) {
     Status AddArticle(const QString&, const QString&, const QString&) override {
       return Status::Ok();
     }
+    Status AddArticleWin1252(const QString&, const QString&, QByteArray) override {
+      return Status::Ok();
+    }
     Status AddWord(const QString&, const QString&) override { return Status::Ok(); }
     Status AddParameter(const QString&) override { return Status::Ok(); }
   } sink;

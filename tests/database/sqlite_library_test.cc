@@ -57,6 +57,54 @@ TEST_F(SqliteLibraryTest, TextAndBlobListesReadTheSame) {
   EXPECT_TRUE(library.value()->parametres().Eof());
 }
 
+// A large contenu is read into its Windows-1252 bytes where it has them,
+// piece by piece: as text or as a BLOB, with a character of two bytes of
+// UTF-8 across the end of a piece, or with a character that has no byte
+// (then read as characters), it reads back whole, and so does its text.
+TEST_F(SqliteLibraryTest, ALargeContenuReadsBackWhole) {
+  const QString body = QStringLiteral("é garantie légale œuvre ").repeated(60000);  // over 1 MiB
+  ASSERT_GT(body.toUtf8().size(), 1 << 20);
+  const struct {
+    const char* name;
+    QString contenu;
+    bool as_blob;
+  } cases[] = {
+      {"text", "{\\rtf1 " + body + "}", false},
+      {"a two-byte character across a piece's end",
+       "{\\rtf1 " + QString((1 << 20) - 8, u'a') + QStringLiteral("éé") + body + "}", false},
+      {"a character without a byte", "{\\rtf1 " + body + QStringLiteral("中}"), false},
+      {"a BLOB", "{\\rtf1 " + body + "}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryRows rows;
+    rows.donnees->push_back({"CO", "000001", c.contenu});
+    rows.donnees->push_back({"CO", "000002", "{\\rtf1 court}"});
+    ASSERT_TRUE(WriteSqliteLibrary(path(), rows).ok());
+    if (c.as_blob) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+      sqlite3_stmt* update = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, R"(UPDATE "données" SET "contenu" = ?1 WHERE rowid = 1)", -1,
+                                   &update, nullptr),
+                SQLITE_OK);
+      const QByteArray bytes = EncodeWin1252(c.contenu);
+      sqlite3_bind_blob(update, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+      ASSERT_EQ(sqlite3_step(update), SQLITE_DONE);
+      sqlite3_finalize(update);
+      sqlite3_close(db);
+    }
+    QDir(options().cache_folder).removeRecursively();
+    auto library = OpenArticleDatabase(path(), options());
+    ASSERT_TRUE(library.ok()) << library.status().message().toStdString();
+    Table& donnees = library.value()->donnees();
+    donnees.MoveFirst();
+    EXPECT_TRUE(donnees.Text(u"contenu") == c.contenu);
+    donnees.MoveNext();
+    EXPECT_EQ(donnees.Text(u"contenu"), "{\\rtf1 court}");
+  }
+}
+
 TEST_F(SqliteLibraryTest, SchemasThatFailToOpen) {
   const char* schemas[] = {
       R"(CREATE TABLE "dico" ("mot" TEXT);)",

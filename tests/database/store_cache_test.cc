@@ -23,11 +23,13 @@
 #include <functional>
 
 #include "base/run_time_error.h"
+#include "database/library_failure.h"
 #include "database/source_identity.h"
 #include "database/store_cache.h"
 #include "database/working_store.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/library_fixtures.h"
+#include "tests/support/test_files.h"
 
 namespace sorvane {
 namespace {
@@ -272,7 +274,8 @@ pid_t HoldBuildLock(const QString& folder) {
   if (::pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const QString lock = QDir(folder).filePath(kBuildLockName);
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0600);
     ::flock(fd, LOCK_EX);
     (void)!::write(ready[1], "x", 1);
     for (;;) ::pause();
@@ -376,6 +379,44 @@ TEST_F(StoreCacheTest, StoresOfSourcesThatAreGoneAreRemovedAtTheNextBuild) {
   EXPECT_EQ(CacheFiles().size(), 2);  // b and c
 }
 
+// A library rewritten in place while its store is built reads as damaged,
+// or gives rows of neither version: either way the user is told that it
+// changed, and it is read again at the next start. The same whether the
+// store is built in the cache folder or in memory.
+TEST_F(StoreCacheTest, ALibraryRewrittenWhileItIsReadIsToldSo) {
+  LibraryRows before, after;
+  for (int i = 1; i <= 2000; ++i) {
+    const QString numart = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    before.donnees->push_back({"CO", numart, Letters(300, unsigned(i))});
+    after.donnees->push_back({"JP", numart, Letters(200, unsigned(i + 7))});
+  }
+  ASSERT_TRUE(WriteSqliteLibrary(Source("after.dat"), after).ok());
+  QFile rewritten(Source("after.dat"));
+  ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+  const QByteArray after_bytes = rewritten.readAll();
+  for (const bool in_memory : {false, true}) {
+    SCOPED_TRACE(in_memory ? "in memory" : "in the cache folder");
+    const QString cache = scratch_.filePath(in_memory ? "blocked" : "cache");
+    if (in_memory) WriteFile(cache, "a file where the folder should be");
+    ASSERT_TRUE(WriteSqliteLibrary(Source(), before).ok());
+    auto library = OpenArticleDatabase(
+        Source(), {.cache_folder = cache, .on_rows_read = [&](qint64 read, qint64) {
+                     if (read == 500) WriteFile(Source(), after_bytes);  // in place
+                   }});
+    ASSERT_FALSE(library.ok());
+    EXPECT_EQ(library.status().message(),
+              QStringLiteral("La bibliothèque %1 a changé pendant sa lecture ; elle sera relue au "
+                             "prochain démarrage.")
+                  .arg(Source()));
+    EXPECT_EQ(LibraryFailureInUserWords(Source(), library.status()),
+              "elle a changé pendant sa lecture ; elle sera relue au prochain démarrage");
+    if (!in_memory) {
+      EXPECT_EQ(CacheFiles(), QStringList()) << "no store of neither version";
+    }
+    EXPECT_EQ(FirstWord(Source()), "<empty>") << "read again: the new version";
+  }
+}
+
 TEST_F(StoreCacheTest, UnwritableCacheFolderBuildsInMemory) {
   WriteWord(Source(), "AAAA");
   QFile blocker(cache());  // a file where the folder should be
@@ -404,7 +445,28 @@ TEST_F(StoreCacheTest, FullCacheFolderBuildsInMemoryAndLeavesNoStore) {
   auto library = OpenArticleDatabase(Source(), {disk.FilePath("cache")});
   ASSERT_TRUE(library.ok()) << library.status().message().toStdString();
   EXPECT_EQ(library.value()->dico().Text(u"mot"), "AAAA");
-  EXPECT_EQ(QDir(disk.FilePath("cache")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  QStringList left = QDir(disk.FilePath("cache")).entryList(QDir::Files | QDir::Hidden);
+  left.removeAll(kBuildLockName);  // the lock, empty, stays
+  EXPECT_EQ(left, QStringList());
+}
+
+// When the store can be built neither in the full cache folder nor in
+// memory (here the source cannot be read), the failure names the full
+// folder in French, not in SQLite's English words, and says why memory
+// failed too.
+TEST_F(StoreCacheTest, AFullCacheFolderIsNamedWhenNothingCanBeBuilt) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  ASSERT_TRUE(QDir(disk.path()).mkpath("cache"));
+  disk.Fill();
+  WriteWord(Source(), "AAAA");
+  auto db = OpenCachedStore(Source(), {.cache_folder = disk.FilePath("cache")},
+                            [](LibrarySink&) { return Status::Error("source illisible"); });
+  ASSERT_FALSE(db.ok());
+  EXPECT_EQ(db.status().message(),
+            QStringLiteral("Le dossier %1 est plein : la copie de travail de la bibliothèque %2 "
+                           "n'a pas pu y être faite, ni en mémoire : source illisible")
+                .arg(disk.FilePath("cache"), Source()));
 }
 
 // A value longer than SQLite takes fails the build with SQLite's reason; it

@@ -1,6 +1,8 @@
 // Damage SQLite cannot see, done to every column and table of a working
 // store: each trial damages a fresh store, then searches it and reads every
-// record. The answers must be a fresh store's, or the run must fail cleanly
+// record. The damage is written through SQLite and the store's own VFS, so
+// that its pages are sound (page_check_vfs.h) and only the seals of its
+// rows can see it. The answers must be a fresh store's, or the run must fail cleanly
 // (with the message that names the working copy) and the next run must give
 // a fresh store's answers again: a damaged store never answers wrongly, and
 // never keeps failing.
@@ -13,6 +15,7 @@
 #include <map>
 
 #include "base/run_time_error.h"
+#include "database/page_check_vfs.h"
 #include "tests/support/library_fixtures.h"
 #include "tests/support/store_damage.h"
 
@@ -65,7 +68,9 @@ class StoreDamageCampaign : public ::testing::Test {
       file.write(pristine_);
     }
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(store_).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(store_).constData(), &db, SQLITE_OPEN_READWRITE,
+                              PageCheckVfsName(cache()).toUtf8().constData()),
+              SQLITE_OK);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     const bool changed = damage(db);
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
@@ -126,6 +131,25 @@ TEST_F(StoreDamageCampaign, DamagedStoresAnswerRightOrFailOnceCleanly) {
   std::printf("%s\n", summary.c_str());
   RecordProperty("outcomes", summary);
   EXPECT_GT(trials, 300);
+}
+
+// Two invalid dico lists sealed again on one row, as an input of the
+// store-damage fuzz target once gave: together they made a valid list of
+// another library, which the target took for a wrong answer. A damage that
+// seals again is applied only when it comes first, and alone.
+TEST_F(StoreDamageCampaign, ADamageThatSealsAgainIsAppliedOnlyFirstAndAlone) {
+  // dico, invalid list sealed again, seed 1; then the same with seed 22.
+  const char input[] = {8, 5, 1, 0, 8, 5, 22, 0};
+  bool comparable = false;
+  ASSERT_TRUE(DamagedStore([&](sqlite3* db) {
+    comparable = testing::ApplyDamageInput(db, QByteArrayView(input, sizeof(input)));
+    return true;
+  }));
+  ASSERT_TRUE(comparable);
+  const Outcome first = Answers();
+  if (!first.failed) {
+    EXPECT_EQ(first.answers, expected_);
+  }
 }
 
 }  // namespace

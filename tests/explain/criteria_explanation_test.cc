@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "base/manual_clock.h"
@@ -130,10 +131,8 @@ TEST_F(SampleExplanationTest, LinesAndWhatTheySay) {
 // counts the candidates they leave, at most, and so do the answers; a
 // phrase they answer exactly stays exact. Without a text index nothing of
 // the phrases is counted.
-TEST_F(SampleExplanationTest, PastTheTextWorkOrWithoutTextIndexCountsAreBounds) {
-  ManualClock clock;
-  clock.SetStepPerReading(kExplanationTextWork);
-  CriteriaExplainer late(*library_, 3600s, clock, 3600s);
+TEST_F(SampleExplanationTest, PastTheTextBytesOrWithoutTextIndexCountsAreBounds) {
+  CriteriaExplainer late(*library_, 3600s, SteadyClock(), kExplanationSliceWork, 0);
   EXPECT_EQ(ExplanationLines(late.Explain(Request("garantie \"l'article\""))),
             QStringList({"article : 49 articles", "garantie : 34 articles",
                          "\"l'article\" : cherché tel quel dans les textes, au plus 16 articles",
@@ -151,6 +150,81 @@ TEST_F(SampleExplanationTest, PastTheTextWorkOrWithoutTextIndexCountsAreBounds) 
       ExplanationLines(explainer.Explain(Request("\"délai de rétractation\""))).mid(2),
       QStringList({"\"délai de rétractation\" : cherché tel quel dans les textes à la recherche",
                    "Au plus 13 réponses avant la vérification des expressions"}));
+}
+
+// The library's texts, each reading of one counted.
+class CountingTexts : public ArticleTexts {
+ public:
+  explicit CountingTexts(ArticleTexts& texts) : texts_(texts) {}
+  std::optional<std::uint32_t> Find(QStringView key) override { return texts_.Find(key); }
+  FoldedText Text(std::uint32_t ref) override {
+    const FoldedText text = texts_.Text(ref);
+    ++reads[ref];
+    bytes += text.wide ? text.units.size() * 2 : text.narrow.size();
+    return text;
+  }
+  std::optional<PhraseCandidates> Candidates(QStringView folded_phrase,
+                                             double texts_ahead) override {
+    return texts_.Candidates(folded_phrase, texts_ahead);
+  }
+  void PrepareCandidates() override { texts_.PrepareCandidates(); }
+  WalkedKeys CategoryKeys(int k, WalkOrder order) override { return texts_.CategoryKeys(k, order); }
+
+  std::map<std::uint32_t, int> reads;
+  qsizetype bytes = 0;
+
+ private:
+  ArticleTexts& texts_;
+};
+
+class CountingLibrary : public ForwardingLibrary {
+ public:
+  explicit CountingLibrary(ArticleLibrary& library)
+      : ForwardingLibrary(library), texts_(*library.texts()) {}
+  ArticleTexts* texts() override { return &texts_; }
+  CountingTexts& counting() { return texts_; }
+
+ private:
+  CountingTexts texts_;
+};
+
+// Phrases that the positions leave to the texts: each text is read once for
+// the answers and every phrase's count, the reading stops once the bytes
+// are spent (the counts are then bounds of the exact ones), and what is read
+// depends on the bytes alone, not on the time the work takes or its slices.
+TEST_F(SampleExplanationTest, EachTextIsReadOnceWithinTheBytesWhateverTheTime) {
+  for (const char* line : {"\"l'article\"", "\"l'article\" -\"d'un\"", "garantie \"l'article\""}) {
+    SCOPED_TRACE(line);
+    CountingLibrary unbounded(*library_);
+    const CriteriaExplanation exact = CriteriaExplainer(unbounded, 60s).Explain(Request(line));
+    ASSERT_TRUE(exact.complete);
+    EXPECT_FALSE(exact.at_most);
+    ASSERT_FALSE(unbounded.counting().reads.empty());
+    for (const auto& [ref, reads] : unbounded.counting().reads) EXPECT_EQ(reads, 1) << ref;
+
+    const qsizetype half = unbounded.counting().bytes / 2;
+    CountingLibrary bounded(*library_);
+    const CriteriaExplanation within =
+        CriteriaExplainer(bounded, 60s, SteadyClock(), kExplanationSliceWork, half)
+            .Explain(Request(line));
+    EXPECT_GE(bounded.counting().bytes, half);
+    EXPECT_LT(bounded.counting().bytes, unbounded.counting().bytes);
+    ASSERT_TRUE(within.answers);
+    EXPECT_GE(*within.answers, *exact.answers);
+    for (size_t t = 0; t < exact.terms.size(); ++t) {
+      if (!exact.terms[t].articles) continue;
+      EXPECT_GE(within.terms[t].articles.value_or(-1), *exact.terms[t].articles);
+    }
+
+    ManualClock slow;
+    slow.SetStepPerReading(500us);
+    CountingLibrary sliced(*library_);
+    const CriteriaExplanation in_slices =
+        CriteriaExplainer(sliced, 3600s, slow, 1ms, half)
+            .Explain(Request(line), [](const CriteriaExplanation&) { return true; });
+    EXPECT_EQ(ExplanationLines(in_slices), ExplanationLines(within));
+    EXPECT_EQ(sliced.counting().bytes, bounded.counting().bytes);
+  }
 }
 
 TEST_F(SampleExplanationTest, CountsOnlyTheChosenCategories) {

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "base/manual_clock.h"
 #include "database/article_database.h"
 #include "engine/categories.h"
 #include "engine/headless_search_window.h"
@@ -141,11 +140,9 @@ class ExplanationAgainstSearch : public ::testing::Test {
 TEST_F(ExplanationAgainstSearch, ExactTotalsAreTheAnswersAndBoundsNeverFallShort) {
   std::mt19937 random(20261225);
   CriteriaExplainer explainer(*library_, 3600s);
-  // The same, past the work for reading texts from the first: phrases the
-  // positions do not answer exactly are bounds.
-  ManualClock late_clock;
-  late_clock.SetStepPerReading(kExplanationTextWork);
-  CriteriaExplainer late(*library_, 3600s, late_clock, 3600s);
+  // The same without a byte of text to read: phrases the positions do not
+  // answer exactly are bounds.
+  CriteriaExplainer late(*library_, 3600s, SteadyClock(), kExplanationSliceWork, 0);
   int with_phrases = 0, exact_with_phrases = 0, bounds = 0, phrase_counts = 0;
   for (int i = 0; i < 1000; ++i) {
     const ExplanationRequest request = RandomRequest(random);

@@ -1,8 +1,10 @@
 // Any source: the reader never fails, and reading the bytes gives the same
 // text as reading the Windows-1252 characters that stand for them (the two
-// forms an article's contenu comes in).
+// forms an article's contenu comes in); read into bytes, it gives that
+// text's bytes, or nothing when the text has a character without one.
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "base/win1252.h"
 #include "tests/support/fuzz_harness.h"
@@ -16,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString from_characters = RtfDisplayedText(QStringView(characters));
   if (from_bytes != from_characters) {
     fuzz::Fail("the two readings differ", from_bytes + QStringLiteral(" | ") + from_characters);
+  }
+  const std::optional<QByteArray> narrow = RtfDisplayedWin1252(bytes);
+  QByteArray expected(from_bytes.size(), Qt::Uninitialized);
+  const bool has_bytes = EncodeWin1252Exactly(from_bytes, expected.data());
+  if (narrow ? !has_bytes || *narrow != expected : has_bytes && bytes.startsWith("{\\rtf")) {
+    fuzz::Fail("the reading into bytes differs", from_bytes);
   }
   return 0;
 }

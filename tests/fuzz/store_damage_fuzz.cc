@@ -2,21 +2,18 @@
 // whole: the run fails cleanly (RunTimeError) or gives a fresh store's
 // answers. A crash, a hang, or other answers from a run that succeeds fail.
 //
-// The input is a list of damages of 4 bytes each (at most 6): the column,
-// the kind, and a seed that picks the row and the place
-// (tests/support/store_damage.h). A damage whose kind byte is 0xFF instead
-// replaces a list of walks or positions, or a dico list in its compact form,
-// with the rest of the input, sealed again: a list the validation of the
-// reader must take or refuse whole;
-// such a store is not compared with a fresh one, since it may hold another
-// valid library.
+// The input is a list of damages (ApplyDamageInput in
+// tests/support/store_damage.h): a list replaced with the rest of the input
+// and sealed again is one the validation of the reader must take or refuse
+// whole; such a store is not compared with a fresh one, since it may hold
+// another valid library. A damage that seals again counts only first and
+// alone, so that two of them never make a valid list of another library.
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
 #include "base/run_time_error.h"
-#include "database/sealed_row.h"
 #include "database/store_cache.h"
 #include "database/store_library.h"
 #include "tests/support/fuzz_harness.h"
@@ -81,63 +78,13 @@ const Fresh& FreshStore() {
   return fresh;
 }
 
-// Replaces a list of walks or positions, picked by `pick`, with `payload`,
-// sealed as the writer seals it.
-void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
-  // 0: a list of positions, 1: a walk, 2: a dico list in its compact form.
-  const int which = pick % 3;
-  const char* const kRead[] = {
-      "SELECT rowid, id, 0 FROM positions ORDER BY rowid LIMIT 1 OFFSET ?1",
-      "SELECT rowid, name, records FROM walks ORDER BY rowid LIMIT 1 OFFSET ?1",
-      "SELECT rowid, id, 4 FROM dico ORDER BY rowid LIMIT 1 OFFSET ?1"};
-  const char* const kWrite[] = {"UPDATE positions SET list = ?1 WHERE rowid = ?2",
-                                "UPDATE walks SET keys = ?1 WHERE rowid = ?2",
-                                "UPDATE dico SET liste_wide = 4, liste = ?1 WHERE rowid = ?2"};
-  sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db, kRead[which], -1, &read, nullptr);
-  sqlite3_bind_int(read, 1, pick / 3);
-  if (sqlite3_step(read) != SQLITE_ROW) {
-    sqlite3_finalize(read);
-    return;
-  }
-  const std::int64_t rowid = sqlite3_column_int64(read, 0);
-  const std::int64_t key = sqlite3_column_int64(read, 1);
-  const QString name =
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
-  const std::int64_t records = sqlite3_column_int64(read, 2);
-  sqlite3_finalize(read);
-  const QByteArray sealed = SealRowBlob(payload, which == 1   ? RowSeed({NameValue(name), records})
-                                                 : which == 2 ? RowSeed({key, records})
-                                                              : RowSeed({key}));
-  sqlite3_stmt* write = nullptr;
-  sqlite3_prepare_v2(db, kWrite[which], -1, &write, nullptr);
-  static const char kNone = 0;
-  sqlite3_bind_blob(write, 1, sealed.isEmpty() ? &kNone : sealed.constData(), int(sealed.size()),
-                    SQLITE_TRANSIENT);
-  sqlite3_bind_int64(write, 2, rowid);
-  sqlite3_step(write);
-  sqlite3_finalize(write);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Fresh& fresh = FreshStore();
   std::shared_ptr<SqliteDb> db = Load(fresh.image);
-  const auto& columns = testing::StoreColumns();
-  bool comparable = true;
-  for (std::size_t at = 0, damages = 0; at + 4 <= size && damages < 6; at += 4, ++damages) {
-    if (data[at + 1] == 0xFF) {
-      ReplaceList(db->get(), data[at], QByteArrayView(data + at + 2, qsizetype(size - at - 2)));
-      comparable = false;
-      break;
-    }
-    const testing::StoreColumn& column = columns[data[at] % columns.size()];
-    const testing::DamageKind kind =
-        testing::kAllDamageKinds[data[at + 1] % std::size(testing::kAllDamageKinds)];
-    const std::uint32_t seed = std::uint32_t(data[at + 2]) | std::uint32_t(data[at + 3]) << 8;
-    testing::DamageStore(db->get(), column, kind, seed);
-  }
+  const bool comparable = testing::ApplyDamageInput(
+      db->get(), QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
   QStringList answers;
   try {
     StoreLibrary library(db);

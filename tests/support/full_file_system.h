@@ -1,33 +1,25 @@
 // FullFileSystem: a small tmpfs of the test's own, mounted on a fresh folder,
 // that the test fills to its last block: writes there fail as on a full disk
-// (ENOSPC). Mounting needs root; where it is refused, the test skips or uses
-// WriteSizeLimit instead.
+// (ENOSPC). Mounting needs root; where it is refused, and on Windows, which
+// mounts no file system of a process's own, mounted() is false and the test
+// skips or uses WriteSizeLimit instead.
 //
 // WriteSizeLimit: a file-size limit on the whole process (RLIMIT_FSIZE), so
 // that every write to a regular file past `bytes` fails (EFBIG). Needs no
-// privilege; a child process started meanwhile inherits it.
+// privilege; a child process started meanwhile inherits it. Windows has no
+// such limit: there Available() is false and the limit does nothing.
 #pragma once
 
-#include <sys/mount.h>
-#include <sys/resource.h>
-
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <csignal>
+#include <QtGlobal>
 
 namespace sorvane::testing {
 
 class FullFileSystem {
  public:
-  FullFileSystem() {
-    mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
-                                         "tmpfs", 0, "size=64k,mode=0700") == 0;
-  }
-  ~FullFileSystem() {
-    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-  }
+  FullFileSystem();
+  ~FullFileSystem();
   FullFileSystem(const FullFileSystem&) = delete;
   FullFileSystem& operator=(const FullFileSystem&) = delete;
 
@@ -36,15 +28,7 @@ class FullFileSystem {
   QString FilePath(const QString& name) const { return dir_.filePath(name); }
 
   // Takes every free block, so that the next write of a byte fails.
-  void Fill() {
-    QFile filler(dir_.filePath(".filler"));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
-    while (filler.write("x", 1) == 1) {
-    }
-  }
+  void Fill();
 
  private:
   QTemporaryDir dir_;
@@ -53,23 +37,18 @@ class FullFileSystem {
 
 class WriteSizeLimit {
  public:
-  explicit WriteSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-    rlimit small = saved_;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~WriteSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
+  explicit WriteSizeLimit(qint64 bytes);
+  ~WriteSizeLimit();
   WriteSizeLimit(const WriteSizeLimit&) = delete;
   WriteSizeLimit& operator=(const WriteSizeLimit&) = delete;
 
+  // Whether this system can limit the size of the files a process writes.
+  static bool Available();
+
  private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = SIG_DFL;
+  quint64 saved_current_ = 0;
+  quint64 saved_maximum_ = 0;
+  void (*old_handler_)(int) = nullptr;
 };
 
 }  // namespace sorvane::testing

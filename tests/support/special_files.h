@@ -1,4 +1,6 @@
 // Files that are not regular files, planted by tests where a program writes.
+// POSIX only: Windows has neither device nodes nor FIFOs among its files, and
+// the Windows build includes this header nowhere.
 //
 // CopyOfDevice: a device node with the numbers of an existing one
 // ("/dev/null", "/dev/full") at `path`. Making one needs root; false when

@@ -267,6 +267,42 @@ bool DamageList(sqlite3* db, const StoreColumn& column, std::uint32_t seed) {
                        SealRowBlob(bytes, RowSeed({NameValue(row.name)})), row.rowid);
 }
 
+// Replaces a list of walks or positions, or a dico list in its compact
+// form, picked by `pick`, with `payload`, sealed as the writer seals it.
+void ReplaceList(sqlite3* db, std::uint8_t pick, QByteArrayView payload) {
+  // 0: a list of positions, 1: a walk, 2: a dico list in its compact form.
+  const int which = pick % 3;
+  const char* const kRead[] = {
+      "SELECT rowid, id, 0 FROM positions ORDER BY rowid LIMIT 1 OFFSET ?1",
+      "SELECT rowid, name, records FROM walks ORDER BY rowid LIMIT 1 OFFSET ?1",
+      "SELECT rowid, id, 4 FROM dico ORDER BY rowid LIMIT 1 OFFSET ?1"};
+  const char* const kWrite[] = {"UPDATE positions SET list = ?1 WHERE rowid = ?2",
+                                "UPDATE walks SET keys = ?1 WHERE rowid = ?2",
+                                "UPDATE dico SET liste_wide = 4, liste = ?1 WHERE rowid = ?2"};
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, kRead[which], -1, &read, nullptr);
+  sqlite3_bind_int(read, 1, pick / 3);
+  if (sqlite3_step(read) != SQLITE_ROW) {
+    sqlite3_finalize(read);
+    return;
+  }
+  const std::int64_t rowid = sqlite3_column_int64(read, 0);
+  const std::int64_t key = sqlite3_column_int64(read, 1);
+  const QString name =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
+  const std::int64_t records = sqlite3_column_int64(read, 2);
+  sqlite3_finalize(read);
+  const QByteArray sealed = SealRowBlob(payload, which == 1   ? RowSeed({NameValue(name), records})
+                                                 : which == 2 ? RowSeed({key, records})
+                                                              : RowSeed({key}));
+  Run(db, kWrite[which], [&](sqlite3_stmt* write) {
+    static const char kNone = 0;
+    sqlite3_bind_blob(write, 1, sealed.isEmpty() ? &kNone : sealed.constData(), int(sealed.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 2, rowid);
+  });
+}
+
 }  // namespace
 
 LibraryRows DamageLibraryRows() {
@@ -317,7 +353,7 @@ LibraryRows DamageLibraryRows() {
   return rows;
 }
 
-QStringList AllAnswers(ArticleLibrary& library, const QString& scratch) {
+QStringList SearchAnswers(ArticleLibrary& library, const QString& scratch) {
   QStringList answers;
   KeptOpenLibrary kept(library);
   const QString result = QDir(scratch).filePath(QStringLiteral("select.tmp"));
@@ -330,6 +366,11 @@ QStringList AllAnswers(ArticleLibrary& library, const QString& scratch) {
     SearchCommand(kept, window, run, result).Run();
     answers << (window.ended() ? ReadFile(result) : QStringLiteral("<not ended>"));
   }
+  return answers;
+}
+
+QStringList AllAnswers(ArticleLibrary& library, const QString& scratch) {
+  QStringList answers = SearchAnswers(library, scratch);
   answers << AllRecords(library.donnees(), {u"référence", u"numart", u"contenu"})
           << AllRecords(library.dico(), {u"mot", u"liste"})
           << AllRecords(library.parametres(), {u"nbarticles"});
@@ -456,6 +497,26 @@ bool DamageStore(sqlite3* db, const StoreColumn& column, DamageKind kind, std::u
            }) > 0;
   }
   return SetBlob(db, column, row->rowid, bytes);
+}
+
+bool ApplyDamageInput(sqlite3* db, QByteArrayView input) {
+  const std::vector<StoreColumn>& columns = StoreColumns();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
+  const std::size_t size = std::size_t(input.size());
+  for (std::size_t at = 0, damages = 0; at + 4 <= size && damages < 6; at += 4, ++damages) {
+    const bool replaced = data[at + 1] == 0xFF;
+    const DamageKind kind = kAllDamageKinds[data[at + 1] % std::size(kAllDamageKinds)];
+    const bool seals_again = replaced || kind == DamageKind::kBadList;
+    if (seals_again && damages > 0) continue;
+    if (replaced) {
+      ReplaceList(db, data[at], input.sliced(qsizetype(at + 2)));
+      return false;
+    }
+    const std::uint32_t seed = std::uint32_t(data[at + 2]) | std::uint32_t(data[at + 3]) << 8;
+    DamageStore(db, columns[data[at] % columns.size()], kind, seed);
+    if (seals_again) break;
+  }
+  return true;
 }
 
 }  // namespace sorvane::testing

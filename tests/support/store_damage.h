@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -26,6 +27,8 @@ LibraryRows DamageLibraryRows();
 // written in `scratch`), then every record read through the three tables.
 // Throws RunTimeError when a search or a read does. The library stays open.
 QStringList AllAnswers(ArticleLibrary& library, const QString& scratch);
+// The answers of the searches alone, as a run of the program gives them.
+QStringList SearchAnswers(ArticleLibrary& library, const QString& scratch);
 
 // A column of the store, by table.
 struct StoreColumn {
@@ -54,5 +57,16 @@ const char* DamageName(DamageKind kind);
 // chosen by `seed`. False when it does not apply to the column or changed
 // nothing.
 bool DamageStore(sqlite3* db, const StoreColumn& column, DamageKind kind, std::uint32_t seed);
+
+// The damages an input of the store-damage fuzz target stands for, applied
+// to `db`: 4 bytes each, at most 6: the column, the kind, and a seed that
+// picks the row and the place. A kind byte of 0xFF instead replaces a list
+// of walks or positions, or a dico list in its compact form, with the rest
+// of the input, sealed again. A damage that seals again (that one, or an
+// invalid list sealed again) is applied only first and alone: two of them
+// on one row can make a valid list again, of another library, which no
+// reader can tell from a real one. False when the store may so hold
+// another valid library and is not to be compared with a fresh one.
+bool ApplyDamageInput(sqlite3* db, QByteArrayView input);
 
 }  // namespace sorvane::testing

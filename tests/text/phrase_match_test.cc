@@ -75,6 +75,24 @@ TEST(PhraseMatch, FoldingKeepsTheLength) {
 
 // Matching by code point against a plain search over folded code points, on
 // seeded random texts of a small alphabet so that near-misses are common.
+// Every byte folds as its character does, or says that its folded
+// character has no byte.
+TEST(PhraseMatch, BytesFoldAsTheirCharacters) {
+  for (int b = 0; b < 256; ++b) {
+    QByteArray bytes(1, char(b));
+    QString characters = DecodeWin1252(bytes);
+    FoldCaseInPlace(characters);
+    const int folded = Win1252Byte(characters[0]);
+    ASSERT_EQ(FoldCaseWin1252InPlace(bytes), folded >= 0) << b;
+    if (folded >= 0) EXPECT_EQ(uchar(bytes[0]), folded) << b;
+  }
+  QByteArray word = EncodeWin1252(QStringLiteral("ÉCOLE Œuvre ŠA"));
+  ASSERT_TRUE(FoldCaseWin1252InPlace(word));
+  EXPECT_EQ(DecodeWin1252(word), QStringLiteral("école œuvre ša"));
+  QByteArray micro = EncodeWin1252(QStringLiteral("1 µm"));
+  EXPECT_FALSE(FoldCaseWin1252InPlace(micro));
+}
+
 TEST(PhraseMatch, AgreesWithAPlainSearch) {
   const std::vector<char32_t> alphabet = {'a',   'A',   'b',     'B',     ' ',    '\n',   0xE9,
                                           0xC9,  'e',   0x153,   0x152,   0xDF,   0x1E9E, 0x3A3,

@@ -17,9 +17,19 @@ struct Case {
 
 // The source is read both as bytes and as the Windows-1252 characters that
 // stand for them (the form contenu comes in); both must give the same text.
+// The bytes of the text, read without its characters, are the same text
+// where it has Windows-1252 bytes, and nothing where it has not.
 void ExpectDisplayedAs(const QByteArray& source, const QString& expected) {
   EXPECT_EQ(RtfDisplayedText(QByteArrayView(source)), expected) << source.constData();
   EXPECT_EQ(RtfDisplayedText(QStringView(DecodeWin1252(source))), expected) << source.constData();
+  QByteArray bytes(expected.size(), Qt::Uninitialized);
+  const bool narrow = EncodeWin1252Exactly(expected, bytes.data());
+  const std::optional<QByteArray> displayed = RtfDisplayedWin1252(source);
+  if (narrow && source.startsWith("{\\rtf")) {
+    EXPECT_EQ(displayed, bytes) << source.constData();
+  } else {
+    EXPECT_EQ(displayed, std::nullopt) << source.constData();
+  }
 }
 
 void ExpectDisplayed(const Case* cases, size_t count) {
@@ -249,8 +259,20 @@ TEST(RtfReader, DeepNestingNeedsNoStack) {
   EXPECT_EQ(RtfDisplayedText(QByteArrayView("{\\rtf1 " + close + "x")), u"");
 }
 
+// The bytes of what `source` displays, as RtfDisplayedWin1252 must give
+// them: nothing when a character has none, or when it is not RTF.
+std::optional<QByteArray> DisplayedBytes(const QByteArray& source) {
+  const QString displayed = RtfDisplayedText(QByteArrayView(source));
+  QByteArray bytes(displayed.size(), Qt::Uninitialized);
+  if (!source.startsWith("{\\rtf") || !EncodeWin1252Exactly(displayed, bytes.data())) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 // Every prefix of a rich source, and seeded random corruptions of it, read
-// without failing and give no more characters than the source has bytes.
+// without failing and give no more characters than the source has bytes;
+// their bytes are read as their characters are.
 TEST(RtfReader, CutAndCorruptedSourcesNeverFail) {
   const QByteArray source(
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 C;}}"
@@ -260,6 +282,7 @@ TEST(RtfReader, CutAndCorruptedSourcesNeverFail) {
   for (qsizetype n = 0; n <= source.size(); ++n) {
     const QByteArray prefix = source.left(n);
     EXPECT_LE(RtfDisplayedText(QByteArrayView(prefix)).size(), n) << n;
+    EXPECT_EQ(RtfDisplayedWin1252(prefix), DisplayedBytes(prefix)) << n;
   }
   std::mt19937 random(20261222);
   const char kNasty[] = "{}\\'*0123456789-u ";
@@ -271,6 +294,7 @@ TEST(RtfReader, CutAndCorruptedSourcesNeverFail) {
     }
     EXPECT_LE(RtfDisplayedText(QByteArrayView(damaged)).size(), damaged.size()) << round;
     EXPECT_LE(RtfDisplayedText(QStringView(DecodeWin1252(damaged))).size(), damaged.size());
+    EXPECT_EQ(RtfDisplayedWin1252(damaged), DisplayedBytes(damaged)) << round;
   }
 }
 

@@ -89,5 +89,26 @@ TEST_F(BuildProgressTest, ShortBuildOrCurrentStoreShowsNothing) {
   EXPECT_EQ(rows_seen, 0) << "the second open finds the store built";
 }
 
+// A start that waits for another's build says so once the wait has lasted
+// the threshold, then says what its own build does when it comes.
+TEST_F(BuildProgressTest, AWaitForAnotherBuildIsShownThenTheBuildOfItsOwn) {
+  ManualClock clock;
+  BuildProgress progress(milliseconds(500), clock);
+  const auto waiting = progress.WaitObserver();
+  const auto text = [] { return Shown()->findChild<QLabel*>()->text(); };
+  waiting();
+  clock.Advance(milliseconds(400));
+  waiting();
+  EXPECT_EQ(Shown(), nullptr) << "a short wait shows nothing";
+  clock.Advance(milliseconds(200));
+  waiting();
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_EQ(text(), QString::fromUtf8("Une autre fenêtre prépare la bibliothèque…"));
+  EXPECT_EQ(Shown()->findChild<QProgressBar*>()->maximum(), 0) << "a bar without an end";
+  clock.Advance(milliseconds(200));
+  progress.Observer()(1, 100);
+  EXPECT_EQ(text(), QString::fromUtf8("Préparation de la bibliothèque…"));
+}
+
 }  // namespace
 }  // namespace sorvane

@@ -20,6 +20,7 @@ using ExplanationReading = WindowTest;
 // but never during the yields of a search, whose walk holds the dictionary's
 // cursor: a search started at once walks every word of its beginning.
 TEST_F(ExplanationReading, ASearchStartedAtOnceIsNotDisturbedByTheReading) {
+  POSIX_ONLY_TEST("fork");
   // The fixture's own window shares the library: its reading would move the
   // cursor that the fresh window's search walks. The program has one window.
   window_.SetPreviewState(0);

@@ -20,6 +20,7 @@
 #include "engine/article_key.h"
 #include "engine/run_control.h"
 #include "tests/support/child_process_end.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/test_files.h"
 #include "window/error_report.h"
 #include "window/frm_sorvane.h"
@@ -107,6 +108,8 @@ class WindowTest : public ::testing::Test {
   // Runs `action`, which must end the program, in a copy of the test process;
   // returns the status, -1 when the program did not end. The window here
   // stays as it was before the action; the files show what the end did.
+  // Windows has no copy of a process: a test that calls it begins with
+  // POSIX_ONLY_TEST("fork").
   int EndStatusOf(const std::function<void()>& action) {
     return end_.RunUntilEnd(action).value_or(-1);
   }

@@ -212,6 +212,7 @@ TEST_F(WindowKeyboard, SpaceOrEnterPressesTheFocusedCategoryWhichShowsItsFocus) 
 }
 
 TEST_F(WindowKeyboard, EnterPressesTheFocusedButton) {
+  POSIX_ONLY_TEST("fork");
   const struct {
     const char* button;
     const char* pressed_after;  // the categories pressed before: ACK
@@ -236,6 +237,7 @@ TEST_F(WindowKeyboard, EnterPressesTheFocusedButton) {
 }
 
 TEST_F(WindowKeyboard, EnterOnAnnulerEndsTheProgram) {
+  POSIX_ONLY_TEST("fork");
   WriteResult("from an earlier search");
   Button("Command1")->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(EndStatusOf([&] { Key(Qt::Key_Return); }), 0);

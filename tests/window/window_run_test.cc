@@ -2,7 +2,6 @@
 // program: a completed run, "&Annuler" (or the red cross), a failure, and
 // the window system closing the window.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +18,7 @@
 #include "base/run_time_error.h"
 #include "tests/support/forwarding_library.h"
 #include "tests/support/full_file_system.h"
-#include "tests/support/special_files.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/test_files.h"
 #include "tests/window/window_fixture.h"
 
@@ -48,6 +47,7 @@ class WindowRun : public WindowTest {
 };
 
 TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
+  POSIX_ONLY_TEST("fork");
   Press("ACK");
   Type("chien");
   end_.at_end = [&] {
@@ -62,6 +62,7 @@ TEST_F(WindowRun, EnterSearchesThePressedCategoriesAndEndsTheProgram) {
 // A line pasted from elsewhere is searched whole, however long: the last
 // word, past the edit field's usual bound of 32,767 characters, still counts.
 TEST_F(WindowRun, APastedLineOfAnyLengthIsSearchedWhole) {
+  POSIX_ONLY_TEST("fork");
   QString line;
   while (line.size() < 100000) line += QStringLiteral("chien ");
   line += QStringLiteral("-chat");
@@ -74,6 +75,7 @@ TEST_F(WindowRun, APastedLineOfAnyLengthIsSearchedWhole) {
 }
 
 TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
+  POSIX_ONLY_TEST("fork");
   // chien gives 7 answers, then the exclusion of chat leaves 5, both shown
   // within the same frame: the second is on screen when the run ends.
   Type("chien -chat");
@@ -82,6 +84,7 @@ TEST_F(WindowRun, TheCountShowsTheRunsLastValueWhenItEnds) {
 }
 
 TEST_F(WindowRun, ClickOrEnterDuringARunStopsIt) {
+  POSIX_ONLY_TEST("fork");
   const struct {
     const char* name;
     std::function<void(WindowRun&)> stop;
@@ -152,6 +155,7 @@ TEST_F(WindowRunByTheClock, TheBarShowsOnlyAWalkThatLastsLongerThanAFrame) {
 }
 
 TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
+  POSIX_ONLY_TEST("fork");
   WriteResult("from an earlier search");
   Type("chien chat");
   AtNextYield([&] { Button("Command1")->click(); });
@@ -161,6 +165,7 @@ TEST_F(WindowRun, CancelDuringARunEndsTheProgramAtOnce) {
 }
 
 TEST_F(WindowRun, CancelAndTheCrossDeleteTheResultSaveTheHistoryAndEnd) {
+  POSIX_ONLY_TEST("fork");
   enum class Result { kAbsent, kPresent, kUndeletable };
   const struct {
     const char* name;
@@ -240,6 +245,7 @@ class FailingDicoLibrary : public ForwardingLibrary {
 };
 
 TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep) {
+  POSIX_ONLY_TEST("fork");
   QTemporaryDir dir;
   IniSettingsStore settings(dir.filePath("TALVENA.ini"));
   FailingDicoLibrary library;
@@ -263,6 +269,7 @@ TEST(WindowRunFailureTest, AFailureIsReportedAndEndsTheProgramWithoutTheEndStep)
 // A full disk: the answers cannot be written, the user is told why, and the
 // host finds no result file (neither an empty one nor the earlier run's).
 TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
+  POSIX_ONLY_TEST("fork");
   FullFileSystem disk;
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
   const QString result = disk.FilePath("select.tmp");
@@ -288,69 +295,6 @@ TEST(WindowRunFailureTest, AFullDiskIsReportedAndLeavesNoResultFile) {
   EXPECT_EQ(
       end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }), 1);
   EXPECT_FALSE(QFile::exists(result));
-}
-
-// A FIFO at select.tmp, even the user's own or one another user made in the
-// user's sticky temporary folder to read the answers, is never opened: the
-// search ends with the message naming it and status 1, and nothing reaches
-// its reader (who keeps the window from waiting for ever if it were opened).
-// A device there is refused alike.
-TEST(WindowRunFailureTest, SomethingElseThanAFileAtTheResultPathIsRefused) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
-  const QString result = dir.filePath("select.tmp");
-  const QByteArray name = QFile::encodeName(result);
-  struct Case {
-    const char* name;
-    std::function<bool()> plant;  // false: the system does not let the test plant it
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"the user's FIFO", [&] { return ::mkfifo(name.constData(), 0600) == 0; },
-       "c'est un tube nommé (FIFO), pas un fichier"},
-      {"another user's FIFO",
-       [&] {
-         return ::geteuid() == 0 && ::mkfifo(name.constData(), 0666) == 0 &&
-                ::chown(name.constData(), 65534, 65534) == 0;
-       },
-       "c'est un tube nommé (FIFO), pas un fichier"},
-      {"a device", [&] { return CopyOfDevice("/dev/null", result); },
-       "c'est un périphérique, pas un fichier"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ::unlink(name.constData());
-    if (!c.plant()) continue;
-    std::optional<FifoReader> reader;
-    struct stat planted;
-    ASSERT_EQ(::lstat(name.constData(), &planted), 0);
-    if (S_ISFIFO(planted.st_mode)) reader.emplace(result);
-    IniSettingsStore settings(dir.filePath("TALVENA.ini"));
-    std::unique_ptr<ArticleLibrary> library = OpenLibraryFromRows(SmallLibraryRows());
-    RunControl run;
-    ChildProcessEnd end;
-    RecordingErrorReport errors;
-    FrmSorvane window(*library, settings, run, end, result);
-    window.SetErrorReport(&errors);
-    window.findChild<QComboBox*>("Combo1")->setEditText("chien");
-
-    end.at_end = [&] {
-      EXPECT_EQ(errors.messages,
-                std::vector<QString>{
-                    QString::fromUtf8("Le fichier des réponses %1 n'a pas pu être écrit : %2.")
-                        .arg(result, QString::fromUtf8(c.reason))});
-    };
-    EXPECT_EQ(
-        end.RunUntilEnd([&] { window.findChild<QAbstractButton*>("lancerrecherche")->click(); }),
-        1);
-    if (reader) {
-      EXPECT_EQ(reader->Finish(), QByteArray());
-    }
-    struct stat info;
-    ASSERT_EQ(::lstat(name.constData(), &info), 0);
-    EXPECT_EQ(info.st_mode, planted.st_mode);
-  }
 }
 
 }  // namespace

@@ -23,11 +23,14 @@ QString ArticleCounts(const std::vector<SourceArticle>& articles) {
   return text;
 }
 
-LibraryRows BuildLibraryRows(const std::vector<SourceArticle>& articles) {
+LibraryRows BuildLibraryRows(const std::vector<SourceArticle>& articles,
+                             const ArticleProgress& progress) {
   LibraryRows rows;
   QHash<QString, QString> lists;
   QSet<QString> seen;
+  qint64 done = 0;
   for (const SourceArticle& a : articles) {
+    if (progress) progress(done++, qint64(articles.size()));
     const QString numart = ArticleNumberText(a.number);
     rows.donnees->push_back({a.code, numart, a.contenu});
     const std::optional<QString> key = MakeArticleKey(a.code, numart);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "base/status.h"
@@ -21,9 +22,13 @@ struct SourceArticle {
   QString contenu;  // RTF, each character a Windows-1252 byte
 };
 
+// Told after each article: how many are done, of how many.
+using ArticleProgress = std::function<void(qint64 done, qint64 total)>;
+
 // REQUIRES: every code is a category code, numbers 0..999999. Articles are
 // stored in the given order; dico's rows are in code-unit order of mot.
-LibraryRows BuildLibraryRows(const std::vector<SourceArticle>& articles);
+LibraryRows BuildLibraryRows(const std::vector<SourceArticle>& articles,
+                             const ArticleProgress& progress = {});
 
 // The eleven six-digit groups of nbarticles for `articles`.
 QString ArticleCounts(const std::vector<SourceArticle>& articles);

@@ -59,7 +59,8 @@ QStringList FrenchVocabulary(const QString& path, int fallback_size) {
   return GeneratedWords(fallback_size);
 }
 
-std::vector<SourceArticle> SyntheticArticles(int n, unsigned seed, const QStringList& vocabulary) {
+std::vector<SourceArticle> SyntheticArticles(int n, unsigned seed, const QStringList& vocabulary,
+                                             const ArticleProgress& progress) {
   std::mt19937 random(seed);
   // Ranks are a seeded shuffle of the vocabulary; rank r has weight 1/r.
   QStringList ranked = vocabulary;
@@ -78,6 +79,7 @@ std::vector<SourceArticle> SyntheticArticles(int n, unsigned seed, const QString
   articles.reserve(n);
   int numbers[11] = {};
   for (int i = 0; i < n; ++i) {
+    if (progress) progress(i, n);
     const int k = 1 + i % 11;
     QStringList paragraphs;
     const int paragraph_count = 2 + Below(random, 3);

@@ -19,7 +19,8 @@ QStringList FrenchVocabulary(const QString& path = QStringLiteral("/usr/share/di
                              int fallback_size = 350000);
 
 std::vector<SourceArticle> SyntheticArticles(int n, unsigned seed,
-                                             const QStringList& vocabulary = FrenchVocabulary());
+                                             const QStringList& vocabulary = FrenchVocabulary(),
+                                             const ArticleProgress& progress = {});
 
 LibraryRows SyntheticLibraryRows(int n, unsigned seed);
 

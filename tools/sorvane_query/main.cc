@@ -86,11 +86,36 @@ class TerminalProgress {
   BuildProgressPace pace_{SteadyClock()};
 };
 
+// The wait for another start's build of the store, told once on standard
+// error, terminal or not, when it lasts longer than a build that shows
+// nothing.
+class WaitLine {
+ public:
+  void OnWaiting() {
+    if (printed_ || !pace_.DueWhileWaiting()) return;
+    printed_ = true;
+    PrintLine(stderr, QStringLiteral("sorvane-query: ") + QString::fromUtf16(kWaitingText));
+  }
+
+ private:
+  bool printed_ = false;
+  BuildProgressPace pace_{SteadyClock()};
+};
+
 StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
-  TerminalProgress progress;
-  return OpenArticleDatabase(path, {.on_rows_read = [&](qint64 read, qint64 expected) {
-                               progress.OnRowsRead(read, expected);
-                             }});
+  WaitLine wait;
+  QString notice;
+  // The progress line ends before the notice is printed.
+  StatusOr<std::unique_ptr<ArticleLibrary>> library = [&] {
+    TerminalProgress progress;
+    return OpenArticleDatabase(
+        path,
+        {.on_rows_read = [&](qint64 read, qint64 expected) { progress.OnRowsRead(read, expected); },
+         .on_notice = [&](const QString& text) { notice = text; },
+         .on_waiting = [&] { wait.OnWaiting(); }});
+  }();
+  if (!notice.isEmpty()) PrintLine(stderr, QStringLiteral("sorvane-query: ") + notice);
+  return library;
 }
 
 int Query(const QueryOptions& options) {

@@ -29,6 +29,7 @@
 #include "tools/talvena_host/answer_list_model.h"
 #include "tools/talvena_host/article_browser.h"
 #include "tools/talvena_host/contents_model.h"
+#include "tools/talvena_host/library_opening.h"
 #include "tools/talvena_host/search_word_marks.h"
 #include "tools/talvena_host/tool_environment.h"
 
@@ -50,7 +51,7 @@ HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store, QWidget
     : HostWindow(folders, store, OpenLibrary(folders), parent) {}
 
 StatusOr<std::unique_ptr<ArticleLibrary>> HostWindow::OpenLibrary(const HostFolders& folders) {
-  return OpenArticleDatabase(QDir(folders.library).filePath(u"talvena.dat"_qs));
+  return OpenHostLibrary(QDir(folders.library).filePath(u"talvena.dat"_qs));
 }
 
 HostWindow::HostWindow(const HostFolders& folders, SettingsStore& store,

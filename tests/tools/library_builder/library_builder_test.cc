@@ -129,6 +129,7 @@ TEST(SyntheticLibraryTest, RepeatableFrenchLikeArticlesInElevenCategories) {
 struct Outcome {
   int status;
   QByteArray err;
+  QByteArray out;
 };
 
 Outcome RunBuilder(const QStringList& arguments) {
@@ -136,7 +137,7 @@ Outcome RunBuilder(const QStringList& arguments) {
   process.start(QStringLiteral(SORVANE_BIN_DIR "/sorvane-build-library"), arguments);
   process.waitForFinished(120000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardError()};
+          process.readAllStandardError(), process.readAllStandardOutput()};
 }
 
 TEST(BuildLibraryCommandTest, WritesLibrariesThatOpen) {
@@ -154,7 +155,9 @@ TEST(BuildLibraryCommandTest, WritesLibrariesThatOpen) {
   EXPECT_EQ(Names(dico.List(u"liste")), "D128");
 
   const QString synthetic = dir.filePath("synthetic.dat");
-  EXPECT_EQ(RunBuilder({"--output", synthetic, "--synthetic", "30", "--seed", "9"}).status, 0);
+  const Outcome built = RunBuilder({"--output", synthetic, "--synthetic", "30", "--seed", "9"});
+  EXPECT_EQ(built.status, 0);
+  EXPECT_EQ(built.err, "");  // no terminal: no progress
   auto other = OpenArticleDatabase(synthetic, {dir.filePath("cache")});
   ASSERT_TRUE(other.ok());
   EXPECT_EQ(other.value()->donnees().RecordCount(), 30);
@@ -179,6 +182,22 @@ TEST(BuildLibraryCommandTest, RefusesBadArguments) {
     EXPECT_TRUE(outcome.err.startsWith("usage:"));
   }
   EXPECT_EQ(RunBuilder({"--output", out, "--articles", dir.filePath("absent")}).status, 1);
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+// --help anywhere an option may stand: the usage on standard output, and
+// nothing built.
+TEST(BuildLibraryCommandTest, HelpShowsTheUsageAndBuildsNothing) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("x.dat");
+  for (const QStringList& arguments :
+       {QStringList{"--help"}, QStringList{"--output", out, "--synthetic", "3", "--help"}}) {
+    const Outcome outcome = RunBuilder(arguments);
+    EXPECT_EQ(outcome.status, 0) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(outcome.out.startsWith("usage: sorvane-build-library --output FILE"));
+    EXPECT_TRUE(outcome.out.contains("--synthetic N"));
+    EXPECT_EQ(outcome.err, "");
+  }
   EXPECT_FALSE(QFile::exists(out));
 }
 

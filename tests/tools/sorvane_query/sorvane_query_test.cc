@@ -14,6 +14,7 @@
 
 #include "base/win1252.h"
 #include "database/article_database.h"
+#include "database/page_check_vfs.h"
 #include "engine/article_key.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/query_run.h"
@@ -317,6 +318,35 @@ TEST_F(SorvaneQueryTest, CriteriaLineThatIsNotUtf8IsRefused) {
   }
 }
 
+// SQLite's temporary files (the sort of an index larger than its memory
+// for sorting) go beside the store: a full temporary folder does not stop
+// the build, nor send it to memory.
+TEST_F(SorvaneQueryTest, AFullTemporaryFolderDoesNotStopTheBuild) {
+  testing::FullFileSystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own (mounting needs root)";
+  LibraryRows rows;
+  rows.donnees = std::vector<ArticleRow>{{"CO", "000001", "Le chat."}};
+  // Some 6 MB of dico's index to sort.
+  for (int i = 0; i < 60000; ++i) {
+    rows.dico->push_back(
+        {QStringLiteral("MOTLONGUEMENTALLONGE%1").arg(i, 6, 10, QLatin1Char('0')), QString()});
+  }
+  rows.dico->push_back({"CHAT", Keys({{'A', 1}})});
+  rows.parametres = std::vector<QString>{"000001" + QString(60, u'0')};
+  const QString library = dir_.filePath("grand.dat");
+  ASSERT_TRUE(WriteSqliteLibrary(library, rows).ok());
+  disk.Fill();
+  QProcessEnvironment full;
+  full.insert("TMPDIR", disk.path());
+  full.insert("SQLITE_TMPDIR", disk.path());
+  const QString answers = dir_.filePath("answers.txt");
+  const Outcome outcome =
+      testing::RunSorvaneQuery({"--output", answers, library, "chat"}, dir_.path(), full);
+  EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
+  EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.constData();
+  EXPECT_EQ(QDir(dir_.filePath("cache/sorvane")).entryList({"*.store"}, QDir::Files).size(), 1);
+}
+
 // A library whose name is not UTF-8 (here "laté.dat" in Latin-1 bytes, as
 // an older system or a copy from a Windows disk leaves it) is found, in
 // either format, and its store is reused as for any other name.
@@ -434,8 +464,12 @@ TEST_F(SorvaneQueryTest, DamageNamesTheDamagedFile) {
   const QDir cache(dir_.filePath("cache/sorvane"));
   const QString store = cache.filePath(cache.entryList({"*.store"}, QDir::Files).value(0));
   {
+    // Written through the store's own VFS: its pages stay sound, and only
+    // the seals of the lists see the damage, when the search reads them.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READWRITE,
+                              PageCheckVfsName(cache.path()).toUtf8().constData()),
+              SQLITE_OK);
     ASSERT_EQ(
         sqlite3_exec(db, "UPDATE dico SET liste = substr(liste, 2)", nullptr, nullptr, nullptr),
         SQLITE_OK);

@@ -83,8 +83,8 @@ TEST(LaunchOf, MapsTheStoredWindowsPathsToThisPlatform) {
 
 #if !defined(Q_OS_WIN)
   EXPECT_EQ(LaunchOf({1, "calcul.EXE", "", "", ""}, host).program, host + "/calcul");
-#endif
   EXPECT_EQ(LaunchOf({1, "x", "/opt/tools/", "-a  b", ""}, host).program, "/opt/tools/x");
+#endif
   EXPECT_EQ(LaunchOf({1, "x", "/opt/tools/", "-a  b", ""}, host).arguments,
             (QStringList{"-a", "b"}));
 }

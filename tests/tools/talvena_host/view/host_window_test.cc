@@ -18,6 +18,7 @@
 
 #include "database/article_database.h"
 #include "engine/result_file.h"
+#include "tests/support/posix_only.h"
 #include "tools/talvena_host/answer_list_model.h"
 #include "tools/talvena_host/contents_model.h"
 
@@ -69,6 +70,7 @@ class HostWindowTest : public testing::Test {
 };
 
 TEST_F(HostWindowTest, ToolBarFromStoreAndMasterIni) {
+  POSIX_ONLY_TEST("/bin/sh, the stand-in tool's shell");
   QFile ini(dir_.filePath("host/master.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[TOOLS]\r\nCOMMANDE1=calcul.exe\r\nINFO-BULLE1=Calcul\r\n");
@@ -82,6 +84,7 @@ TEST_F(HostWindowTest, ToolBarFromStoreAndMasterIni) {
 }
 
 TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
+  POSIX_ONLY_TEST("/bin/sh, the stand-in tool's shell");
   // Windows-1252 bytes for "Vic\xe9", as the tool writes them.
   AddShellTool(1,
                "printf 'Vic\\351*\\r\\n\\r\\nCO000006\\r\\nVP000007\\r\\nJP000099\\r\\n' > "
@@ -104,6 +107,7 @@ TEST_F(HostWindowTest, ShowsTheAnswersTheToolLeft) {
 }
 
 TEST_F(HostWindowTest, NoResultFileIsACancelledSearch) {
+  POSIX_ONLY_TEST("/bin/sh, the stand-in tool's shell");
   // A result file of an earlier run must not be taken for this run's.
   QFile old(ResultFilePath());
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -209,6 +213,7 @@ TEST_F(HostWindowTest, CtrlFFindsAnyTextInTheArticle) {
 }
 
 TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
+  POSIX_ONLY_TEST("/bin/sh, the stand-in tool's shell");
   struct Case {
     const char* script;
     QString shown;

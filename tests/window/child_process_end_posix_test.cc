@@ -1,11 +1,11 @@
 // The test's end of the program: a copy that ends gives its status; a copy
 // that does not end, or dies, fails the test instead of passing unseen.
-#include "tests/support/child_process_end.h"
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include "tests/support/child_process_end.h"
 
 namespace sorvane::testing {
 namespace {
