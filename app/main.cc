@@ -57,6 +57,8 @@ int main(int /*argc*/, char** argv) {
         return std::make_unique<FrmSorvaneStartupWindow>(library, settings, run, end,
                                                          ResultFilePath());
       },
+      .result_folder_problem =
+          [] { return TempFolder().isEmpty() ? NoTempFolderInUserWords() : QString(); },
   });
   program.Main();
   // Closing the window ends the program here; the window saved the history.

@@ -53,6 +53,15 @@ void Program::Main() {
 }
 
 void Program::Initialise() {
+  // Told now, not after the user's first search: no search could give its
+  // answers to the host.
+  if (const QString problem = services_.result_folder_problem(); !problem.isEmpty()) {
+    const QString message =
+        QStringLiteral("Les réponses ne pourront pas être données à Talvena : %1.").arg(problem);
+    services_.print_error(message);
+    services_.messages.Show(MessageIcon::kStop, QString::fromUtf16(kStartupTitle), message);
+    services_.end.End(1);
+  }
   const QString data_folder = ApplySeparatorRule(
       services_.settings.Read(kBase, QStringLiteral("CHEMIN"), services_.program_folder));
   WordSeparators();  // built once, here, before any search

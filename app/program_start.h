@@ -65,6 +65,9 @@ struct StartupServices {
   QString program_folder;
   LibraryOpener open_library;
   WindowFactory make_window;
+  // Why select.tmp cannot be written anywhere, in a user's words (see
+  // NoTempFolderInUserWords); empty when it has a folder.
+  std::function<QString()> result_folder_problem = [] { return QString(); };
   // Prints a line for a user who started the program from a terminal.
   std::function<void(const QString& line)> print_error = PrintToStandardError;
 };

@@ -2,7 +2,10 @@
 // platform for the command-line tools.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+
+#include "base/status.h"
 
 namespace sorvane {
 
@@ -17,5 +20,11 @@ QStringList CommandLineArguments(int argc, char** argv);
 // would otherwise turn each line feed of a result file into CR LF. Nothing
 // to do on Unix.
 void KeepStandardOutputBytes();
+
+// The bytes of the file `name` (a name of CommandLineArguments), or of
+// standard input when `name` is "-", read to their end, unchanged (no line
+// end translated on Windows). On failure the reason in French
+// (failure_words.h): "le dossier ou le fichier n'existe pas".
+StatusOr<QByteArray> ReadNamedInput(const QString& name);
 
 }  // namespace sorvane

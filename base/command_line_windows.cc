@@ -7,9 +7,12 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "base/command_line.h"
+#include "base/failure_words.h"
 
 namespace sorvane {
 
@@ -24,5 +27,29 @@ QStringList CommandLineArguments(int, char**) {
 }
 
 void KeepStandardOutputBytes() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+
+StatusOr<QByteArray> ReadNamedInput(const QString& name) {
+  const bool standard_input = name == u"-";
+  int fd = 0;
+  if (standard_input) {
+    // Text mode would end the input at a Ctrl-Z and drop every CR.
+    ::_setmode(0, _O_BINARY);
+  } else {
+    fd = ::_wopen(name.toStdWString().c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return Status::Error(FailureInUserWords(errno));
+  }
+  QByteArray bytes;
+  char buffer[65536];
+  int failure = 0;
+  for (;;) {
+    const int got = ::_read(fd, buffer, sizeof buffer);
+    if (got < 0) failure = errno;
+    if (got <= 0) break;
+    bytes.append(buffer, qsizetype(got));
+  }
+  if (!standard_input) ::_close(fd);
+  if (failure != 0) return Status::Error(FailureInUserWords(failure));
+  return bytes;
+}
 
 }  // namespace sorvane

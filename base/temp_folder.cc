@@ -135,7 +135,59 @@ TempFolderPlaces PlacesOfTheEnvironment() {
           .runtime_dir = qEnvironmentVariable("XDG_RUNTIME_DIR")};
 }
 
+// What is wrong with `path` as a place for the result file, in the order
+// of the checks of TempFolderAmong: it exists and is a folder the user can
+// write (`writable`), it is the user's, and either others cannot write it
+// or it is sticky; a `private_folder` must be no link and closed to others.
+QString Refusal(const QString& path, bool writable, bool private_folder) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info;
+  if ((private_folder ? ::lstat(name.constData(), &info) : ::stat(name.constData(), &info)) != 0) {
+    return QStringLiteral("n'existe pas");
+  }
+  if (S_ISLNK(info.st_mode)) return QStringLiteral("est un lien symbolique");
+  if (!S_ISDIR(info.st_mode)) return QStringLiteral("n'est pas un dossier");
+  if (writable && ::access(name.constData(), W_OK | X_OK) != 0) {
+    return QStringLiteral("n'est pas modifiable par l'utilisateur");
+  }
+  const bool others_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (info.st_uid != ::geteuid()) {
+    return others_write ? QStringLiteral("est partagé avec les autres utilisateurs")
+                        : QStringLiteral("appartient à un autre utilisateur");
+  }
+  if (private_folder && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    return QStringLiteral("est ouvert aux autres utilisateurs");
+  }
+  if (others_write && (info.st_mode & S_ISVTX) == 0) {
+    return QStringLiteral("est ouvert en écriture aux autres utilisateurs");
+  }
+  return QStringLiteral("ne convient pas");
+}
+
+// "TMPDIR, /tmp, est partagé …" or "TMPDIR n'est pas défini".
+QString VariableRefusal(const char* variable, const QString& path, bool private_folder) {
+  if (path.isEmpty()) return QStringLiteral("%1 n'est pas défini").arg(QLatin1String(variable));
+  return QStringLiteral("%1, %2, %3")
+      .arg(QLatin1String(variable), QDir::toNativeSeparators(path),
+           Refusal(path, true, private_folder));
+}
+
 }  // namespace
+
+QString NoTempFolderInUserWords(const TempFolderPlaces& places) {
+  const QString own =
+      QDir(places.system_temp).filePath(QStringLiteral("talvena-%1").arg(::geteuid()));
+  QString own_refusal = Refusal(own, false, true);
+  if (own_refusal == u"n'existe pas") own_refusal += QStringLiteral(" et n'a pas pu être créé");
+  return QStringLiteral(
+             "aucun dossier temporaire n'est réservé à l'utilisateur (%1 ; %2 ; %3 %4) : donnez "
+             "dans la variable TMPDIR un dossier à vous que les autres ne peuvent pas modifier")
+      .arg(VariableRefusal("TMPDIR", places.tmpdir, false),
+           VariableRefusal("XDG_RUNTIME_DIR", places.runtime_dir, true),
+           QDir::toNativeSeparators(own), own_refusal);
+}
+
+QString NoTempFolderInUserWords() { return NoTempFolderInUserWords(PlacesOfTheEnvironment()); }
 
 QString TempFolder() { return TempFolderAmong(PlacesOfTheEnvironment()); }
 

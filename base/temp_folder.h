@@ -60,8 +60,19 @@ QString ExistingTempFolder();
 // user's, never through a link; a folder holding anything else stays.
 void SweepTempFolder(const QString& folder);
 
-// Why there is no temporary folder, in a user's words:
-// "aucun dossier temporaire n'est réservé à l'utilisateur".
+// Why there is no temporary folder, in a user's words: each place tried
+// with what was wrong with it, then the variable that gives one, to be
+// said after "… : " in a sentence. On Linux:
+//   "aucun dossier temporaire n'est réservé à l'utilisateur (TMPDIR, /tmp,
+//    est partagé avec les autres utilisateurs ; XDG_RUNTIME_DIR n'est pas
+//    défini ; /tmp/talvena-1000 appartient à un autre utilisateur) : donnez
+//    dans la variable TMPDIR un dossier à vous que les autres ne peuvent
+//    pas modifier"
+// On Windows the folders TMP and TEMP name, and the variable TMP. Worked
+// out with the rules of TempFolderAmong when it found nothing; `places` are
+// looked at on Linux alone.
+QString NoTempFolderInUserWords(const TempFolderPlaces& places);
+// The same, for this process's environment.
 QString NoTempFolderInUserWords();
 
 // `folder` in native form with a trailing native separator appended when it

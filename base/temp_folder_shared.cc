@@ -6,10 +6,6 @@
 
 namespace sorvane {
 
-QString NoTempFolderInUserWords() {
-  return QStringLiteral("aucun dossier temporaire n'est réservé à l'utilisateur");
-}
-
 QString WithTrailingSeparator(const QString& folder) {
   QString native = QDir::toNativeSeparators(folder);
   if (!native.endsWith(QDir::separator())) native += QDir::separator();

@@ -44,6 +44,22 @@ QString ExistingTempFolder() {
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
+// GetTempPathA reports no folder only when it cannot: the folders it takes
+// from TMP and TEMP are named as the user set them.
+QString NoTempFolderInUserWords(const TempFolderPlaces& /*places*/) {
+  const auto named = [](const char* variable) {
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? QStringLiteral("%1 n'est pas défini").arg(QLatin1String(variable))
+                           : QStringLiteral("%1 vaut %2").arg(QLatin1String(variable), value);
+  };
+  return QStringLiteral(
+             "aucun dossier temporaire n'est réservé à l'utilisateur (le système n'en donne "
+             "aucun ; %1 ; %2) : donnez dans la variable TMP un dossier à vous qui existe")
+      .arg(named("TMP"), named("TEMP"));
+}
+
+QString NoTempFolderInUserWords() { return NoTempFolderInUserWords(TempFolderPlaces()); }
+
 // No version made scratch folders on Windows: only the temporary files of
 // result files are left by ended runs.
 void SweepTempFolder(const QString& folder) {

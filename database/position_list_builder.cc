@@ -145,20 +145,31 @@ class TextWords {
   std::vector<std::uint32_t> starts_, sizes_, counts_;
 };
 
+// Below this many units a text's occurrences are kept from one walk; from
+// it on the text is walked twice.
+constexpr qsizetype kTwoWalksFrom = qsizetype(1) << 20;
+
 template <typename Text>
 TextTokens TokensOf(Text text) {
-  // Two walks of the text: the first finds its distinct words and counts
-  // them, the second puts each occurrence's position in its word's place.
-  // Beside the text, the memory is then the distinct words and one number
-  // per occurrence (the occurrences held whole, their words, a number each
-  // and a table of twice their number cost some 40 bytes an occurrence: 1 GB
-  // for an article of 200 MB).
+  // The distinct words are found and counted in a first walk; each
+  // occurrence's position is then put in its word's place. A short text
+  // keeps its occurrences (word number and position) from that walk; a
+  // long one is walked a second time instead, so that the memory beside
+  // the text is the distinct words and one number per occurrence (the
+  // occurrences held whole, their words, a number each and a table of twice
+  // their number cost some 40 bytes an occurrence: 1 GB for an article of
+  // 200 MB).
   TextTokens tokens;
   TextWords words(tokens);
+  const bool two_walks = text.size() >= kTwoWalksFrom;
   std::size_t occurrences = 0;
-  ForEachToken(text, [&](std::string_view word, std::uint32_t) {
-    words.Add(word);
+  std::vector<std::uint32_t> numbers, positions;
+  ForEachToken(text, [&](std::string_view word, std::uint32_t position) {
+    const std::uint32_t number = words.Add(word);
     ++occurrences;
+    if (two_walks) return;
+    numbers.push_back(number);
+    positions.push_back(position);
   });
   std::vector<std::uint32_t> fill(words.size());
   tokens.positions.resize(occurrences + words.size());
@@ -168,9 +179,15 @@ TextTokens TokensOf(Text text) {
     fill[d] = std::uint32_t(offset + 1);
     offset += words.count(d) + 1;
   }
-  ForEachToken(text, [&](std::string_view word, std::uint32_t position) {
-    tokens.positions[fill[words.Find(word)]++] = position;
-  });
+  if (two_walks) {
+    ForEachToken(text, [&](std::string_view word, std::uint32_t position) {
+      tokens.positions[fill[words.Find(word)]++] = position;
+    });
+  } else {
+    for (std::size_t i = 0; i < occurrences; ++i) {
+      tokens.positions[fill[numbers[i]]++] = positions[i];
+    }
+  }
   return tokens;
 }
 

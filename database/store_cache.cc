@@ -1,19 +1,11 @@
 #include "database/store_cache.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,6 +14,8 @@
 #include <utility>
 
 #include "base/system_file_name.h"
+#include "database/cache_files.h"
+#include "database/file_rename.h"
 #include "database/library_failure.h"
 #include "database/page_check_vfs.h"
 #include "database/source_identity.h"
@@ -48,181 +42,45 @@ StoreStamp StampOf(const QString& absolute) {
   // The name's bytes, percent-encoded: SQLite's text would not keep the
   // escaped bytes of a name that is not UTF-8.
   stamp[QStringLiteral("source")] =
-      QString::fromLatin1(SystemFileName(absolute).toPercentEncoding("/"));
+      QString::fromLatin1(SourceNameBytes(absolute).toPercentEncoding("/"));
   return stamp;
 }
 
-bool OthersCanWrite(mode_t mode) { return (mode & (S_IWGRP | S_IWOTH)) != 0; }
-
-// What is found at a path of the cache, to this user.
-struct Found {
-  enum Kind {
-    kNothing,
-    // A regular file of the user that no one else can write: the user's
-    // own, to be read.
-    kOwnFile,
-    // The user's, yet no file to read: not a regular file (a FIFO, a link),
-    // or one that others can write. The user may replace it.
-    kOwnOther,
-    // Another user's: never read, never removed.
-    kForeign,
-  };
-  Kind kind = kNothing;
-  bool others_can_write = false;
-  dev_t device = 0;
-  ino_t number = 0;
-  bool operator==(const Found&) const = default;
-};
-
-// What is at `path`; a link is looked at itself, never followed. A regular
-// file is opened without waiting (a FIFO put in its place meanwhile would
-// wait for a writer for ever) to tell that the file examined is the file
-// at the path.
-Found Examine(const QString& path) {
-  const QByteArray name = SystemFileName(path);
-  struct stat entry {};
-  if (::lstat(name.constData(), &entry) != 0) return {};
-  Found found;
-  found.device = entry.st_dev;
-  found.number = entry.st_ino;
-  found.others_can_write = OthersCanWrite(entry.st_mode);
-  if (entry.st_uid != ::geteuid()) {
-    found.kind = Found::kForeign;
-    return found;
-  }
-  found.kind = Found::kOwnOther;
-  if (!S_ISREG(entry.st_mode) || found.others_can_write) return found;
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return found;
-  struct stat opened {};
-  const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == entry.st_dev &&
-                    opened.st_ino == entry.st_ino && S_ISREG(opened.st_mode) &&
-                    opened.st_uid == ::geteuid() && !OthersCanWrite(opened.st_mode);
-  ::close(fd);
-  if (same) found.kind = Found::kOwnFile;
-  return found;
-}
-
-bool IsOwn(const Found& found) {
-  return found.kind == Found::kOwnFile || found.kind == Found::kOwnOther;
-}
-
-// A folder, reached through links or not, that belongs to this user and
-// that no one else can write: no one else can put, replace or remove a
-// file in it. A shared folder is no such folder, sticky or not.
-bool IsFolderOfTheUserAlone(const QString& folder) {
-  struct stat info {};
-  return ::stat(SystemFileName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == ::geteuid() && !OthersCanWrite(info.st_mode);
-}
-
-// Makes `folder` the user's alone when it is the user's and others can
-// write it (a cache folder made under a mask of 002, where a user's group
-// is often the user alone): no one else can write it afterwards, and the
-// files that others put there meanwhile are still passed over one by one.
-// True when it is the user's alone then.
-bool CloseToOthers(const QString& folder) {
-  struct stat info {};
-  const QByteArray name = SystemFileName(folder);
-  if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      info.st_uid != ::geteuid()) {
-    return false;
-  }
-  if (OthersCanWrite(info.st_mode)) {
-    (void)::chmod(name.constData(), info.st_mode & 07777 & ~(S_IWGRP | S_IWOTH));
-  }
-  return IsFolderOfTheUserAlone(folder);
-}
-
-// Makes `folder` when it is missing, for this user alone (mode 0700; the
-// folders above it as the system's mask has them). False when it cannot be
-// had.
-bool MakeFolder(const QString& folder) {
-  struct stat info {};
-  const QByteArray name = SystemFileName(folder);
-  if (::stat(name.constData(), &info) == 0) return S_ISDIR(info.st_mode);
-  const QString parent = QFileInfo(folder).absolutePath();
-  if (!QDir().mkpath(parent)) return false;
-  return ::mkdir(name.constData(), S_IRWXU) == 0 || errno == EEXIST;
-}
-
 // The state of the temporary files of the builds in `folder` and of their
-// lock, whose time a build moves on as it reads the source (their names,
-// sizes and times): what shows that a build still moves.
+// lock, whose time a build moves on as it reads the source: what shows that
+// a build still moves.
 std::string BuildMovement(const QString& folder) {
-  std::string movement;
-  DIR* entries = ::opendir(SystemFileName(folder).constData());
-  if (!entries) return movement;
-  constexpr std::string_view kTail = ".part";
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string_view file(entry->d_name);
-    if (!file.ends_with(kTail) && file != kBuildLockName) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    movement.append(file).append(1, '\0');
-    for (const long long value :
-         {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-          static_cast<long long>(info.st_mtim.tv_nsec)}) {
-      movement.append(reinterpret_cast<const char*>(&value), sizeof(value));
-    }
-  }
-  ::closedir(entries);
-  return movement;
+  return FolderMovement(folder, QStringLiteral(".part"), QLatin1String(kBuildLockName));
 }
 
 // The lock of the builds of the stores of a folder: the file kBuildLockName
-// in it, locked (flock) by the process that builds a store there, so that
-// starts of several processes build a new library once (and builds of two
-// libraries one after the other, which is rare); the system releases it
-// when its process ends, however it ends. The file is the user's own, mode
-// 0600: no one else can open it, so no one else can hold the lock. Where
-// the lock cannot be had (a folder that cannot be written, a file system
-// that refuses locks), builds go on without it.
+// in it (cache_files.h), held by the process that builds a store there, so
+// that starts of several processes build a new library once (and builds of
+// two libraries one after the other, which is rare). Where the lock cannot
+// be had, builds go on without it.
 class BuildLock {
  public:
   explicit BuildLock(const QString& folder)
-      : folder_(folder), path_(QDir(folder).filePath(QLatin1String(kBuildLockName))) {
-    const QByteArray name = SystemFileName(path_);
-    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                 S_IRUSR | S_IWUSR);
-    if (fd_ < 0) fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-      // A link, or another user's file, is no lock of this user's.
-      const bool link = errno == ELOOP;
-      foreign_ = link || Examine(path_).kind == Found::kForeign;
-      return;
-    }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-      foreign_ = true;
-      Close();
-      return;
-    }
-    // A lock file of the user's that others could open would let them hold it.
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) (void)::fchmod(fd_, S_IRUSR | S_IWUSR);
-  }
-  ~BuildLock() { Close(); }  // releases the lock
-  BuildLock(const BuildLock&) = delete;
-  BuildLock& operator=(const BuildLock&) = delete;
+      : folder_(folder),
+        path_(QDir(folder).filePath(QLatin1String(kBuildLockName))),
+        file_(path_) {}
 
   // A file at the lock's path that is not the user's own.
-  bool foreign() const { return foreign_; }
+  bool foreign() const { return file_.foreign(); }
   const QString& path() const { return path_; }
 
   // Takes the lock if no build runs; true when it is held.
-  bool TryTake() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-  // Moves the lock file's time on: the build that holds it moves.
-  void Touch() {
-    if (fd_ >= 0) (void)::futimens(fd_, nullptr);
-  }
+  bool TryTake() { return file_.TryTake() == CacheLockFile::Take::kTaken; }
+  void Touch() { file_.Touch(); }
 
   // Waits until no other build runs, then holds the lock (true); false
   // when there is no lock to have, or when the build that holds it has not
   // moved for `options.still_build_bound`.
   bool Wait(const StoreCacheOptions& options) {
-    if (fd_ < 0) return false;
-    if (TryTake()) return true;
-    if (errno != EWOULDBLOCK) return false;
+    if (!file_.is_open()) return false;
+    const CacheLockFile::Take first = file_.TryTake();
+    if (first == CacheLockFile::Take::kTaken) return true;
+    if (first == CacheLockFile::Take::kFailed) return false;
     std::string movement = BuildMovement(folder_);
     auto moved = std::chrono::steady_clock::now();
     for (;;) {
@@ -241,36 +99,15 @@ class BuildLock {
   }
 
  private:
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
   QString folder_;
   QString path_;
-  int fd_ = -1;
-  bool foreign_ = false;
+  CacheLockFile file_;
 };
 
 // The names of the temporary files of builds of the store `name` in
-// `folder` ("<name>.<pid>-<random>.part"), read straight from the folder: this
-// runs at every opening, where a listing through name patterns cost a
-// tenth of a millisecond.
+// `folder` ("<name>.<pid>-<random>.part").
 QStringList BuildsOf(const QDir& folder, const QString& name) {
-  QStringList parts;
-  DIR* entries = ::opendir(SystemFileName(folder.path()).constData());
-  if (!entries) return parts;
-  const QByteArray head = SystemFileName(name) + '.';
-  constexpr std::string_view kTail = ".part";
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string_view file(entry->d_name);
-    if (file.size() >= head.size() + kTail.size() && file.starts_with(head.constData()) &&
-        file.ends_with(kTail)) {
-      parts << FileNameFromSystem(QByteArray(file.data(), qsizetype(file.size())));
-    }
-  }
-  ::closedir(entries);
-  return parts;
+  return NamesBetween(folder.path(), name + u'.', QStringLiteral(".part"));
 }
 
 // Removes the temporary files of `store` left by builds that are gone
@@ -288,17 +125,16 @@ void RemoveAbandonedBuilds(const QString& store, bool lock_held) {
   for (const QString& name : parts) {
     const QString middle = name.mid(info.fileName().size() + 1);
     bool ok = false;
-    const pid_t pid = pid_t(middle.section(u'-', 0, 0).toLongLong(&ok));
-    const bool dead = ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-    if ((no_build || dead) && IsOwn(Examine(folder.filePath(name)))) folder.remove(name);
+    const std::int64_t pid = middle.section(u'-', 0, 0).toLongLong(&ok);
+    const bool dead = ok && ProcessIsGone(pid);
+    if ((no_build || dead) && ExamineCacheEntry(folder.filePath(name)).own()) folder.remove(name);
   }
 }
 
 // True when the source a store's stamp names (StampOf's "source") no longer
 // exists; a source that cannot be examined is not taken as gone.
 bool SourceIsGone(const QString& stamped) {
-  const QByteArray name = QByteArray::fromPercentEncoding(stamped.toLatin1());
-  return ::access(name.constData(), F_OK) != 0 && errno == ENOENT;
+  return SourceNamedIsGone(QByteArray::fromPercentEncoding(stamped.toLatin1()));
 }
 
 // Removes the stores of `folder` whose source file is gone, so that the
@@ -309,7 +145,7 @@ void RemoveOrphanStores(const QDir& folder) {
   for (const QString& name : folder.entryList({QStringLiteral("library-*.store")}, QDir::Files)) {
     SqliteDb db;
     const QString path = folder.filePath(name);
-    if (Examine(path).kind != Found::kOwnFile) continue;
+    if (ExamineCacheEntry(path).kind != CacheEntry::kOwnFile) continue;
     if (!db.Open(SqliteFileUri(path, QStringLiteral("immutable=1")), SQLITE_OPEN_READONLY).ok()) {
       continue;
     }
@@ -323,7 +159,7 @@ void RemoveOrphanStores(const QDir& folder) {
 // The store of the source `absolute` in `folder`: named after the path.
 QString StorePath(const QString& absolute, const QString& folder) {
   const QString name = QString::fromLatin1(
-      QCryptographicHash::hash(SystemFileName(absolute), QCryptographicHash::Sha1)
+      QCryptographicHash::hash(SourceNameBytes(absolute), QCryptographicHash::Sha1)
           .toHex()
           .left(20));
   return QDir(folder).filePath(QStringLiteral("library-%1.store").arg(name));
@@ -333,8 +169,9 @@ QString StorePath(const QString& absolute, const QString& folder) {
 // the user's own is no store.
 std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& stamp,
                                       const QString& source) {
-  const Found file = Examine(store);
-  if (file.kind != Found::kOwnFile) return nullptr;
+  if (!TakeAwayMarkedStore(store)) return nullptr;
+  const CacheEntry file = ExamineCacheEntry(store);
+  if (file.kind != CacheEntry::kOwnFile) return nullptr;
   auto db = std::make_shared<SqliteDb>();
   // Stores are replaced by renaming, never changed in place: immutable.
   // Every page is checked as it is read (page_check_vfs.h); a store of
@@ -361,8 +198,8 @@ std::shared_ptr<SqliteDb> OpenCurrent(const QString& store, const StoreStamp& st
   // another start has put in its place meanwhile stays.
   db->set_damage_report(
       [store, file] {
-        if (Examine(store) != file) return true;
-        return QFile::remove(store);
+        if (ExamineCacheEntry(store) != file) return true;
+        return RemoveDamagedStore(store);
       },
       QStringLiteral("La copie de travail (%1) de la bibliothèque %2 est endommagée ; elle sera "
                      "refaite au prochain démarrage.")
@@ -455,7 +292,7 @@ class StoreOpening {
  private:
   // The store in `folder`, or nothing when the folder cannot hold it.
   std::optional<StatusOr<std::shared_ptr<SqliteDb>>> InFolder(const QString& folder) {
-    if (!MakeFolder(folder)) return std::nullopt;
+    if (!MakePrivateFolder(folder)) return std::nullopt;
     if (!IsFolderOfTheUserAlone(folder) && !CloseToOthers(folder)) {
       passed_over_ << folder;
       return std::nullopt;
@@ -484,9 +321,9 @@ class StoreOpening {
   // there is the user's. A file the user's alone that others could write
   // is no store to read, and told.
   bool Usable(const QString& store) {
-    const Found found = Examine(store);
-    if (found.kind == Found::kForeign || found.others_can_write) passed_over_ << store;
-    return found.kind != Found::kForeign;
+    const CacheEntry found = ExamineCacheEntry(store);
+    if (found.kind == CacheEntry::kForeign || found.others_can_write) passed_over_ << store;
+    return found.kind != CacheEntry::kForeign;
   }
 
   // Builds the store in a temporary file beside `store` and renames it into
@@ -494,7 +331,7 @@ class StoreOpening {
   StatusOr<std::shared_ptr<SqliteDb>> Build(const QString& store, BuildLock& lock) {
     const QString temporary =
         store + QStringLiteral(".%1-%2.part")
-                    .arg(::getpid())
+                    .arg(CurrentProcessId())
                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     bool store_at_fault = false;
     bool folder_full = false;
@@ -548,8 +385,7 @@ class StoreOpening {
       QFile::remove(temporary);
       return ChangedFailure();
     }
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(store).constData()) != 0) {
+    if (!RenameReplacing(temporary, store)) {
       QFile::remove(temporary);
       return InMemory();
     }
@@ -593,19 +429,6 @@ class StoreOpening {
 };
 
 }  // namespace
-
-QString DefaultCacheFolder() {
-  // One folder whatever the program: the tool, the host and sorvane-query
-  // share the store of a library.
-  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-         QStringLiteral("/sorvane");
-}
-
-QString HomeCacheFolder() {
-  const QString home = QDir::homePath();
-  if (home.isEmpty()) return QString();
-  return home + QStringLiteral("/.cache/sorvane");
-}
 
 StatusOr<std::shared_ptr<SqliteDb>> BuildStoreInMemory(
     const std::function<Status(LibrarySink&)>& read) {

@@ -34,13 +34,18 @@ TEST_F(CopyFileReplacingTest, ReplacesTheDestinationAndKeepsItRunnable) {
   WriteFile(destination, "old program, longer than the new one");
   ASSERT_TRUE(CopyFileReplacing(source_, destination).ok());
   EXPECT_EQ(FileBytes(destination), "new program");
+#ifndef _WIN32
+  // Windows runs a program by its name, whatever its permissions.
   EXPECT_TRUE(QFile::permissions(destination) & QFile::ExeOwner);
+#endif
   EXPECT_EQ(FilesIn("host/outils"), QStringList{"sorvane"});  // no temporary left
 }
 
 TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
   WriteFile(dir_.filePath("host/outils/sorvane"), "installed");
+#ifndef _WIN32
   ASSERT_TRUE(QFile::link(dir_.filePath("host/outils/sorvane"), dir_.filePath("host/link")));
+#endif
   struct Case {
     const char* name;
     QString source;
@@ -50,15 +55,19 @@ TEST_F(CopyFileReplacingTest, FailsWithoutChangingAnything) {
       {"onto itself", dir_.filePath("host/outils/sorvane"), dir_.filePath("host/outils/sorvane")},
       {"onto itself, spelt otherwise", dir_.filePath("host/outils/sorvane"),
        dir_.filePath("host/outils/../outils/./sorvane")},
+#ifndef _WIN32  // a link on Windows is a shortcut file beside, not the file
       {"onto itself through a link", dir_.filePath("host/link"),
        dir_.filePath("host/outils/sorvane")},
+#endif
       {"no source file", dir_.filePath("bin/missing"), dir_.filePath("host/outils/sorvane")},
       {"source is a folder", dir_.filePath("bin"), dir_.filePath("host/outils/sorvane")},
       {"no destination folder", source_, dir_.filePath("host/tools/sorvane")},
       {"destination is a folder", source_, dir_.filePath("host/outils")},
+#ifndef _WIN32
       // Written through, the link would replace the installed program
       // behind it.
       {"destination is a link", source_, dir_.filePath("host/link")},
+#endif
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(CopyFileReplacing(c.source, c.destination).ok()) << c.name;

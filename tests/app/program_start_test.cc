@@ -92,6 +92,29 @@ TEST_F(ProgramStartTest, MissingLibraryIsToldThenTheProgramEnds) {
   EXPECT_EQ(harness_.printed, QStringList{message});
 }
 
+// No folder for select.tmp: told at start, before the library is opened,
+// not after the user's first search.
+TEST_F(ProgramStartTest, ResultFolderWithoutPlaceIsToldAtStart) {
+  CreateLibrary("bin");
+  StartupServices services = harness_.Services(PathOf("bin"));
+  services.result_folder_problem = [] { return QStringLiteral("aucun dossier (TMPDIR, …)"); };
+  program_ = std::make_unique<Program>(std::move(services));
+  std::optional<int> status;
+  try {
+    program_->Main();
+  } catch (const ProgramEnded& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 1);
+  const QString message = QString::fromUtf8(
+      "Les réponses ne pourront pas être données à Talvena : aucun dossier (TMPDIR, …).");
+  ASSERT_EQ(harness_.messages.shown.size(), 1u);
+  EXPECT_EQ(harness_.messages.shown[0].text, message);
+  EXPECT_EQ(harness_.printed, QStringList{message});
+  EXPECT_EQ(harness_.opened_paths, QStringList{});
+  EXPECT_EQ(harness_.window_log, QStringList{});
+}
+
 TEST_F(ProgramStartTest, RestoresTheHistoryInKeyOrderWithoutGaps) {
   CreateLibrary("bin");
   const QChar y(0xFF);

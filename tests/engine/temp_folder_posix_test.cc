@@ -116,6 +116,57 @@ TEST_F(TempFolderTest, OwnFolderThatIsNotPrivateIsRefused) {
   }
 }
 
+// When no place qualifies, the message names each place tried with what is
+// wrong with it, and the variable that gives a folder.
+TEST_F(TempFolderTest, NoFolderNamesThePlacesTried) {
+  const QString link = Path("link");
+  ASSERT_TRUE(QFile::link(Path("tmpdir"), link));
+  struct Case {
+    const char* tmpdir;
+    const char* runtime;
+    const char* system;
+    const char* own_is;  // what stands at <system>/talvena-<uid>: "file", "link" or nothing
+    QString tried;       // %1 the test folder, %2 the user's own folder
+    bool needs_root = false;
+  } cases[] = {
+      {"shared", "open-runtime", "system", "file",
+       "TMPDIR, %1/shared, est ouvert en écriture aux autres utilisateurs ; XDG_RUNTIME_DIR, "
+       "%1/open-runtime, est ouvert aux autres utilisateurs ; %2 n'est pas un dossier"},
+      {"", "missing", "system", "link",
+       "TMPDIR n'est pas défini ; XDG_RUNTIME_DIR, %1/missing, n'existe pas ; %2 est un lien "
+       "symbolique"},
+      {"a-file", "", "a-file", "",
+       "TMPDIR, %1/a-file, n'est pas un dossier ; XDG_RUNTIME_DIR n'est pas défini ; %2 "
+       "n'existe pas et n'a pas pu être créé"},
+      {"theirs", "link", "system", "file",
+       "TMPDIR, %1/theirs, est partagé avec les autres utilisateurs ; XDG_RUNTIME_DIR, %1/link, "
+       "est un lien symbolique ; %2 n'est pas un dossier",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tried.toStdString());
+    if (c.needs_root && ::geteuid() != 0) continue;
+    const TempFolderPlaces places{
+        .tmpdir = Path(c.tmpdir), .runtime_dir = Path(c.runtime), .system_temp = Path(c.system)};
+    const QString own =
+        QDir(Path(c.system)).filePath(QStringLiteral("talvena-%1").arg(::geteuid()));
+    QFile::remove(own);
+    if (QByteArray(c.own_is) == "file") {
+      QFile file(own);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else if (QByteArray(c.own_is) == "link") {
+      ASSERT_TRUE(QFile::link(Path("tmpdir"), own));
+    }
+    ASSERT_EQ(TempFolderAmong(places), "");
+    EXPECT_EQ(NoTempFolderInUserWords(places).toStdString(),
+              ("aucun dossier temporaire n'est réservé à l'utilisateur (" +
+               QString(c.tried).arg(dir_.path(), own) +
+               ") : donnez dans la variable TMPDIR un dossier à vous que les autres ne peuvent "
+               "pas modifier")
+                  .toStdString());
+  }
+}
+
 TEST_F(TempFolderTest, ResultFileIsReadableByTheUserAlone) {
   const QString path = Path("tmpdir/select.tmp");
   QFile earlier(path);

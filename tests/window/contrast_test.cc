@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include "tests/support/posix_only.h"
+
 namespace sorvane {
 namespace {
 
@@ -60,6 +62,8 @@ QImage Drawn(const QColor& colour, const QString& text = QStringLiteral("Illisib
 }
 
 TEST(MeasureDrawnText, TheTextIsAsReadableAsItsColourWhereItsStrokesAreWhole) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   for (const QColor colour : {QColor(Qt::black), QColor(0x80, 0x80, 0x80), QColor(0xb0, 0, 0)}) {
     SCOPED_TRACE(colour.name().toStdString());
     const DrawnTextContrast drawn = MeasureDrawnText(Drawn(colour));

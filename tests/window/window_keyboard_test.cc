@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "tests/support/posix_only.h"
 #include "tests/window/window_fixture.h"
 #include "window/explanation_line.h"
 
@@ -145,6 +146,8 @@ TEST_F(WindowKeyboard, EachTermOfTheExplanationIsReadInTurn) {
 // the term or the words to try: under the row, or above it when the window
 // sits at the bottom of the screen.
 TEST_F(WindowKeyboard, TheSentenceOfTheTermInFocusIsBesideTheRow) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   const QRect screen = window_.screen()->availableGeometry();
   for (const bool at_the_bottom : {false, true}) {
     SCOPED_TRACE(at_the_bottom ? "window at the bottom of the screen" : "window at the top");

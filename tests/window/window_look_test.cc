@@ -14,6 +14,7 @@
 
 #include "base/manual_clock.h"
 #include "base/version.h"
+#include "tests/support/posix_only.h"
 #include "tests/window/window_fixture.h"
 #include "window/contrast.h"
 #include "window/twips.h"
@@ -159,6 +160,8 @@ TEST_F(WindowLook, HelpExamplesAreReadableOnTheirBackground) {
 }
 
 TEST_F(WindowLook, NoTextIsCutOff) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   window_.show();
   for (QLabel* label : window_.findChildren<QLabel*>()) {
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())

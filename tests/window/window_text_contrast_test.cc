@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "base/manual_clock.h"
+#include "tests/support/posix_only.h"
 #include "tests/support/x_display.h"
 #include "tests/window/window_fixture.h"
 #include "window/contrast.h"
@@ -151,6 +152,8 @@ class WindowTextContrast : protected WithManualClock, public WindowTest {
 };
 
 TEST_F(WindowTextContrast, EveryTextOfTheCriteriaTabIsReadable) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   const char* const lines[] = {
       "",
       "chien -xyz",               // a greyed "n'exclut rien"
@@ -169,6 +172,8 @@ TEST_F(WindowTextContrast, EveryTextOfTheCriteriaTabIsReadable) {
 // The term in the keyboard's focus is drawn in the selection's colours:
 // its text is measured on its highlight.
 TEST_F(WindowTextContrast, TheTermInFocusIsReadableOnItsHighlight) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   Type("chat chein");
   clock_.Advance(std::chrono::milliseconds(150));
   auto* terms = Child<QLabel>("apercutermes");
@@ -206,6 +211,8 @@ TEST_F(WindowTextContrast, TheTermInFocusIsReadableOnItsHighlight) {
 }
 
 TEST_F(WindowTextContrast, EveryTextOfTheHelpTabIsReadable) {
+  POSIX_ONLY_TEST(
+      "the fonts of the Linux desktop that the window's sizes and contrasts are measured with");
   Child<QTabWidget>("SSTab1")->setCurrentIndex(1);
   ExpectEveryTextReadable();
 }

@@ -1,17 +1,20 @@
 // sorvane-query: runs one search of an article library to its end, without a
 // window, and writes the bytes the result file would hold.
-#include <unistd.h>
-
 #include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "base/build_progress_pace.h"
 #include "base/command_line.h"
+#include "base/failure_words.h"
 #include "base/run_time_error.h"
 #include "base/system_file_name.h"
 #include "base/temp_folder.h"
+#include "base/terminal_text.h"
+#include "base/win1252.h"
 #include "database/article_database.h"
 #include "engine/categories.h"
 #include "engine/headless_search_window.h"
@@ -20,6 +23,7 @@
 #include "engine/search_command.h"
 #include "explain/criteria_explanation.h"
 #include "explain/explanation_text.h"
+#include "text/text_normalisation.h"
 #include "tools/sorvane_query/query_options.h"
 
 namespace sorvane {
@@ -27,10 +31,23 @@ namespace {
 
 enum ExitStatus { kDone = 0, kLibraryFailed = 1, kBadArguments = 2, kNothingSearched = 3 };
 
-// A file name in `text` is written with its own bytes.
-void PrintLine(std::FILE* stream, const QString& text) {
-  std::fputs(SystemFileName(text).constData(), stream);
-  std::fputc('\n', stream);
+// A file name in `text` is written with its own bytes; on a terminal, the
+// terminal's encoding.
+void PrintLine(std::FILE* stream, const QString& text) { WriteText(stream, text + u'\n'); }
+
+// Every status but 0 is told on standard error, in one line.
+int Fail(int status, const QString& reason) {
+  PrintLine(stderr, QStringLiteral("sorvane-query: ") + reason);
+  return status;
+}
+
+QString StandardOutputFailure() {
+  return QStringLiteral("la sortie standard n'a pas pu être écrite : %1.")
+      .arg(FailureInUserWords(errno));
+}
+
+QString EmptyLineReason() {
+  return QStringLiteral("la ligne de critères est vide : rien n'est cherché.");
 }
 
 // The explanation of the line, as the search window shows it once its
@@ -51,9 +68,12 @@ int Explain(const QueryOptions& options, ArticleLibrary& library) {
   request.answer_limit_index = options.answer_limit_index;
   request.plurals = options.plurals;
   const CriteriaExplanation explanation = explainer.Explain(request);
-  if (explanation.empty_line) return kNothingSearched;
+  if (explanation.empty_line) return Fail(kNothingSearched, EmptyLineReason());
   for (const QString& line : ExplanationLines(explanation)) PrintLine(stdout, line);
-  return std::fflush(stdout) == 0 ? kDone : kLibraryFailed;
+  if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
+    return Fail(kLibraryFailed, StandardOutputFailure());
+  }
+  return kDone;
 }
 
 // The progress of a working store's build, on one line of a terminal that
@@ -62,7 +82,7 @@ int Explain(const QueryOptions& options, ArticleLibrary& library) {
 // script reading it gets the messages alone.
 class TerminalProgress {
  public:
-  TerminalProgress() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+  TerminalProgress() : terminal_(IsTerminal(stderr)) {}
   ~TerminalProgress() {
     if (printed_) std::fputc('\n', stderr);
   }
@@ -76,7 +96,7 @@ class TerminalProgress {
     } else {
       line += QStringLiteral(" %1 lignes lues").arg(rows_read);
     }
-    std::fputs(line.toUtf8().constData(), stderr);
+    WriteText(stderr, line);
     std::fflush(stderr);
   }
 
@@ -118,19 +138,31 @@ StatusOr<std::unique_ptr<ArticleLibrary>> OpenLibrary(const QString& path) {
   return library;
 }
 
+// The result file's bytes on standard output. A terminal shows them in its
+// own encoding ("rétractation", not "r\xE9tractation"); a pipe or a file
+// receives them as they are.
+bool WriteResult(const QByteArray& bytes) {
+  const QByteArray shown = IsTerminal(stdout) ? TerminalBytes(DecodeWin1252(bytes)) : bytes;
+  return std::fwrite(shown.constData(), 1, size_t(shown.size()), stdout) == size_t(shown.size()) &&
+         std::fflush(stdout) == 0;
+}
+
 int Query(const QueryOptions& options) {
+  // Told before the library is opened, which may take a store's build.
+  if (TrimSpaces(options.criteria).isEmpty()) return Fail(kNothingSearched, EmptyLineReason());
+  if (!options.explain && options.categories.isEmpty()) {
+    return Fail(kNothingSearched,
+                QStringLiteral("aucune catégorie n'est choisie (--categories vide) : rien "
+                               "n'est cherché."));
+  }
   SweepTempFolder(ExistingTempFolder());
   StatusOr<std::unique_ptr<ArticleLibrary>> library = OpenLibrary(options.library);
-  if (!library.ok()) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: ") + library.status().message());
-    return kLibraryFailed;
-  }
+  if (!library.ok()) return Fail(kLibraryFailed, library.status().message());
   if (options.explain) {
     try {
       return Explain(options, *library.value());
     } catch (const RunTimeError& error) {
-      PrintLine(stderr, QStringLiteral("sorvane-query: ") + error.message());
-      return kLibraryFailed;
+      return Fail(kLibraryFailed, error.message());
     }
   }
 
@@ -156,15 +188,15 @@ int Query(const QueryOptions& options) {
   try {
     command.Run();
   } catch (const RunTimeError& error) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: ") + error.message());
-    return kLibraryFailed;
+    return Fail(kLibraryFailed, error.message());
   }
-  if (!window.ended()) return kNothingSearched;
+  // The line and the categories were checked above, and a failure to
+  // write the result throws: a run that did not end found nothing to search.
+  if (!window.ended()) {
+    return Fail(kNothingSearched, QStringLiteral("la recherche n'a rien cherché."));
+  }
   if (!kept) return kDone;
-  if (std::fwrite(kept->constData(), 1, size_t(kept->size()), stdout) != size_t(kept->size()) ||
-      std::fflush(stdout) != 0) {
-    return kLibraryFailed;
-  }
+  if (!WriteResult(*kept)) return Fail(kLibraryFailed, StandardOutputFailure());
   return kDone;
 }
 
@@ -187,19 +219,38 @@ int main(int argc, char** argv) {
   QString error;
   std::optional<QueryOptions> options = ParseQueryOptions(arguments, error);
   if (!options) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: ") + error);
-    std::fputs(QueryUsage().toUtf8().constData(), stderr);
+    Fail(kBadArguments, error + u'.');
+    WriteText(stderr, ShortQueryUsage());
     return kBadArguments;
   }
   if (options->help) {
-    std::fputs(QueryUsage().toUtf8().constData(), stdout);
-    return kDone;
+    WriteText(stdout, QueryUsage());
+    return std::fflush(stdout) == 0 ? kDone : Fail(kLibraryFailed, StandardOutputFailure());
+  }
+  if (options->criteria_file) {
+    const QString& file = *options->criteria_file;
+    const bool standard_input = file == u"-";
+    const StatusOr<QByteArray> bytes = ReadNamedInput(file);
+    if (!bytes.ok()) {
+      const QString reason = bytes.status().message();
+      return Fail(kBadArguments,
+                  standard_input
+                      ? QStringLiteral("l'entrée standard n'a pas pu être lue : %1.").arg(reason)
+                      : QStringLiteral("le fichier de critères %1 n'a pas pu être lu : %2.")
+                            .arg(QDir::toNativeSeparators(file), reason));
+    }
+    const std::optional<QString> line = CriteriaFileLine(bytes.value(), error);
+    if (!line) {
+      return Fail(kBadArguments, QStringLiteral("%1 %2.").arg(
+                                     standard_input ? QStringLiteral("l'entrée standard")
+                                                    : QStringLiteral("le fichier de critères ") +
+                                                          QDir::toNativeSeparators(file),
+                                     error));
+    }
+    options->criteria = *line;
   }
   const std::optional<QString> criteria = CriteriaText(options->criteria, error);
-  if (!criteria) {
-    PrintLine(stderr, QStringLiteral("sorvane-query: %1.").arg(error));
-    return kBadArguments;
-  }
+  if (!criteria) return Fail(kBadArguments, error + u'.');
   options->criteria = *criteria;
   return Query(*options);
 }

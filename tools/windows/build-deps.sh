@@ -50,7 +50,11 @@ prefixes=()
 build() {
   local name="$1" step="$2" version prefix work
   version=$(version_of "$name")
-  prefix="$cache/prefix/$name-$version"
+  # Named by the version and by how it is built: a change of the options
+  # builds it again beside the old one.
+  local recipe
+  recipe=$(declare -f "$step" | sha1sum | cut -c1-8)
+  prefix="$cache/prefix/$name-$version-$recipe"
   prefixes+=("$prefix")
   [ -f "$prefix/.built" ] && return 0
   work="$cache/work/$name"
@@ -109,7 +113,7 @@ build_sqlite3() {
   $CC -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_FILE_FORMAT=4 -DSQLITE_SECURE_DELETE \
     -DSQLITE_MAX_VARIABLE_NUMBER=250000 -DSQLITE_MAX_EXPR_DEPTH=1000 -DSQLITE_DEFAULT_PAGE_SIZE=4096 \
     -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_MATH_FUNCTIONS \
-    -DSQLITE_OMIT_LOOKASIDE -DSQLITE_TEMP_STORE=1 -DSQLITE_USE_URI=1 \
+    -DSQLITE_OMIT_LOOKASIDE -DSQLITE_TEMP_STORE=1 -DSQLITE_USE_URI=1 -DSQLITE_ENABLE_DBSTAT_VTAB \
     -c _native/sqlite3.c -o sqlite3.o
   $AR rcs "$2/lib/libsqlite3.a" sqlite3.o
   cp _native/sqlite3.h _native/sqlite3ext.h "$2/include/"

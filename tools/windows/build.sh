@@ -23,6 +23,13 @@ IFS=';' read -ra list <<<"$prefixes"
 for p in "${list[@]}"; do pkg_dirs="$pkg_dirs${pkg_dirs:+:}$p/lib/pkgconfig"; done
 
 export SORVANE_WINDOWS_PREFIXES="$prefixes"
+# CMake keeps what it found of the dependencies: when they were built
+# anew elsewhere, the build folder is configured from scratch.
+mkdir -p "$build"
+if [ "$(cat "$build/.dependencies" 2>/dev/null)" != "$prefixes" ]; then
+  rm -f "$build/CMakeCache.txt"
+  echo "$prefixes" >"$build/.dependencies"
+fi
 PKG_CONFIG_LIBDIR="$pkg_dirs" PKG_CONFIG_SYSROOT_DIR="" cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \

@@ -63,6 +63,15 @@ WINEPREFIX="$SORVANE_WINEPREFIX" "$wineserver" -p
 bash "$here/wine.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
 WINEPREFIX="$SORVANE_WINEPREFIX" bash "$here/prefix-fonts.sh"
 
+# Wine makes no symbolic link or junction from a Windows program, but shows
+# a Unix link to a folder as a reparse point: one is planted for the file
+# replacement's test (base/file_replacement_windows_test.cc).
+reparse_point="$SORVANE_WINEPREFIX/drive_c/sorvane-test-reparse-point"
+mkdir -p "$SORVANE_WINEPREFIX/drive_c/sorvane-test-linked"
+ln -sfn "$SORVANE_WINEPREFIX/drive_c/sorvane-test-linked" "$reparse_point"
+export SORVANE_TEST_REPARSE_POINT='C:\sorvane-test-reparse-point'
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
 declare -A result seconds
 run_part() {  # NAME COMMAND...: runs one part, keeping its status and time
   local name="$1" begun=$SECONDS status=0

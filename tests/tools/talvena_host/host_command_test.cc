@@ -8,10 +8,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "tests/support/posix_only.h"
+
 namespace sorvane {
 namespace {
 
 TEST(HostCommandTest, WithoutADisplayHelpAndSetUpWorkAndTheWindowSaysWhy) {
+  POSIX_ONLY_TEST("an X display to go without");
   QTemporaryDir dir;
   const QString host = dir.filePath("host");
   const struct {

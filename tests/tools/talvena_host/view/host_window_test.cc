@@ -236,6 +236,7 @@ TEST_F(HostWindowTest, AFailedToolIsNotACancel) {
 }
 
 TEST_F(HostWindowTest, ToolThatCannotStart) {
+  POSIX_ONLY_TEST("a tool file that the system refuses to start, made with the file's modes");
   store_.Write("TOOLS", "COMMANDE1", "absent.exe");
   store_.Write("TOOLS", "CHEMIN1", "outils\\");
   auto window = OpenWindow();

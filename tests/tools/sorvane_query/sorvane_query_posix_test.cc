@@ -1,8 +1,12 @@
 // Runs the built sorvane-query on a small SQLite library.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -42,6 +46,52 @@ QString PrintfEscaped(const QByteArray& bytes) {
   QString format;
   for (const char b : bytes) format += QStringLiteral("\\%1").arg(uchar(b), 3, 8, QLatin1Char('0'));
   return format;
+}
+
+// The built sorvane-query run with its standard output on a terminal of
+// its own (raw, so that the bytes come back as written) and the locale
+// variables of `locale`; what the terminal received.
+QByteArray OnTerminal(const QStringList& arguments, const QString& folder, const char* locale) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "no terminal";
+  const QByteArray slave_name = ::ptsname(master);
+  const int slave = ::open(slave_name.constData(), O_RDWR | O_NOCTTY);
+  struct termios raw {};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  std::vector<QByteArray> words = {SORVANE_BIN_DIR "/sorvane-query"};
+  for (const QString& argument : arguments) words.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const QByteArray cache = QFile::encodeName(folder + "/cache");
+  const QByteArray temp = QFile::encodeName(folder);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(slave, STDOUT_FILENO);
+    ::setenv("XDG_CACHE_HOME", cache.constData(), 1);
+    ::setenv("TMPDIR", temp.constData(), 1);
+    ::unsetenv("LANG");
+    ::unsetenv("LC_CTYPE");
+    ::setenv("LC_ALL", locale, 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  QByteArray shown;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd ready = {master, POLLIN, 0};
+    if (::poll(&ready, 1, 60000) <= 0) break;
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the program closed the terminal
+    shown.append(buffer, qsizetype(got));
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return shown;
 }
 
 class SorvaneQueryTest : public ::testing::Test {
@@ -84,6 +134,15 @@ TEST_F(SorvaneQueryTest, WritesTheResultFileBytes) {
       {{"--limit", "none", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
       {{"--limit", QString("illimité"), "--no-plurals", Library(), "chien -chat"},
        "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      // The entries of nombre are read as the window reads them, case and
+      // accents aside, a decomposed accent too.
+      {{"--limit", QString("ILLIMITÉ"), "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", "illimite", "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", QString("Illimite\u0301"), "--no-plurals", Library(), "chien -chat"},
+       "chien\r\n\r\nCO000001\r\nJP000003\r\n"},
+      {{"--limit", "Aucune", Library(), "chien"}, "chien\r\n\r\nCO000001\r\n"},
       {{"--", Library(), "-chat"}, "\r\n\r\nCO000001\r\nJP000003\r\nVP000042\r\n"},
       {{Library(), QString("éviction")}, "\xE9viction\r\n\r\nJP000003\r\n"},
       // The phrase is checked against the text of the articles left.
@@ -394,17 +453,102 @@ TEST_F(SorvaneQueryTest, LibraryNameInLatin1IsFound) {
 TEST_F(SorvaneQueryTest, NothingToSearchWritesNothing) {
   const QString file = dir_.filePath("answers.txt");
   ASSERT_NO_FATAL_FAILURE(WriteFile(file, "earlier"));
-  for (const QStringList& arguments :
-       {QStringList{"--output", file, Library(), "   "},
-        {"--output", file, "--categories", "", Library(), "chien"}}) {
-    const Outcome outcome = Query(arguments);
+  const QByteArray empty_line =
+      "sorvane-query: la ligne de critères est vide : rien n'est cherché.\n";
+  const struct {
+    QStringList arguments;
+    QByteArray err;
+  } cases[] = {
+      {{"--output", file, Library(), "   "}, empty_line},
+      {{"--output", file, "--categories", "", Library(), "chien"},
+       "sorvane-query: aucune catégorie n'est choisie (--categories vide) : rien n'est "
+       "cherché.\n"},
+      {{Library(), ""}, empty_line},
+      {{"--explain", Library(), "  "}, empty_line},
+      // Told before the library is opened: no store is built for nothing.
+      {{dir_.filePath("absent.dat"), ""}, empty_line},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Query(c.arguments);
     EXPECT_EQ(outcome.status, 3);
     EXPECT_TRUE(outcome.out.isEmpty());
+    EXPECT_EQ(outcome.err.toStdString(), c.err.toStdString());
   }
   QFile earlier(file);
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), "earlier");
-  EXPECT_EQ(Query({Library(), ""}).status, 3);
+}
+
+// The criteria line from a file or standard input: one line of any length
+// (past what one argument may hold, 128 KiB on Linux), its line end and a
+// byte-order mark dropped, checked as text as the argument is.
+TEST_F(SorvaneQueryTest, CriteriaLineFromAFileOrStandardInput) {
+  QByteArray long_line;
+  for (int i = 0; long_line.size() <= 200 * 1024; ++i)
+    long_line += "chien -xyzzy" + QByteArray::number(i) + ' ';
+  const struct {
+    QByteArray file;
+    int status;
+    QByteArray out, err;
+  } cases[] = {
+      {"chat\n", 0, "chat\r\n\r\nCO000002\r\n", ""},
+      {"\xEF\xBB\xBF\xC3\xA9viction\r\n", 0, "\xE9viction\r\n\r\nJP000003\r\n", ""},
+      {"\"Chien m\xC3\xA9"
+       "chant\" -\"non\"",
+       0, "Chien\r\nm\351chant\r\nCO000001\r\n", ""},
+      {long_line, 0, "chien\r\n\r\nCO000001\r\nCO000002\r\nJP000003\r\nVP000042\r\n", ""},
+      {"chat\nchien\n", 2, "",
+       "%1 tient en plusieurs lignes ; la ligne de crit\xC3\xA8res n'en a qu'une.\n"},
+      {"chat \xE9viction\n", 2, "",
+       "la ligne de crit\xC3\xA8res n'est pas du texte UTF-8 : l'octet E9, au caract\xC3\xA8re 6, "
+       "n'en est pas.\n"},
+      {"\n", 3, "", "la ligne de crit\xC3\xA8res est vide : rien n'est cherch\xC3\xA9.\n"},
+  };
+  const QString file = dir_.filePath("criteria.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.left(40).toStdString());
+    WriteFile(file, c.file);
+    const Outcome from_file = Query({"--criteria-file", file, Library()});
+    EXPECT_EQ(from_file.status, c.status);
+    EXPECT_EQ(from_file.out, c.out);
+    EXPECT_EQ(from_file.err.toStdString(),
+              c.err.isEmpty() ? std::string()
+                              : ("sorvane-query: " +
+                                 QString::fromUtf8(c.err).replace(
+                                     "%1", QStringLiteral("le fichier de crit\u00e8res ") + file))
+                                    .toStdString());
+
+    QProcess piped;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+    environment.insert("TMPDIR", dir_.path());
+    piped.setProcessEnvironment(environment);
+    piped.setStandardInputFile(file);
+    piped.start(SORVANE_BIN_DIR "/sorvane-query",
+                {"--no-plurals", "--criteria-file", "-", Library()});
+    ASSERT_TRUE(piped.waitForFinished(60000));
+    EXPECT_EQ(piped.exitCode(), c.status);
+    EXPECT_EQ(piped.readAllStandardOutput().isEmpty(), c.status != 0);
+  }
+  const Outcome missing = Query({"--criteria-file", dir_.filePath("absent.txt"), Library()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(QString::fromUtf8(missing.err),
+            "sorvane-query: le fichier de critères " + dir_.filePath("absent.txt") +
+                " n'a pas pu être lu : le dossier ou le fichier n'existe pas.\n");
+}
+
+// On a terminal the result lines are shown in its encoding (a UTF-8
+// terminal would otherwise show "r\uFFFDtractation"), as the explanation
+// is; a pipe and a file keep select.tmp's Windows-1252 bytes (the cases of
+// WritesTheResultFileBytes). A locale that names no encoding gives UTF-8.
+TEST_F(SorvaneQueryTest, TerminalShowsTheResultInItsEncoding) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(OnTerminal({Library(), QString("éviction")}, dir_.path(), locale),
+              "\xC3\xA9viction\r\n\r\nJP000003\r\n");
+    EXPECT_EQ(OnTerminal({"--explain", Library(), QString("éviction")}, dir_.path(), locale),
+              "\xC3\xA9viction : 1 article\n1 r\xC3\xA9ponse\n");
+  }
 }
 
 // The explanation, one term a line, searches nothing and writes no file.
@@ -427,7 +571,6 @@ TEST_F(SorvaneQueryTest, ExplainPrintsTheLineAsItIsRead) {
     EXPECT_EQ(outcome.status, 0) << outcome.err.constData();
     EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
   }
-  EXPECT_EQ(Query({"--explain", Library(), "  "}).status, 3);
   EXPECT_EQ(Query({"--explain", "--output", dir_.filePath("x"), Library(), "chien"}).status, 2);
   EXPECT_EQ(Query({"--explain", "--budget", "soon", Library(), "chien"}).status, 2);
   EXPECT_TRUE(Query({"--explain", "--budget", "0", Library(), "chien"})
@@ -491,26 +634,62 @@ TEST_F(SorvaneQueryTest, FailuresHaveTheirOwnStatus) {
   EXPECT_EQ(missing.err.count('\n'), 1);
   EXPECT_TRUE(missing.out.isEmpty());
 
-  const QStringList bad[] = {
-      {},
-      {Library()},
-      {Library(), "chien", "chat"},
-      {"--limit", "60", Library(), "chien"},
-      {"--categories", "AZ", Library(), "chien"},
-      {"--colour", Library(), "chien"},
-      {Library(), "-chat"},  // an option without "--" before it
-      {Library(), "chien", "--limit"},
+  // A bad argument is told in French, in one line, then the short usage:
+  // not the whole help.
+  const struct {
+    QStringList arguments;
+    const char* reason;
+  } bad[] = {
+      {{}, "il manque la BIBLIOTHÈQUE et les CRITÈRES"},
+      {{Library()}, "il manque les CRITÈRES"},
+      {{Library(), "chien", "chat"}, "argument en trop : chat"},
+      {{"--limit", "60", Library(), "chien"},
+       "nombre de réponses inconnu : 60 (50, 100, 200, 500, illimité ou aucune)"},
+      {{"--categories", "AZ", Library(), "chien"}, "les catégories sont des lettres de A à K : AZ"},
+      {{"--colour", Library(), "chien"}, "option inconnue : --colour"},
+      // The reason stays one line, whatever the argument holds.
+      {{"--colour\n\x1B[2J", Library(), "chien"}, "option inconnue : --colour\\n\\x1B[2J"},
+      {{Library(), "-chat"}, "option inconnue : -chat"},  // an option without "--" before it
+      {{Library(), "chien", "--limit"}, "l'option --limit attend une valeur"},
+      // The budget bounds the explanation alone: without it, it would be
+      // silently ignored.
+      {{"--budget", "20", Library(), "chien"}, "--budget ne vaut qu'avec --explain"},
+      {{"--criteria-file", "-"}, "il manque la BIBLIOTHÈQUE"},
+      {{"--criteria-file", "-", Library(), "chien"},
+       "argument en trop : chien (les critères viennent de --criteria-file)"},
   };
-  for (const QStringList& arguments : bad) {
-    const Outcome outcome = Query(arguments);
-    EXPECT_EQ(outcome.status, 2) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(outcome.err.contains("Usage: sorvane-query"));
+  for (const auto& c : bad) {
+    const Outcome outcome = Query(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(outcome.err.toStdString(), QString::fromUtf8("sorvane-query: %1.\n"
+                                                           "Usage : sorvane-query [OPTION…] "
+                                                           "BIBLIOTHÈQUE CRITÈRES\n"
+                                                           "voir sorvane-query --help\n")
+                                             .arg(QString::fromUtf8(c.reason))
+                                             .toStdString());
     EXPECT_TRUE(outcome.out.isEmpty());
+  }
+
+  // Standard output that cannot be written (a full disk) is told too.
+  QProcess full;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+  environment.insert("TMPDIR", dir_.path());
+  full.setProcessEnvironment(environment);
+  for (const char* option : {"", "--explain"}) {
+    full.start("/bin/sh", {"-c", "exec \"$0\" $1 \"$2\" chien >/dev/full",
+                           SORVANE_BIN_DIR "/sorvane-query", option, Library()});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 1) << option;
+    EXPECT_EQ(full.readAllStandardError().toStdString(),
+              "sorvane-query: la sortie standard n'a pas pu être écrite : le disque est plein.\n")
+        << option;
   }
 
   const Outcome help = Query({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.contains("--categories LETTERS"));
+  EXPECT_TRUE(help.out.contains("--categories LETTRES"));
+  EXPECT_TRUE(help.out.contains("--criteria-file"));
 }
 
 }  // namespace

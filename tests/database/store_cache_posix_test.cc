@@ -2,8 +2,6 @@
 // rebuilt when its path, its identity (size, times, file number, content) or
 // the store format change, or when the store is damaged; in memory when the
 // cache folder cannot be written.
-#include "database/store_cache.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,5 +1,3 @@
-#include "engine/result_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,7 +12,9 @@
 #include <optional>
 
 #include "base/system_file_name.h"
+#include "base/temp_folder.h"
 #include "engine/article_key.h"
+#include "engine/result_file.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
@@ -322,8 +322,8 @@ TEST_F(WriteResultFileTest, NameThatIsNotUtf8IsThatFile) {
 TEST_F(WriteResultFileTest, NoFolderIsAnError) {
   const Status status = WriteResultFile(QString(), Articles(2), "a", "b", 50);
   EXPECT_EQ(status.message(),
-            QString::fromUtf8("Le fichier des réponses select.tmp n'a pas pu être écrit : aucun "
-                              "dossier temporaire n'est réservé à l'utilisateur."));
+            QString::fromUtf8("Le fichier des réponses select.tmp n'a pas pu être écrit : ") +
+                NoTempFolderInUserWords() + u'.');
 }
 
 // A write that fails (a full disk, the file-size limit of the process) must

@@ -6,7 +6,7 @@
 
 #include "base/failure_words.h"
 #include "database/access_library.h"
-#include "database/library_failure.h"
+#include "database/library_file_words.h"
 #include "database/sqlite_library.h"
 
 namespace sorvane {
@@ -36,7 +36,7 @@ QString ErrorInUserWords(DWORD error) {
 
 }  // namespace
 
-QString LibraryFailureInUserWords(const QString& path) {
+QString LibraryFileInUserWords(const QString& path) {
   const QString native = QDir::toNativeSeparators(path);
   const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
   const DWORD attributes = GetFileAttributesW(name);
