@@ -13,8 +13,12 @@ all: build
 deps:
 	@bash tools/install-packages.sh
 
+# WERROR=ON turns every compiler warning into an error (the CI build,
+# .ci/run; Linux only), WERROR=OFF back; unset, the build keeps its choice.
+WERROR ?=
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(WERROR),-DSORVANE_WERROR=$(WERROR)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -23,11 +27,13 @@ build: configure
 run: deps
 	@bash tools/run.sh $(BUILD) $(JOBS)
 
-# A failed test runs once more, and fails the run if it fails again: the
-# tests that drive the real programs in an X server of their own now and
-# then lose a window to the server (see the note in tools/test-sanitize.sh).
+# A failed test of the label x_display runs once more, and fails the run if
+# it fails again: the tests that drive the real programs in an X server of
+# their own now and then lose a window to the server (see the note in
+# tools/test-sanitize.sh). Any other failed test fails the run at once.
+# tools/run-tests.sh lists each rerun at the end.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	@bash tools/run-tests.sh $(BUILD) $(JOBS) 600
 
 # The whole suite built with the address and undefined behaviour sanitizers,
 # in a folder of its own.
@@ -35,9 +41,12 @@ test-sanitize: deps
 	@bash tools/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
 
 # The sources against .clang-format (clang-format 14): format-check lists the
-# files that differ and fails; format rewrites every tracked source.
+# files that differ and fails, and the includes that reach past their layer
+# (tools/include-check.sh, which every build runs as well); format rewrites
+# every tracked source.
 format-check: deps
 	@bash tools/format.sh check
+	@bash tools/include-check.sh
 
 format: deps
 	@bash tools/format.sh apply

@@ -16,9 +16,9 @@
 
 #include <QString>
 
-#include "app/host_ini.h"
 #include "app/install_copy.h"
 #include "app/message_box.h"
+#include "base/host_ini.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "base/version.h"

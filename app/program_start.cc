@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/folder_paths.h"
-#include "app/host_ini.h"
 #include "app/install_into_host.h"
+#include "base/host_ini.h"
 #include "engine/article_key.h"
 #include "text/text_normalisation.h"
 

@@ -42,15 +42,24 @@ function(sorvane_add_tests folder)
       SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       SORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    # The label x_display on the tests that start an X server of their own:
+    # only they may run again after a failure (tools/run-tests.sh).
+    file(READ ${source} test_text)
+    string(FIND "${test_text}" "tests/support/x_display.h" x_display)
+    set(labels "")
+    if(NOT x_display EQUAL -1)
+      set(labels x_display)
+    endif()
     if(CMAKE_CROSSCOMPILING)
       qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
       add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
       set_tests_properties(${target} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL})
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
+        LABELS "${labels}")
     else()
       gtest_discover_tests(${target}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${arg_SERIAL}
-        DISCOVERY_TIMEOUT 60)
+        LABELS "${labels}" DISCOVERY_TIMEOUT 60)
     endif()
   endforeach()
 endfunction()

@@ -23,13 +23,15 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_SANITIZ
 cmake --build "$build" -j "$jobs"
 
 output=$build/Testing/Temporary/LastTest.log
-rm -f "$output"
+first_output=$build/Testing/Temporary/LastTest.first.log
+rm -f "$output" "$first_output"
 status=0
-# A failed test runs once more and fails the run only if it fails again:
-# a program started in a test's own X server, about one start in a few
-# hundred under the sanitizers, never shows its window, and the cause has
-# not been found (the failure prints what the programs wrote).
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 1200 --repeat until-pass:2) || status=$?
+# A failed test of the label x_display runs once more and fails the run only
+# if it fails again: a program started in a test's own X server, about one
+# start in a few hundred under the sanitizers, never shows its window, and
+# the cause has not been found (the failure prints what the programs wrote).
+# Any other failed test fails the run at once (tools/run-tests.sh).
+bash "$root/tools/run-tests.sh" "$build" "$jobs" 1200 || status=$?
 
 # A crash (not any other report) whose first frame, "#0", lies in a library
 # of contained_crashes.txt.
@@ -51,12 +53,15 @@ held=0
 # The undefined behaviour sanitizer beside the address sanitizer writes to
 # stderr whatever its log path: its reports are found in the tests' output,
 # which holds the stderr of the forked children as well.
-if [ -f "$output" ] && grep -q 'runtime error:' "$output"; then
-  echo "=== undefined behaviour reported in the output of:"
-  awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
-       /runtime error:/ { print "  " test ": " $0 }' "$output"
-  failures=$((failures + $(grep -c 'runtime error:' "$output")))
-fi
+# (Both runs' output when a test ran again.)
+for log in "$first_output" "$output"; do
+  if [ -f "$log" ] && grep -q 'runtime error:' "$log"; then
+    echo "=== undefined behaviour reported in the output of:"
+    awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
+         /runtime error:/ { print "  " test ": " $0 }' "$log"
+    failures=$((failures + $(grep -c 'runtime error:' "$log")))
+  fi
+done
 for r in "$logs"/*; do
   [ -e "$r" ] || continue
   if contained "$r"; then

@@ -84,7 +84,9 @@ TEST(PhraseMatch, BytesFoldAsTheirCharacters) {
     FoldCaseInPlace(characters);
     const int folded = Win1252Byte(characters[0]);
     ASSERT_EQ(FoldCaseWin1252InPlace(bytes), folded >= 0) << b;
-    if (folded >= 0) EXPECT_EQ(uchar(bytes[0]), folded) << b;
+    if (folded >= 0) {
+      EXPECT_EQ(uchar(bytes[0]), folded) << b;
+    }
   }
   QByteArray word = EncodeWin1252(QStringLiteral("ÉCOLE Œuvre ŠA"));
   ASSERT_TRUE(FoldCaseWin1252InPlace(word));

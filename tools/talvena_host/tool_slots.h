@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/host_ini.h"
+#include "base/host_ini.h"
 #include "base/settings_store.h"
 
 namespace sorvane {

@@ -29,10 +29,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/host_ini.h"
 #include "app/install_copy.h"
 #include "app/install_into_host.h"
 #include "app/message_box.h"
+#include "base/host_ini.h"
 #include "base/program_end.h"
 #include "base/settings_store.h"
 #include "base/toolkit_messages.h"

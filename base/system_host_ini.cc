@@ -1,4 +1,4 @@
-#include "app/host_ini.h"
+#include "base/host_ini.h"
 
 namespace sorvane {
 

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/host_ini.h"
+#include "base/host_ini.h"
 
 namespace sorvane {
 namespace {
