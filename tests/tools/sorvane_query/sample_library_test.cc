@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/support/posix_only.h"
 #include "tests/support/query_run.h"
 
 namespace sorvane {
@@ -64,6 +65,7 @@ TEST(SampleLibraryQueries, AnswerCounts) {
 // What the README says of the sample library is what it is: its number of
 // articles and the size of its working store, in megabytes to one decimal.
 TEST(SampleLibraryQueries, TheReadmesFiguresAreTheLibrarys) {
+  POSIX_ONLY_TEST("the store in the cache folder of XDG_CACHE_HOME, as the README shows it");
   QFile readme(SORVANE_SOURCE_DIR "/README.md");
   ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(readme.readAll()).simplified();
