@@ -9,12 +9,6 @@
 #include "base/system_file_name.h"
 
 namespace sorvane {
-namespace {
-
-// Appended bytes are written in pieces of about this size.
-constexpr std::size_t kBufferBytes = 1 << 20;
-
-}  // namespace
 
 SpillFile::~SpillFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -41,12 +35,6 @@ Status SpillFile::Create(const QString& folder) {
   }
   buffer_.reserve(kBufferBytes);
   return Status::Ok();
-}
-
-Status SpillFile::Append(std::string_view bytes) {
-  if (fd_ < 0) return Status::Error(QStringLiteral("Le fichier temporaire n'est pas ouvert."));
-  buffer_.append(bytes);
-  return buffer_.size() >= kBufferBytes ? Flush() : Status::Ok();
 }
 
 Status SpillFile::Flush() {

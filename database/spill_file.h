@@ -36,6 +36,9 @@ class SpillFile {
   Status ReadAt(std::uint64_t offset, std::size_t size, std::string& into) const;
 
  private:
+  // Appended bytes are written in pieces of about this size.
+  static constexpr std::size_t kBufferBytes = 1 << 20;
+
   Status Failure(const char* what) const;
 
   int fd_ = -1;

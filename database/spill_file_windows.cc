@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include "base/win32_error_words.h"
 #include "database/spill_file.h"
 
 // On Windows the spill file is named (a system without unnamed files), opened
@@ -14,25 +15,10 @@
 namespace sorvane {
 namespace {
 
-// Appended bytes are written in pieces of about this size.
-constexpr std::size_t kBufferBytes = 1 << 20;
 // Each write or read moves at most this many bytes (a DWORD's count).
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-// The reason of the last failure, in the system's words.
-QString LastErrorText() {
-  const DWORD error = GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  QString words = n > 0 ? QString::fromWCharArray(text, int(n)).trimmed()
-                        : QStringLiteral("erreur du système n° %1").arg(error);
-  if (text) LocalFree(text);
-  return words;
-}
 
 }  // namespace
 
@@ -41,9 +27,10 @@ SpillFile::~SpillFile() {
 }
 
 Status SpillFile::Failure(const char* what) const {
-  return Status::Error(QStringLiteral("Le fichier temporaire de la construction dans %1 n'a pas pu "
-                                      "être %2 : %3")
-                           .arg(folder_, QString::fromUtf8(what), LastErrorText()));
+  return Status::Error(
+      QStringLiteral("Le fichier temporaire de la construction dans %1 n'a pas pu "
+                     "être %2 : %3")
+          .arg(folder_, QString::fromUtf8(what), Win32FailureInUserWords(GetLastError())));
 }
 
 Status SpillFile::Create(const QString& folder) {
@@ -70,12 +57,6 @@ Status SpillFile::Create(const QString& folder) {
   }
   buffer_.reserve(kBufferBytes);
   return Status::Ok();
-}
-
-Status SpillFile::Append(std::string_view bytes) {
-  if (fd_ < 0) return Status::Error(QStringLiteral("Le fichier temporaire n'est pas ouvert."));
-  buffer_.append(bytes);
-  return buffer_.size() >= kBufferBytes ? Flush() : Status::Ok();
 }
 
 Status SpillFile::Flush() {
