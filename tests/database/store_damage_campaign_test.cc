@@ -16,48 +16,16 @@
 
 #include "base/run_time_error.h"
 #include "database/page_check_vfs.h"
+#include "tests/database/damaged_store_fixture.h"
 #include "tests/support/library_fixtures.h"
 #include "tests/support/store_damage.h"
 
 namespace sorvane {
 namespace {
 
-class StoreDamageCampaign : public ::testing::Test {
+class StoreDamageCampaign : public testing::DamagedStoreTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch_.isValid());
-    source_ = scratch_.filePath("talvena.dat");
-    ASSERT_TRUE(WriteSqliteLibrary(source_, testing::DamageLibraryRows()).ok());
-    const Outcome fresh = Answers();
-    ASSERT_FALSE(fresh.failed) << fresh.message.toStdString();
-    expected_ = fresh.answers;
-    const QStringList stores = QDir(cache()).entryList({"*.store"}, QDir::Files);
-    ASSERT_EQ(stores.size(), 1);
-    store_ = QDir(cache()).filePath(stores[0]);
-    QFile file(store_);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    pristine_ = file.readAll();
-  }
-
-  QString cache() const { return scratch_.filePath("cache"); }
-
-  struct Outcome {
-    bool failed = false;
-    QString message;
-    QStringList answers;
-  };
-  // One run: the library opened, searched and read whole.
-  Outcome Answers() {
-    Outcome outcome;
-    auto library = OpenArticleDatabase(source_, {cache()});
-    if (!library.ok()) return {true, library.status().message(), {}};
-    try {
-      outcome.answers = testing::AllAnswers(*library.value(), scratch_.path());
-    } catch (const RunTimeError& error) {
-      return {true, error.message(), {}};
-    }
-    return outcome;
-  }
+  void SetUp() override { Prepare(testing::DamageLibraryRows(), testing::AllAnswers); }
 
   // A fresh store with `damage` done to it; false when the damage changed
   // nothing.
@@ -76,11 +44,6 @@ class StoreDamageCampaign : public ::testing::Test {
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
     return changed;
   }
-
-  QTemporaryDir scratch_;
-  QString source_, store_;
-  QByteArray pristine_;
-  QStringList expected_;
 };
 
 TEST_F(StoreDamageCampaign, DamagedStoresAnswerRightOrFailOnceCleanly) {

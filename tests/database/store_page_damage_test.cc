@@ -22,6 +22,7 @@
 #include "database/sort_key.h"
 #include "database/store_cache.h"
 #include "database/working_store.h"
+#include "tests/database/damaged_store_fixture.h"
 #include "tests/support/library_fixtures.h"
 #include "tests/support/store_damage.h"
 
@@ -66,41 +67,9 @@ struct Page {
   bool interior;
 };
 
-class StorePageDamage : public ::testing::Test {
+class StorePageDamage : public testing::DamagedStoreTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch_.isValid());
-    source_ = scratch_.filePath("talvena.dat");
-    ASSERT_TRUE(WriteSqliteLibrary(source_, GrownLibraryRows()).ok());
-    const Outcome fresh = Answers();
-    ASSERT_FALSE(fresh.failed) << fresh.message.toStdString();
-    expected_ = fresh.answers;
-    const QStringList stores = QDir(cache()).entryList({"*.store"}, QDir::Files);
-    ASSERT_EQ(stores.size(), 1);
-    store_ = QDir(cache()).filePath(stores[0]);
-    QFile file(store_);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    pristine_ = file.readAll();
-  }
-
-  QString cache() const { return scratch_.filePath("cache"); }
-
-  struct Outcome {
-    bool failed = false;
-    QString message;
-    QStringList answers;
-  };
-  Outcome Answers() {
-    Outcome outcome;
-    auto library = OpenArticleDatabase(source_, {cache()});
-    if (!library.ok()) return {true, library.status().message(), {}};
-    try {
-      outcome.answers = testing::SearchAnswers(*library.value(), scratch_.path());
-    } catch (const RunTimeError& error) {
-      return {true, error.message(), {}};
-    }
-    return outcome;
-  }
+  void SetUp() override { Prepare(GrownLibraryRows(), testing::SearchAnswers); }
 
   // Every page of the pristine store that belongs to a b-tree, with its
   // table or index, read with SQLite's own page statistics.
@@ -150,11 +119,6 @@ class StorePageDamage : public ::testing::Test {
     EXPECT_EQ(next.answers, expected_) << "the next run after the damage";
     return next.answers == expected_ ? "failed, then right" : "failed, then WRONG";
   }
-
-  QTemporaryDir scratch_;
-  QString source_, store_;
-  QByteArray pristine_;
-  QStringList expected_;
 };
 
 // The word's copy in the index that the lookup seeks on, one bit changed:
